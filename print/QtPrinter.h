@@ -1,0 +1,37 @@
+#pragma once
+
+#include "print/PrinterMetrics.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace tesserin {
+
+// The printer layer shared by the chart and the picture print window. Every
+// print goes to the system's default printer, never to a queue Qt picks by
+// itself when there is none.
+
+// True when the system has a default printer.
+bool hasDefaultPrinter();
+
+// Prepares the printer for one copy of the given paper and orientation on the
+// default printer. Throws tesserin::Error("デフォルト プリンタが存在しません")
+// when there is no default printer; the printer is then left unchanged.
+void PaperSize(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation);
+
+// The printer's device values in printer pixels, from its page layout.
+PrinterMetrics metricsOf(const QPrinter &printer);
+
+// Draws one page onto the printer: the painter's origin is the corner of the
+// printable area (shift by minus the physical offsets to reach the paper's
+// corner) and pictures are kept lossless. Throws tesserin::Error when the
+// print document cannot be begun; a document once begun is always ended,
+// also when draw throws.
+using PageDrawer = std::function<void(QPainter &painter, const PrinterMetrics &metrics)>;
+void printOnePage(QPrinter &printer, const PageDrawer &draw);
+
+} // namespace tesserin
