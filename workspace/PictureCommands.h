@@ -1,0 +1,28 @@
+#pragma once
+
+#include "workspace/PictureFile.h"
+#include "workspace/Workspace.h"
+
+#include <QString>
+
+namespace tesserin {
+
+// The three picture commands of the main window, after their dialogs.
+
+// Reads the file with the chosen reader into the working picture and the
+// loaded copy, sets ImageWidth and ImageHeight, refreshes the size, shows the
+// working picture, hides the stretched view and sets ResizeMode to 0. A file
+// that cannot be read throws tesserin::Error and changes nothing at all.
+void openPicture(Workspace &ws, const QString &path, PictureFormat format);
+
+// Writes the working picture if it is shown, then the stretched view if it
+// is shown, to the same name. Empty pictures (nothing opened yet) are not
+// written. Changes nothing of the workspace.
+void savePicture(const Workspace &ws, const QString &path, PictureFormat format);
+
+// Shows the picture as last opened again: empties the working picture and
+// the stretched view, shows the working picture (ResizeMode 0), copies the
+// loaded copy into it and refreshes the size. ImageWidth/Height stay.
+void restorePicture(Workspace &ws);
+
+} // namespace tesserin

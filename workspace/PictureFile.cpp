@@ -1,0 +1,153 @@
+#include "workspace/PictureFile.h"
+
+#include "workspace/AtomicFile.h"
+#include "workspace/BmpCodec.h"
+#include "workspace/Error.h"
+#include "workspace/FileError.h"
+#include "workspace/JpegCodec.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tesserin {
+
+namespace {
+
+// Closes the descriptor on every way out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads at most limit bytes of the file (all of it when limit < 0). The whole
+// file is read into memory first: decoding from a buffer that cannot change
+// under us is both simpler and safer than mapping the file.
+QByteArray readFileBytes(const QString &path, qint64 limit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        throwFileError(ENOENT, false);
+    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throwFileError(errno, false);
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0)
+        throwFileError(errno, false);
+    if (S_ISDIR(st.st_mode))
+        throwFileError(EISDIR, false);
+
+    QByteArray bytes;
+    qint64 expected = S_ISREG(st.st_mode) ? st.st_size : 0;
+    if (limit >= 0 && expected > limit)
+        expected = limit;
+    bytes.resize(qsizetype(expected > 0 ? expected : 64 * 1024));
+    qsizetype filled = 0;
+    for (;;) {
+        if (limit >= 0 && filled >= limit)
+            break;
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2); // the file grew, or it is not a regular file
+        qsizetype want = bytes.size() - filled;
+        if (limit >= 0 && filled + want > limit)
+            want = qsizetype(limit - filled);
+        const ssize_t n = ::read(fd.get(), bytes.data() + filled, size_t(want));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError(errno, false);
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+} // namespace
+
+Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64_t maxPixels)
+{
+    switch (format) {
+    case PictureFormat::Bmp:
+        return bmp::decode(data, maxPixels);
+    case PictureFormat::Jpeg:
+        return jpeg::decode(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
+                            maxPixels);
+    }
+    throw Error(QStringLiteral("画像ファイルの形式が正しくありません"));
+}
+
+Picture readPictureData(const QByteArray &data, PictureFormat format)
+{
+    return readPictureData(data, format, kMaxPicturePixels);
+}
+
+Picture readPicture(const QString &path, PictureFormat format)
+{
+    return readPictureData(readFileBytes(path, -1), format);
+}
+
+PictureFormat sniffPictureFormat(const QString &path)
+{
+    const QByteArray head = readFileBytes(path, 2);
+    if (head.size() == 2 && head[0] == 'B' && head[1] == 'M')
+        return PictureFormat::Bmp;
+    if (head.size() == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
+        return PictureFormat::Jpeg;
+    throw Error(QStringLiteral("BMP ファイルでも JPEG ファイルでもありません"));
+}
+
+QByteArray encodeBmp(const Picture &picture)
+{
+    QByteArray out;
+    bmp::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
+    return out;
+}
+
+QByteArray encodeJpeg(const Picture &picture)
+{
+    QByteArray out;
+    jpeg::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
+    return out;
+}
+
+void writeBmp(const QString &path, const Picture &picture)
+{
+    writePicture(path, picture, PictureFormat::Bmp);
+}
+
+void writeJpeg(const QString &path, const Picture &picture)
+{
+    writePicture(path, picture, PictureFormat::Jpeg);
+}
+
+void writePicture(const QString &path, const Picture &picture, PictureFormat format)
+{
+    if (picture.isEmpty())
+        throw Error(QStringLiteral("保存する画像がありません"));
+    AtomicFile file(path);
+    const auto sink = [&file](const char *data, std::size_t size) { file.write(data, size); };
+    if (format == PictureFormat::Bmp)
+        bmp::encode(picture, sink);
+    else
+        jpeg::encode(picture, sink);
+    file.commit();
+}
+
+} // namespace tesserin
