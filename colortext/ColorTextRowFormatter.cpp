@@ -1,0 +1,254 @@
+#include "colortext/ColorTextRowFormatter.h"
+
+#include "colortext/ColorTextMode.h"
+#include "colortext/EightColorPalette.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace tesserin {
+
+namespace {
+
+// A piece of text of at most 7 bytes with its length in the last byte, copied
+// as one 8-byte word.
+struct Piece8 {
+    char text[7];
+    std::uint8_t length;
+};
+static_assert(sizeof(Piece8) == 8);
+
+// A position part of at most 15 bytes ("[" x "-" or y "]") with its length
+// in the last of its 16 bytes, copied as one 16-byte block.
+using Piece16 = std::array<char, 16>;
+
+constexpr int decimal(char *out, std::uint32_t v)
+{
+    char digits[10] = {};
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    return n;
+}
+
+constexpr Piece8 makePiece8(const char *before, int value, const char *after)
+{
+    Piece8 p{};
+    int n = 0;
+    for (const char *s = before; *s; ++s)
+        p.text[n++] = *s;
+    if (value >= 0)
+        n += decimal(p.text + n, static_cast<std::uint32_t>(value));
+    for (const char *s = after; *s; ++s)
+        p.text[n++] = *s;
+    p.length = static_cast<std::uint8_t>(n);
+    return p;
+}
+
+template <typename F>
+constexpr std::array<Piece8, 256> makeChannelPieces(F make)
+{
+    std::array<Piece8, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        t[static_cast<std::size_t>(v)] = make(v);
+    return t;
+}
+
+// "(R-", "G-", "B)": the three parts of an R-G-B text.
+constexpr auto kOpen = makeChannelPieces([](int v) { return makePiece8("(", v, "-"); });
+constexpr auto kMiddle = makeChannelPieces([](int v) { return makePiece8("", v, "-"); });
+constexpr auto kClose = makeChannelPieces([](int v) { return makePiece8("", v, ")"); });
+
+// The names by palette row; row 8 (lookup -1 shifted by one) is the empty
+// text of an unnamed color, so a name is written without a branch.
+std::array<Piece8, 9> makeNames()
+{
+    std::array<Piece8, 9> t{};
+    for (int i = 0; i < EightColorPalette::size; ++i) {
+        const PaletteColor &c = EightColorPalette::color(i);
+        Piece8 &p = t[static_cast<std::size_t>(i + 1)];
+        std::memcpy(p.text, c.sjis, static_cast<std::size_t>(c.sjisLength));
+        p.length = static_cast<std::uint8_t>(c.sjisLength);
+    }
+    return t;
+}
+const std::array<Piece8, 9> kNames = makeNames();
+
+inline char *put8(char *out, const Piece8 &p)
+{
+    std::memcpy(out, &p, 8);
+    return out + p.length;
+}
+
+inline char *put16(char *out, const char *piece)
+{
+    std::memcpy(out, piece, 16);
+    return out + static_cast<std::uint8_t>(piece[15]);
+}
+
+inline char *putName(char *out, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return put8(out, kNames[static_cast<std::size_t>(EightColorPalette::indexOf(r, g, b) + 1)]);
+}
+
+inline char *putRgb(char *out, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    out = put8(out, kOpen[r]);
+    out = put8(out, kMiddle[g]);
+    return put8(out, kClose[b]);
+}
+
+Piece16 columnPiece(int x)
+{
+    Piece16 p{};
+    int n = 0;
+    p[n++] = '[';
+    n += decimal(p.data() + n, static_cast<std::uint32_t>(x) + 1);
+    p[n++] = '-';
+    p[15] = static_cast<char>(n);
+    return p;
+}
+
+Piece16 rowPiece(int y)
+{
+    Piece16 p{};
+    int n = decimal(p.data(), static_cast<std::uint32_t>(y) + 1);
+    p[n++] = ']';
+    p[15] = static_cast<char>(n);
+    return p;
+}
+
+int digitCount(int v)
+{
+    char buf[10];
+    return decimal(buf, static_cast<std::uint32_t>(std::max(v, 0)));
+}
+
+// The largest text a cell of this grid can have, from the mode and the
+// number of digits of its largest position.
+std::size_t maxCellBytes(int mode, int width, int height)
+{
+    const std::size_t position = 3 + static_cast<std::size_t>(digitCount(width) + digitCount(height));
+    switch (mode) {
+    case ColorTextMode::Name:
+        return 4;
+    case ColorTextMode::NameWithPosition:
+        return 4 + position;
+    case ColorTextMode::Rgb:
+        return 13;
+    default:
+        return 13 + position;
+    }
+}
+
+// Writes the cells of one row; the Cell functor writes one pixel's text.
+template <typename Cell>
+char *writeCells(char *out, const Picture &picture, int width, int y, Cell cell)
+{
+    const int inside = y < picture.height() ? std::min(width, picture.width()) : 0;
+    const uchar *p = inside > 0 ? picture.constRow(y) : nullptr;
+    int x = 0;
+    for (; x < inside; ++x, p += 3) {
+        out = cell(out, x, p[0], p[1], p[2]);
+        *out++ = ',';
+    }
+    // Past the picture's own pixels a read gives white.
+    for (; x < width; ++x) {
+        out = cell(out, x, 255, 255, 255);
+        *out++ = ',';
+    }
+    return out;
+}
+
+} // namespace
+
+ColorTextRowFormatter::ColorTextRowFormatter(const ColorTextGrid &grid) : m_grid(grid)
+{
+    const int width = grid.width();
+    if (ColorTextMode::hasPosition(grid.mode())) {
+        m_columns.resize(static_cast<std::size_t>(width) * 16);
+        for (int x = 0; x < width; ++x) {
+            const Piece16 p = columnPiece(x);
+            std::memcpy(m_columns.data() + static_cast<std::size_t>(x) * 16, p.data(), 16);
+        }
+    }
+    // Each cell and its comma, CR LF, and room for the last fixed-size copy.
+    m_rowCapacity = static_cast<std::size_t>(width) * (maxCellBytes(grid.mode(), width, grid.height()) + 1) + 2 + 16;
+}
+
+char *ColorTextRowFormatter::writeRow(char *out, int y) const
+{
+    const Picture &picture = m_grid.picture();
+    const int width = m_grid.width();
+    char *const start = out;
+    const Piece16 rowText = rowPiece(y);
+    const char *const row = rowText.data();
+    const auto column = [this](int x) { return m_columns.data() + static_cast<std::size_t>(x) * 16; };
+    switch (m_grid.mode()) {
+    case ColorTextMode::Name:
+        out = writeCells(out, picture, width, y, [](char *o, int, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            return putName(o, r, g, b);
+        });
+        break;
+    case ColorTextMode::NameWithPosition:
+        out = writeCells(out, picture, width, y, [&](char *o, int x, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            const int index = EightColorPalette::indexOf(r, g, b);
+            if (index < 0)
+                return o;
+            o = put8(o, kNames[static_cast<std::size_t>(index + 1)]);
+            o = put16(o, column(x));
+            return put16(o, row);
+        });
+        break;
+    case ColorTextMode::Rgb:
+        out = writeCells(out, picture, width, y, [](char *o, int, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            return putRgb(o, r, g, b);
+        });
+        break;
+    case ColorTextMode::RgbWithPosition:
+        out = writeCells(out, picture, width, y, [&](char *o, int x, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            o = putRgb(o, r, g, b);
+            o = put16(o, column(x));
+            return put16(o, row);
+        });
+        break;
+    default:
+        break;
+    }
+    // The comma after the last cell becomes the line end.
+    if (out != start)
+        --out;
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+char *ColorTextRowFormatter::writeCell(char *out, Rgb c, int x, int y, int mode)
+{
+    switch (mode) {
+    case ColorTextMode::Name:
+        return putName(out, c.r, c.g, c.b);
+    case ColorTextMode::NameWithPosition:
+        if (EightColorPalette::indexOf(c) < 0)
+            return out;
+        out = putName(out, c.r, c.g, c.b);
+        out = put16(out, columnPiece(x).data());
+        return put16(out, rowPiece(y).data());
+    case ColorTextMode::Rgb:
+        return putRgb(out, c.r, c.g, c.b);
+    case ColorTextMode::RgbWithPosition:
+        out = putRgb(out, c.r, c.g, c.b);
+        out = put16(out, columnPiece(x).data());
+        return put16(out, rowPiece(y).data());
+    default:
+        return out;
+    }
+}
+
+} // namespace tesserin

@@ -1,0 +1,78 @@
+#include "colortext/CsvWriter.h"
+
+#include "colortext/ColorTextRowFormatter.h"
+#include "workspace/AtomicFile.h"
+#include "workspace/Error.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <vector>
+
+namespace tesserin {
+
+namespace {
+
+// Lines are gathered into a block of about this size before they are handed
+// on: large enough that the cost of each write call vanishes, small enough to
+// stay in the cache.
+constexpr std::size_t kBlockBytes = 256 * 1024;
+// A progress report about every this many bytes of output, so that a window
+// can keep its progress dialog moving without slowing the writing.
+constexpr std::size_t kReportBytes = 4 * 1024 * 1024;
+
+// Makes the lines block by block and passes each block to sink(data, size).
+// Returns false when progress asked to stop.
+template <typename Sink>
+bool generate(const ColorTextGrid &grid, const Progress &progress, Sink sink)
+{
+    const int height = grid.height();
+    if (height == 0)
+        return true;
+    const ColorTextRowFormatter formatter(grid);
+    const std::size_t rowCapacity = formatter.rowCapacity();
+    std::vector<char> block(std::max(kBlockBytes, rowCapacity));
+    char *const start = block.data();
+    char *out = start;
+    std::size_t sinceReport = 0;
+    if (!report(progress, 0, height))
+        return false;
+    for (int y = 0; y < height; ++y) {
+        if (static_cast<std::size_t>(out - start) + rowCapacity > block.size()) {
+            sink(start, static_cast<std::size_t>(out - start));
+            sinceReport += static_cast<std::size_t>(out - start);
+            out = start;
+            if (sinceReport >= kReportBytes) {
+                sinceReport = 0;
+                if (!report(progress, y, height))
+                    return false;
+            }
+        }
+        out = formatter.writeRow(out, y);
+    }
+    sink(start, static_cast<std::size_t>(out - start));
+    return report(progress, height, height);
+}
+
+} // namespace
+
+void writeCsv(QIODevice &out, const ColorTextGrid &grid, const Progress &progress)
+{
+    generate(grid, progress, [&out](const char *data, std::size_t size) {
+        if (out.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
+            throw Error(QStringLiteral("書き込みに失敗しました (%1)").arg(out.errorString()));
+    });
+}
+
+void exportCsv(const QString &path, const ColorTextGrid &grid, const Progress &progress)
+{
+    AtomicFile file(path);
+    const bool complete = generate(grid, progress, [&file](const char *data, std::size_t size) {
+        file.write(data, size);
+    });
+    // Without commit the temporary file is removed and the old file stays.
+    if (complete)
+        file.commit();
+}
+
+} // namespace tesserin

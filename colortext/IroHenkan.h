@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tesserin {
+
+class Workspace;
+
+// The color text conversion: replaces ws.colorTextGrid with the color text of
+// the working picture Image1 at ImageWidth x ImageHeight in the current
+// ColorTextMode. The new grid is a snapshot, so nothing of an earlier
+// conversion survives in any cell, and later changes of the picture or the
+// mode change nothing until the next conversion. Any size is converted.
+void IroHenkan(Workspace &ws);
+
+} // namespace tesserin
