@@ -1,0 +1,78 @@
+#include "imaging/Stretch.h"
+
+#include "workspace/Error.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// The partner size must be computed with a 64-bit significand: with double
+// some sizes come out one higher than the program has always given.
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended format");
+
+namespace tesserin {
+
+namespace {
+
+// Source index under the centre of target index i, mapping n target cells
+// onto m source cells in proportion: floor((i + 1/2) * m / n).
+int sourceIndex(int i, int n, int m)
+{
+    return static_cast<int>(((2LL * i + 1) * m) / (2LL * n));
+}
+
+} // namespace
+
+Picture stretchNearest(const Picture &source, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        throw Error(QStringLiteral("拡大・縮小の大きさは 1 以上で指定してください (%1×%2)").arg(width).arg(height));
+    if (static_cast<long long>(width) * height > kMaxStretchPixels)
+        throw Error(QStringLiteral("拡大・縮小の大きさが大きすぎます (%1×%2)").arg(width).arg(height));
+    Picture out(width, height);
+    if (source.isEmpty())
+        return out;
+
+    const int sw = source.width();
+    const int sh = source.height();
+    std::vector<int> columnOffset(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columnOffset[static_cast<std::size_t>(x)] = 3 * sourceIndex(x, width, sw);
+
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+    int lastSourceRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const int sy = sourceIndex(y, height, sh);
+        uchar *dst = out.row(y);
+        if (sy == lastSourceRow) {
+            // Enlarged rows repeat: copy the row just made.
+            std::memcpy(dst, out.constRow(y - 1), rowBytes);
+            continue;
+        }
+        const uchar *src = source.constRow(sy);
+        for (int x = 0; x < width; ++x, dst += 3) {
+            const uchar *s = src + columnOffset[static_cast<std::size_t>(x)];
+            dst[0] = s[0];
+            dst[1] = s[1];
+            dst[2] = s[2];
+        }
+        lastSourceRow = sy;
+    }
+    return out;
+}
+
+int partnerSize(int typed, int ownSide, int otherSide)
+{
+    if (ownSide == 0)
+        throw Error(QStringLiteral("0 で除算しました"));
+    const long double quotient = static_cast<long double>(typed) / ownSide;
+    const long double product = quotient * otherSide;
+    const long double truncated = std::trunc(product);
+    if (!(truncated >= static_cast<long double>(INT_MIN) && truncated <= static_cast<long double>(INT_MAX)))
+        throw Error(QStringLiteral("大きさが範囲を超えています"));
+    return static_cast<int>(truncated);
+}
+
+} // namespace tesserin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QButtonGroup;
+class QLineEdit;
+namespace tesserin {
+class Workspace;
+class Dialogs;
+} // namespace tesserin
+namespace Ui {
+class TForm5;
+}
+
+// The resize window "拡大率の指定": stretches the working picture to a typed
+// width and height and shows the result as the stretched view, or goes back
+// to the working picture. Its mode group is the workspace's ResizeMode: a
+// change from either side (the user here, the main window setting it back to
+// 0) runs RadioGroup1Click. With the aspect lock on, typing one side fills in
+// the other, neither above 5000. Closing only hides it.
+class TForm5 : public QWidget {
+    Q_OBJECT
+public:
+    TForm5(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TForm5() override;
+
+    void FormShow();
+    void RadioGroup1Click();
+    void Edit1Change();
+    void Edit2Change();
+    void Button1Click();
+
+    // Whether the next change of a size field is processed (false: the next
+    // change notification only re-arms it).
+    bool syncArmed() const { return m_syncArmed; }
+
+    // The largest side the aspect lock lets either field hold.
+    static constexpr int kLimit = 5000;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, int otherSide);
+    void followResizeMode(int mode);
+
+    std::unique_ptr<Ui::TForm5> m_ui;
+    tesserin::Workspace &m_ws;
+    tesserin::Dialogs &m_dialogs;
+    QButtonGroup *m_mode = nullptr;
+    bool m_syncArmed = false;
+};
