@@ -1,0 +1,17 @@
+#pragma once
+
+class QApplication;
+
+namespace tesserin {
+
+// Everything the windows need before the first one is built: the Windows
+// font faces the layouts name, mapped onto the IPA faces, so Latin text does
+// not fall back to DejaVu; Qt's own Japanese texts for its standard dialogs;
+// the program's name and icon.
+void mapWindowsFonts();
+// Returns false when the translation file could not be found (the dialogs
+// then speak English, which is the only thing lost).
+bool loadJapaneseTranslation(QApplication &app);
+void setUpDesktop(QApplication &app);
+
+} // namespace tesserin

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+namespace tesserin {
+class Workspace;
+class Dialogs;
+} // namespace tesserin
+namespace Ui {
+class TForm1;
+}
+
+// The main window: the picture in its scroll box, the size display, the
+// pixel inspector, the color reduction controls and the menu that reaches
+// every other window. Closing it ends the program.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The other six windows, created after this one; any may be null while
+    // it does not exist.
+    void setWindows(QWidget *form2, QWidget *form3, QWidget *form4, QWidget *form5, QWidget *form6,
+                    QWidget *form7);
+
+    // Menu "画像ファイル"
+    void N1Click();     // 開く
+    void N2Click();     // 名前を付けて保存
+    void Print1Click(); // 印刷(連続)
+    void Exit1Click();  // 終了
+    // Menu "CSVファイル"
+    void N3Click();   // CSV変換設定
+    void N8Click();   // 色テキスト確認・印刷(漢字のみ)
+    void CSV2Click(); // CSV書き出し
+    // Menus "色作成", "拡大縮小", "ヘルプ"
+    void RGB1Click();
+    void N7Click();
+    void N4Click();
+    // Buttons
+    void Button1Click(); // モノクロ変換
+    void Button2Click(); // 実行 (color reduction)
+    void Button4Click(); // 読込画像表示 (restore)
+
+    // The pixel inspector, for moves over the working picture and the
+    // stretched view alike; x and y relative to the reporting control.
+    void Image1MouseMove(int x, int y);
+
+    // The swatch the inspector painted last, if any.
+    std::optional<QColor> swatchColor() const { return m_swatch; }
+    // Where the swatch lies in the client area, outline included.
+    static QRect swatchRect() { return QRect(500, 139, 55, 15); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    // Shows the workspace's pictures in the scroll box as they are now.
+    void refreshPictures();
+    void paintSwatch();
+
+    std::unique_ptr<Ui::TForm1> m_ui;
+    tesserin::Workspace &m_ws;
+    tesserin::Dialogs &m_dialogs;
+    QButtonGroup *m_method = nullptr;
+    QButtonGroup *m_colors = nullptr;
+
+    QWidget *m_form2 = nullptr;
+    QWidget *m_form3 = nullptr;
+    QWidget *m_form4 = nullptr;
+    QWidget *m_form5 = nullptr;
+    QWidget *m_form6 = nullptr;
+    QWidget *m_form7 = nullptr;
+
+    // The dialogs keep their entry and name for the whole run.
+    int m_openFilterIndex = 1;
+    QString m_openPath;
+    int m_saveFilterIndex = 1;
+    QString m_savePath;
+    QString m_csvPath;
+
+    std::optional<QColor> m_swatch;
+};
