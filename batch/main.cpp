@@ -1,9 +1,71 @@
+// tesserin-batch: the picture commands, the color text and its CSV from the
+// command line, on the same core and workspace as the windows.
+//
+// Exit status: 0 done, 1 an error while working (its message on stderr),
+// 2 a command line that makes no sense (the usage on stderr).
+
+#include "batch/BatchGroup.h"
+#include "workspace/Error.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+
 #include <cstdio>
+#include <new>
+
+namespace {
+
+void printLine(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputc('\n', to);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::fputs("tesserin-batch: not ready\n", stderr);
-    return 2;
+    QCoreApplication::setApplicationName(QStringLiteral("tesserin-batch"));
+
+    using namespace tesserin::batch;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Opens a BMP or JPEG picture, optionally turns it gray, reduces its colors and stretches "
+                       "it, then writes its color text as CSV and saves it."));
+    const QCommandLineOption help = parser.addHelpOption();
+    std::vector<std::unique_ptr<BatchGroup>> groups = batchGroups();
+    for (auto &group : groups)
+        group->declare(parser);
+
+    try {
+        if (!parser.parse(QCoreApplication::arguments()))
+            throw UsageError(parser.errorText());
+        if (parser.isSet(help)) {
+            std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        for (auto &group : groups)
+            group->read(parser);
+    } catch (const UsageError &e) {
+        printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+
+    try {
+        BatchContext context;
+        for (auto &group : groups)
+            group->run(context);
+    } catch (const tesserin::Error &e) {
+        printLine(stderr, e.message());
+        return 1;
+    } catch (const std::bad_alloc &) {
+        printLine(stderr, QStringLiteral("メモリが足りません"));
+        return 1;
+    } catch (const std::exception &e) {
+        printLine(stderr, QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return 0;
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "workspace/Workspace.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QCommandLineParser;
+
+namespace tesserin::batch {
+
+// A command line that does not make sense: the tool prints the usage and
+// exits with 2. Errors while working are tesserin::Error (exit 1).
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// What the steps share: the same workspace the windows work on, so the tool
+// does exactly what the menu commands do.
+struct BatchContext {
+    Workspace ws;
+    QString inputPath;
+};
+
+// One group of related options and the step it runs. The tool declares every
+// group's options, reads them all (so a usage error stops everything before
+// any work), then runs the groups' steps in the order of batchGroups().
+class BatchGroup {
+public:
+    virtual ~BatchGroup() = default;
+    virtual void declare(QCommandLineParser &parser) = 0;
+    // Reads and checks this group's options; throws UsageError.
+    virtual void read(const QCommandLineParser &parser) = 0;
+    // Does the work; throws tesserin::Error. Does nothing when the group's
+    // options were not given.
+    virtual void run(BatchContext &context) = 0;
+};
+
+// The groups, one factory each (in their own files).
+std::unique_ptr<BatchGroup> makeOpenGroup();      // INPUT, --format
+std::unique_ptr<BatchGroup> makeGrayGroup();      // --gray
+std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors
+std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch
+std::unique_ptr<BatchGroup> makeCsvGroup();       // --mode, --csv
+std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
+
+// Every group in the order its step runs: open, then the changes of the
+// picture, then the outputs.
+std::vector<std::unique_ptr<BatchGroup>> batchGroups();
+
+// Helpers for reading option values.
+int readChoice(const QCommandLineParser &parser, const QString &option, const QStringList &choices, int fallback);
+int readPositiveInt(const QString &text, const QString &what);
+
+} // namespace tesserin::batch

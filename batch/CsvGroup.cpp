@@ -1,0 +1,51 @@
+#include "batch/BatchGroup.h"
+
+#include "colortext/CsvWriter.h"
+#include "colortext/IroHenkan.h"
+
+#include <QCommandLineParser>
+
+namespace tesserin::batch {
+
+namespace {
+
+const QString kMode = QStringLiteral("mode");
+const QString kCsv = QStringLiteral("csv");
+
+class CsvGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kMode,
+                          QStringLiteral("Color text form: 0 name, 1 name[x-y], 2 (R-G-B), 3 (R-G-B)[x-y] "
+                                         "(default 0)."),
+                          QStringLiteral("0|1|2|3")});
+        parser.addOption({kCsv, QStringLiteral("Write the color text as a Shift_JIS CSV file."),
+                          QStringLiteral("OUT.csv")});
+    }
+    void read(const QCommandLineParser &parser) override
+    {
+        m_mode = readChoice(parser, kMode,
+                            {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 0);
+        m_path = parser.value(kCsv);
+    }
+    void run(BatchContext &context) override
+    {
+        // The mode is the setting later outputs read as well.
+        context.ws.ColorTextMode = m_mode;
+        if (m_path.isEmpty())
+            return;
+        IroHenkan(context.ws);
+        exportCsv(m_path, context.ws.colorTextGrid);
+    }
+
+private:
+    int m_mode = 0;
+    QString m_path;
+};
+
+} // namespace
+
+std::unique_ptr<BatchGroup> makeCsvGroup() { return std::make_unique<CsvGroup>(); }
+
+} // namespace tesserin::batch

@@ -1,0 +1,198 @@
+#include "batch/BatchGroup.h"
+
+#include "imaging/Monochrome.h"
+#include "imaging/Reduction.h"
+#include "imaging/Stretch.h"
+#include "workspace/PictureCommands.h"
+
+#include <QCommandLineParser>
+#include <optional>
+
+namespace tesserin::batch {
+
+namespace {
+
+const QString kFormat = QStringLiteral("format");
+const QString kGray = QStringLiteral("gray");
+const QString kReduce = QStringLiteral("reduce");
+const QString kColors = QStringLiteral("colors");
+const QString kStretch = QStringLiteral("stretch");
+const QString kSave = QStringLiteral("save");
+
+// The largest side the resize window's aspect lock lets either side take.
+constexpr int kLockLimit = 5000;
+
+class OpenGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kFormat, QStringLiteral("Read INPUT as bmp or jpeg (default: by its content)."),
+                          QStringLiteral("bmp|jpeg")});
+        parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The BMP or JPEG picture to open."));
+    }
+    void read(const QCommandLineParser &parser) override
+    {
+        const QStringList args = parser.positionalArguments();
+        if (args.size() != 1)
+            throw UsageError(args.isEmpty() ? QStringLiteral("no INPUT picture given")
+                                            : QStringLiteral("only one INPUT picture can be given"));
+        m_path = args.front();
+        const int format = readChoice(parser, kFormat, {QStringLiteral("bmp"), QStringLiteral("jpeg")}, -1);
+        if (format >= 0)
+            m_format = format == 0 ? PictureFormat::Bmp : PictureFormat::Jpeg;
+    }
+    void run(BatchContext &context) override
+    {
+        context.inputPath = m_path;
+        openPicture(context.ws, m_path, m_format ? *m_format : sniffPictureFormat(m_path));
+    }
+
+private:
+    QString m_path;
+    std::optional<PictureFormat> m_format;
+};
+
+class GrayGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kGray, QStringLiteral("Turn the picture gray.")});
+    }
+    void read(const QCommandLineParser &parser) override { m_on = parser.isSet(kGray); }
+    void run(BatchContext &context) override
+    {
+        if (m_on && toMonochrome(context.ws.Image1))
+            context.ws.showWorkingPicture();
+    }
+
+private:
+    bool m_on = false;
+};
+
+class ReduceGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kReduce,
+                          QStringLiteral("Reduce the colors by simple approximation or error diffusion "
+                                         "(default simple when only --colors is given)."),
+                          QStringLiteral("simple|diffusion")});
+        parser.addOption({kColors,
+                          QStringLiteral("Reduce to black and white or to the eight pure colors "
+                                         "(default bw when only --reduce is given)."),
+                          QStringLiteral("bw|8")});
+    }
+    void read(const QCommandLineParser &parser) override
+    {
+        m_on = parser.isSet(kReduce) || parser.isSet(kColors);
+        // The defaults are those the main window starts with.
+        m_method = static_cast<ReductionMethod>(
+            readChoice(parser, kReduce, {QStringLiteral("simple"), QStringLiteral("diffusion")}, 0));
+        m_colors = static_cast<ReductionColors>(
+            readChoice(parser, kColors, {QStringLiteral("bw"), QStringLiteral("8")}, 0));
+    }
+    void run(BatchContext &context) override
+    {
+        if (!m_on)
+            return;
+        reduceColors(context.ws.Image1, m_method, m_colors);
+        context.ws.showWorkingPicture();
+    }
+
+private:
+    bool m_on = false;
+    ReductionMethod m_method = ReductionMethod::Simple;
+    ReductionColors m_colors = ReductionColors::BlackWhite;
+};
+
+// --stretch WxH makes the stretched view, which is what --save then writes;
+// the color text keeps describing the working picture. With one side left
+// out the other follows the picture's proportions the way the resize
+// window's aspect lock fills it in, limits included.
+class StretchGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kStretch,
+                          QStringLiteral("Stretch what --save writes to W x H dots; leave out W or H to keep "
+                                         "the proportions (sides then at most 5000)."),
+                          QStringLiteral("WxH")});
+    }
+    void read(const QCommandLineParser &parser) override
+    {
+        if (!parser.isSet(kStretch))
+            return;
+        const QString text = parser.value(kStretch);
+        const QStringList sides = text.split(QLatin1Char('x'));
+        if (sides.size() != 2 || (sides[0].isEmpty() && sides[1].isEmpty()))
+            throw UsageError(QStringLiteral("--stretch: '%1' is not WxH, Wx or xH").arg(text));
+        m_width = sides[0].isEmpty() ? 0 : readPositiveInt(sides[0], QStringLiteral("--stretch width"));
+        m_height = sides[1].isEmpty() ? 0 : readPositiveInt(sides[1], QStringLiteral("--stretch height"));
+        m_on = true;
+    }
+    void run(BatchContext &context) override
+    {
+        if (!m_on)
+            return;
+        Workspace &ws = context.ws;
+        int width = m_width;
+        int height = m_height;
+        if (height == 0)
+            lock(width, height, ws.Image1.width(), ws.Image1.height());
+        else if (width == 0)
+            lock(height, width, ws.Image1.height(), ws.Image1.width());
+        ws.Image2 = stretchNearest(ws.Image1, width, height);
+        ws.showStretchedView();
+        ws.refreshSize(width, height);
+    }
+
+private:
+    // The aspect lock: the typed side at most 5000, the partner from it; a
+    // partner above 5000 becomes 5000 and the typed side follows from it.
+    static void lock(int &typed, int &partner, int ownSide, int otherSide)
+    {
+        typed = std::min(typed, kLockLimit);
+        partner = partnerSize(typed, ownSide, otherSide);
+        if (partner > kLockLimit) {
+            partner = kLockLimit;
+            typed = partnerSize(partner, otherSide, ownSide);
+        }
+    }
+
+    bool m_on = false;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+class SaveGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kSave,
+                          QStringLiteral("Save the picture (the stretched one after --stretch): JPEG for a name "
+                                         "ending in .jpg or .jpeg, else BMP."),
+                          QStringLiteral("OUT.bmp|OUT.jpg")});
+    }
+    void read(const QCommandLineParser &parser) override { m_path = parser.value(kSave); }
+    void run(BatchContext &context) override
+    {
+        if (m_path.isEmpty())
+            return;
+        const bool jpeg = m_path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
+                          m_path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
+        savePicture(context.ws, m_path, jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp);
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+std::unique_ptr<BatchGroup> makeOpenGroup() { return std::make_unique<OpenGroup>(); }
+std::unique_ptr<BatchGroup> makeGrayGroup() { return std::make_unique<GrayGroup>(); }
+std::unique_ptr<BatchGroup> makeReduceGroup() { return std::make_unique<ReduceGroup>(); }
+std::unique_ptr<BatchGroup> makeStretchGroup() { return std::make_unique<StretchGroup>(); }
+std::unique_ptr<BatchGroup> makeSaveGroup() { return std::make_unique<SaveGroup>(); }
+
+} // namespace tesserin::batch
