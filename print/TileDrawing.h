@@ -1,0 +1,38 @@
+#pragma once
+
+#include "print/TileLayout.h"
+#include "workspace/Picture.h"
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace tesserin {
+
+// One sheet: which tile, and the number's height in tile-picture pixels
+// (0 when the sheet carries no number).
+struct TileSheet {
+    int column = 1; // page column i, from 1
+    int row = 1;    // page row j, from 1
+    int numberPixels = 0;
+};
+
+// The tile's own pixels, tw x th, white where the source rectangle runs past
+// the picture.
+QImage tileSourceImage(const Picture &picture, const QRect &source);
+
+// The tile picture: the tile enlarged to the whole picture's size W x H by
+// repeating pixels (each pixel takes the source pixel under its centre),
+// white beyond the picture's edge, with the number in black at its top-left
+// corner on a transparent background.
+Picture makeTilePicture(const Picture &picture, const TileGrid &grid, const TileSheet &sheet);
+
+// Draws the sheet's tile into target on any painter (preview, printer, PDF):
+// the tile's own pixels scaled by the painter without blending and stored
+// losslessly, the number at the same scale as if it were written into the
+// tile picture. A null target draws nothing.
+void drawTileSheet(QPainter &painter, const Picture &picture, const TileGrid &grid, const TileSheet &sheet,
+                   const QRect &target);
+
+} // namespace tesserin

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "print/PrinterMetrics.h"
+
+#include <QPageSize>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace tesserin {
+
+// How a W x H picture is cut into equal tiles for printing one tile per sheet.
+// The tile size comes from the counts (tw = W div columns, th = H div rows);
+// the page column and row maxima are the tile widths and heights needed to
+// cover the whole picture, so that the strip left over by the division is
+// always printed, even where it is wider than one tile.
+struct TileGrid {
+    int width = 0;  // W
+    int height = 0; // H
+    int columns = 1;
+    int rows = 1;
+    int tileWidth = 0;  // tw
+    int tileHeight = 0; // th
+    int columnMax = 0;  // ceil(W / tw)
+    int rowMax = 0;     // ceil(H / th)
+
+    QSize tileSize() const { return {tileWidth, tileHeight}; }
+    int sheetCount() const { return columnMax * rowMax; }
+    // Source rectangle of page column i, page row j (both from 1) in the
+    // picture; it runs past the picture's right or bottom edge for the tiles
+    // that cover the leftover strip.
+    QRect source(int column, int row) const
+    {
+        return {(column - 1) * tileWidth, (row - 1) * tileHeight, tileWidth, tileHeight};
+    }
+};
+
+// Throws tesserin::Error when the picture is empty or a count is outside
+// 1..W (columns) or 1..H (rows).
+TileGrid tileGrid(int width, int height, int columns, int rows);
+
+// The page maximum for one axis: tiles of (size div count) needed to cover
+// size. 1 when there is nothing to divide (no picture); a count outside
+// 1..size is brought into that range first, so a count being typed never
+// divides by zero.
+int tilesNeeded(int size, int count);
+
+// The tile number "i-j" (page column, page row, from 1).
+QString tileNumberText(int column, int row);
+
+// Height in tile-picture pixels of a number of the given point size at the
+// screen's pixels per inch: size * dpi / 72, rounded to nearest (ties to even).
+int numberPixelSize(int pointSize, qreal screenDpi);
+
+// A number size typed or chosen as text: a whole number from 1 to 20, or
+// nothing.
+std::optional<int> parseNumberSize(const QString &text);
+
+enum class TileAlign { None, TopLeft, Center };
+
+// Combo box index (0 "左上揃え", 1 "中央揃え", -1 none) to alignment.
+TileAlign tileAlignFromIndex(int index);
+
+// Where the whole tile goes on the printer's page, in printer pixels from the
+// printable area's top-left corner: the full printable width or height,
+// keeping the tile's proportion. A null rectangle when no alignment is chosen.
+QRect sheetRect(QSize tile, QSize printable, TileAlign align);
+
+struct TilePaper {
+    QString name;        // the combo box entry
+    QString code;        // short name for the batch tool: A3 ... B5
+    QPageSize::PageSizeId pageSize;
+    QSize portraitMm;    // outline of the preview, one pixel per millimetre
+};
+// A3, A4, A5, B4, B5 (JIS B) in the combo box's order.
+const std::array<TilePaper, 5> &tilePapers();
+// Index in tilePapers() of a combo box entry or a code; -1 when none matches.
+int tilePaperIndex(const QString &nameOrCode);
+
+// The preview of a sheet: the paper outline in millimetres (= preview
+// pixels), oriented by the tile, with the picture placed inside the
+// printer's unprintable border.
+struct TilePreview {
+    QSize outline;
+    bool landscape = false;
+    int marginX = 0; // mx
+    int marginY = 0; // my
+    QRect picture;   // null when no alignment is chosen
+};
+// paperPortraitMm empty: no paper chosen, the outline keeps previousOutline.
+TilePreview previewLayout(QSize tile, std::optional<QSize> paperPortraitMm, QSize previousOutline,
+                          const PrinterMetrics &printer, TileAlign align);
+
+} // namespace tesserin

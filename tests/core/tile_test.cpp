@@ -1,0 +1,505 @@
+#include "print/TileDrawing.h"
+#include "print/TileLayout.h"
+#include "print/TilePdf.h"
+#include "workspace/Error.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+
+using namespace tesserin;
+
+namespace {
+
+// Every pixel its own colour, so a wrong source pixel shows.
+Picture gradient(int w, int h)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.setPixel(x, y, {std::uint8_t(x * 2), std::uint8_t(y * 4), std::uint8_t(77 + (x + y) % 2)});
+    return p;
+}
+
+Picture whitePicture(int w, int h)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.setPixel(x, y, {255, 255, 255});
+    return p;
+}
+
+Rgb rgbOf(QRgb c) { return {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}; }
+
+// Bounding box of the dark pixels (the number's ink).
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pdfWords(const QString &pdf)
+{
+    QStringList words;
+    static const QRegularExpression word(QStringLiteral("<word[^>]*>([^<]*)</word>"));
+    auto it = word.globalMatch(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    while (it.hasNext())
+        words << it.next().captured(1);
+    return words;
+}
+
+QImage renderPage(const QString &pdf, int page, int dpi, const QString &dir)
+{
+    const QString prefix = dir + QStringLiteral("/page");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// ---- tile arithmetic -------------------------------------------------------
+
+struct GridCase {
+    int w, h, columns, rows;
+    int tw, th, columnMax, rowMax;
+};
+
+class TileGridTest : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(TileGridTest, TileSizeAndMaxima)
+{
+    const GridCase c = GetParam();
+    const TileGrid g = tileGrid(c.w, c.h, c.columns, c.rows);
+    EXPECT_EQ(g.tileWidth, c.tw);
+    EXPECT_EQ(g.tileHeight, c.th);
+    EXPECT_EQ(g.columnMax, c.columnMax);
+    EXPECT_EQ(g.rowMax, c.rowMax);
+    EXPECT_EQ(g.sheetCount(), c.columnMax * c.rowMax);
+    // The maxima cover every pixel, and no sheet lies wholly beyond the picture.
+    EXPECT_GE(g.columnMax * g.tileWidth, c.w);
+    EXPECT_LT((g.columnMax - 1) * g.tileWidth, c.w);
+    EXPECT_GE(g.rowMax * g.tileHeight, c.h);
+    EXPECT_LT((g.rowMax - 1) * g.tileHeight, c.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisions, TileGridTest,
+                         ::testing::Values(GridCase{100, 60, 3, 2, 33, 30, 4, 2},  // leftover strip of 1
+                                           GridCase{100, 60, 4, 7, 25, 8, 4, 8},   // exact columns; 60 mod 7 = 4
+                                           GridCase{100, 60, 1, 1, 100, 60, 1, 1}, // the whole picture
+                                           // Leftover strip (9) wider than a tile (7): two extra columns.
+                                           GridCase{100, 60, 13, 1, 7, 60, 15, 1},
+                                           GridCase{100, 60, 100, 60, 1, 1, 100, 60},
+                                           GridCase{5000, 5000, 4, 4, 1250, 1250, 4, 4}));
+
+TEST(TileGrid, RejectsWhatCannotBeDivided)
+{
+    const struct {
+        int w, h, columns, rows;
+    } bad[] = {{0, 0, 1, 1}, {100, 60, 0, 1}, {100, 60, 1, 0}, {100, 60, 101, 1}, {100, 60, 1, 61}, {100, 60, -3, 1}};
+    for (const auto &b : bad)
+        EXPECT_THROW(tileGrid(b.w, b.h, b.columns, b.rows), Error) << b.w << "x" << b.h << " " << b.columns << "x" << b.rows;
+}
+
+TEST(TileGrid, PageMaximumNeverDividesByZero)
+{
+    EXPECT_EQ(tilesNeeded(0, 0), 1);     // no picture open
+    EXPECT_EQ(tilesNeeded(0, 3), 1);
+    EXPECT_EQ(tilesNeeded(100, 0), 1);   // a count still being typed
+    EXPECT_EQ(tilesNeeded(100, -5), 1);
+    EXPECT_EQ(tilesNeeded(100, 500), 100);
+    EXPECT_EQ(tilesNeeded(100, 3), 4);
+}
+
+TEST(TileGrid, SourceOfTheExtraColumnRunsPastThePicture)
+{
+    const TileGrid g = tileGrid(100, 60, 3, 2);
+    EXPECT_EQ(g.source(1, 1), QRect(0, 0, 33, 30));
+    EXPECT_EQ(g.source(4, 1), QRect(QPoint(99, 0), QPoint(131, 29))); // x 99..132, y 0..30 exclusive
+    EXPECT_EQ(g.source(2, 2), QRect(33, 30, 33, 30));
+}
+
+TEST(TileNumber, TextAndSize)
+{
+    EXPECT_EQ(tileNumberText(2, 3), QStringLiteral("2-3"));
+    EXPECT_EQ(tileNumberText(12, 1), QStringLiteral("12-1"));
+
+    const struct {
+        int points;
+        qreal dpi;
+        int pixels;
+    } sizes[] = {{5, 96, 7}, {20, 96, 27}, {1, 96, 1}, {12, 72, 12}, {9, 100, 12} /* 12.5: ties to even */,
+                 {3, 108, 4} /* 4.5 */, {5, 144, 10}};
+    for (const auto &s : sizes)
+        EXPECT_EQ(numberPixelSize(s.points, s.dpi), s.pixels) << s.points << " pt at " << s.dpi;
+}
+
+TEST(TileNumber, TypedSizeMustBeAWholeNumberFrom1To20)
+{
+    const struct {
+        const char *text;
+        std::optional<int> size;
+    } cases[] = {{"5", 5}, {"1", 1}, {"20", 20}, {" 7 ", 7}, {"0", std::nullopt}, {"21", std::nullopt},
+                 {"-3", std::nullopt}, {"3.5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}};
+    for (const auto &c : cases)
+        EXPECT_EQ(parseNumberSize(QString::fromUtf8(c.text)), c.size) << '"' << c.text << '"';
+}
+
+TEST(TilePaper, EntriesCodesAndSizes)
+{
+    EXPECT_EQ(tilePaperIndex(QStringLiteral("A3用紙")), 0);
+    EXPECT_EQ(tilePaperIndex(QStringLiteral("a4")), 1);
+    EXPECT_EQ(tilePaperIndex(QStringLiteral("B5")), 4);
+    EXPECT_EQ(tilePaperIndex(QStringLiteral("B6")), -1);
+    // Our B sizes are the JIS ones.
+    EXPECT_EQ(tilePapers()[3].pageSize, QPageSize::JisB4);
+    EXPECT_EQ(QPageSize(tilePapers()[4].pageSize).size(QPageSize::Millimeter).toSize(),
+              tilePapers()[4].portraitMm);
+}
+
+// ---- sheet and preview geometry --------------------------------------------
+
+struct SheetCase {
+    QSize tile, printable;
+    TileAlign align;
+    QRect expected;
+};
+
+class SheetRectTest : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(SheetRectTest, FillsTheFullWidthOrHeight)
+{
+    const SheetCase c = GetParam();
+    EXPECT_EQ(sheetRect(c.tile, c.printable, c.align), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SheetRectTest,
+    ::testing::Values(
+        // rho = 1.1: full width 4800, height Trunc(4800 / 1.1) = 4363.
+        SheetCase{{33, 30}, {4800, 6800}, TileAlign::TopLeft, QRect(0, 0, 4800, 4363)},
+        SheetCase{{33, 30}, {4800, 6800}, TileAlign::Center, QRect(0, 1218, 4800, 4363)},
+        // A tall tile takes the full height: 6800 * 0.25 = 1700 wide.
+        SheetCase{{10, 40}, {4800, 6800}, TileAlign::TopLeft, QRect(0, 0, 1700, 6800)},
+        SheetCase{{10, 40}, {4800, 6800}, TileAlign::Center, QRect(1550, 0, 1700, 6800)},
+        // Odd leftover: (6800 - 6399) div 2 = 200.
+        SheetCase{{3, 4}, {4800, 6800}, TileAlign::Center, QRect(0, 200, 4800, 6400)},
+        SheetCase{{33, 30}, {4800, 6800}, TileAlign::None, QRect()}));
+
+struct PreviewCase {
+    const char *what;
+    QSize tile;
+    std::optional<QSize> paper;
+    PrinterMetrics printer;
+    TileAlign align;
+    QSize outline;
+    int mx, my;
+    QRect picture;
+};
+
+class PreviewLayoutTest : public ::testing::TestWithParam<PreviewCase> {};
+
+TEST_P(PreviewLayoutTest, OutlineMarginsAndPicture)
+{
+    const PreviewCase c = GetParam();
+    const TilePreview p = previewLayout(c.tile, c.paper, QSize(111, 222), c.printer, c.align);
+    EXPECT_EQ(p.outline, c.outline) << c.what;
+    EXPECT_EQ(p.marginX, c.mx) << c.what;
+    EXPECT_EQ(p.marginY, c.my) << c.what;
+    EXPECT_EQ(p.picture, c.picture) << c.what;
+}
+
+// Printers in 600 dpi pixels: A4 upright with a border of 150 x 150 or
+// 150 x 300, and the same sheet turned (the border turns with it).
+constexpr PrinterMetrics kA4Even{150, 150, 4960, 7016, 4660, 6716, 600, 600};
+constexpr PrinterMetrics kA4Upright{150, 300, 4960, 7016, 4660, 6416, 600, 600};
+constexpr PrinterMetrics kA4Turned{300, 150, 7016, 4960, 6416, 4660, 600, 600};
+const QSize kA4(210, 297);
+const QSize kB5(182, 257);
+
+INSTANTIATE_TEST_SUITE_P(
+    Previews, PreviewLayoutTest,
+    ::testing::Values(
+        // 30 x 40 tile on A4, 6 mm borders: A = 198/285, rho = 0.75 >= A.
+        PreviewCase{"A4 top-left", {30, 40}, kA4, kA4Even, TileAlign::TopLeft, kA4, 6, 6,
+                    QRect(QPoint(6, 6), QPoint(203, 269))},
+        PreviewCase{"A4 centred", {30, 40}, kA4, kA4Even, TileAlign::Center, kA4, 6, 6,
+                    QRect(QPoint(6, 16), QPoint(203, 279))},
+        // Wide tile: landscape outline 257 x 182; full height 170, width Trunc(170 * 2) = 340 > 245,
+        // so full width 245, height Trunc(245 / 2) = 122, centred at (182 - 122) div 2 = 30.
+        PreviewCase{"B5 wide tile", {60, 30}, kB5, kA4Even, TileAlign::Center, QSize(257, 182), 6, 6,
+                    QRect(6, 30, 245, 122)},
+        // Square tile: portrait outline; full width 170, centred at (257 - 170) div 2 = 43.
+        PreviewCase{"B5 square tile", {50, 50}, kB5, kA4Even, TileAlign::Center, kB5, 6, 6,
+                    QRect(6, 43, 170, 170)},
+        // No paper chosen: the outline keeps its size.
+        PreviewCase{"no paper", {50, 50}, std::nullopt, kA4Even, TileAlign::TopLeft, QSize(111, 222), 6, 6,
+                    QRect(6, 6, 99, 99)},
+        // The border follows the printer's sheet, whichever way it lies.
+        PreviewCase{"upright printer, portrait outline", {30, 40}, kA4, kA4Upright, TileAlign::TopLeft, kA4, 6,
+                    12, QRect(6, 12, 198, 264)},
+        PreviewCase{"turned printer, portrait outline", {30, 40}, kA4, kA4Turned, TileAlign::TopLeft, kA4, 6,
+                    12, QRect(6, 12, 198, 264)},
+        // Full height 198; 198 * rho with rho = 4/3 held as a double is just
+        // under 264, so the width truncates to 263.
+        PreviewCase{"upright printer, landscape outline", {40, 30}, kA4, kA4Upright, TileAlign::TopLeft,
+                    QSize(297, 210), 12, 6, QRect(12, 6, 263, 198)},
+        PreviewCase{"no alignment", {30, 40}, kA4, kA4Even, TileAlign::None, kA4, 6, 6, QRect()}));
+
+// ---- drawing ---------------------------------------------------------------
+
+TEST(TilePicture, EnlargesByRepeatingPixels)
+{
+    // 4 x 2 picture in 2 columns: tile 1-1 is the 2 x 2 top-left square,
+    // doubled across and kept down.
+    Picture p(4, 2);
+    const Rgb a{10, 20, 30}, b{40, 50, 60}, c{70, 80, 90}, d{100, 110, 120};
+    p.setPixel(0, 0, a);
+    p.setPixel(1, 0, b);
+    p.setPixel(0, 1, c);
+    p.setPixel(1, 1, d);
+    const Picture t = makeTilePicture(p, tileGrid(4, 2, 2, 1), {1, 1, 0});
+    ASSERT_EQ(t.width(), 4);
+    ASSERT_EQ(t.height(), 2);
+    const Rgb expected[2][4] = {{a, a, b, b}, {c, c, d, d}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(t.pixel(x, y), expected[y][x]) << x << "," << y;
+}
+
+TEST(TilePicture, ExtraColumnIsWhiteButForTheLastPictureColumn)
+{
+    const Picture pic = gradient(100, 60);
+    const Picture t = makeTilePicture(pic, tileGrid(100, 60, 3, 2), {4, 1, 0});
+    ASSERT_EQ(QSize(t.width(), t.height()), QSize(100, 60));
+    for (int y = 0; y < 60; ++y) {
+        const Rgb edge = pic.pixel(99, y * 30 / 60);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(t.pixel(x, y), edge) << x << "," << y;
+        for (int x = 3; x < 100; ++x)
+            ASSERT_EQ(t.pixel(x, y), (Rgb{255, 255, 255})) << x << "," << y;
+    }
+}
+
+TEST(TilePicture, NumberInTheTopLeftCornerAtItsSize)
+{
+    const Picture pic = whitePicture(200, 120);
+    const TileGrid grid = tileGrid(200, 120, 2, 2);
+    EXPECT_TRUE(inkBox(makeTilePicture(pic, grid, {2, 1, 0}).image()).isNull());
+    for (const int pixels : {7, 27}) {
+        const QRect box = inkBox(makeTilePicture(pic, grid, {2, 1, pixels}).image());
+        ASSERT_FALSE(box.isNull()) << pixels;
+        EXPECT_LE(box.left(), 3) << pixels;
+        EXPECT_LE(box.top(), pixels / 2) << pixels;
+        // Digits stand about three quarters of the character height.
+        EXPECT_GE(box.height(), pixels / 2) << pixels;
+        EXPECT_LE(box.bottom(), pixels) << pixels;
+        // "2-1" is wider than tall.
+        EXPECT_GT(box.width(), box.height()) << pixels;
+    }
+}
+
+TEST(TileDrawing, SamePixelsAsTheTilePictureAtItsOwnSize)
+{
+    const Picture pic = gradient(100, 60);
+    for (const auto &[columns, rows] : {std::pair{3, 2}, {7, 5}, {13, 9}}) {
+        const TileGrid g = tileGrid(100, 60, columns, rows);
+        for (int j = 1; j <= g.rowMax; ++j)
+            for (int i = 1; i <= g.columnMax; ++i) {
+                QImage drawn(100, 60, QImage::Format_RGB888);
+                drawn.fill(Qt::red);
+                QPainter painter(&drawn);
+                drawTileSheet(painter, pic, g, {i, j, 0}, QRect(0, 0, 100, 60));
+                painter.end();
+                ASSERT_EQ(Picture(drawn), makeTilePicture(pic, g, {i, j, 0}))
+                    << columns << "x" << rows << " tile " << i << "-" << j;
+            }
+    }
+}
+
+TEST(TileDrawing, ScaledPixelsAreNeverBlended)
+{
+    const Picture pic = gradient(100, 60);
+    const TileGrid g = tileGrid(100, 60, 3, 2);
+    const QRect target(5, 7, 437, 397); // factors 13.2 and 13.2, not whole
+    QImage drawn(450, 410, QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    QPainter painter(&drawn);
+    drawTileSheet(painter, pic, g, {2, 2, 0}, target);
+    painter.end();
+
+    const QRect src = g.source(2, 2);
+    const double sx = double(src.width()) / target.width();
+    const double sy = double(src.height()) / target.height();
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb got = drawn.pixel(x, y);
+            if (!target.contains(x, y)) {
+                ASSERT_EQ(got, QColor(Qt::red).rgb()) << x << "," << y;
+                continue;
+            }
+            // Any source pixel this device pixel overlaps, none mixed.
+            const double fx = (x - target.left()) * sx, fy = (y - target.top()) * sy;
+            std::set<std::pair<int, int>> candidates;
+            for (double ex : {fx, fx + sx * 0.999})
+                for (double ey : {fy, fy + sy * 0.999})
+                    candidates.insert({src.left() + int(ex), src.top() + int(ey)});
+            bool found = false;
+            for (const auto &[px, py] : candidates)
+                found = found || pic.pixel(px, py) == rgbOf(got);
+            ASSERT_TRUE(found) << x << "," << y;
+        }
+}
+
+TEST(TileDrawing, NumberScalesWithTheTile)
+{
+    const Picture pic = whitePicture(100, 60);
+    const TileGrid g = tileGrid(100, 60, 3, 2);
+    const QRect small = inkBox(makeTilePicture(pic, g, {1, 1, 20}).image());
+    QImage drawn(300, 180, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    drawTileSheet(painter, pic, g, {1, 1, 20}, drawn.rect());
+    painter.end();
+    const QRect big = inkBox(drawn);
+    ASSERT_FALSE(small.isNull());
+    ASSERT_FALSE(big.isNull());
+    EXPECT_NEAR(big.height(), 3 * small.height(), 6);
+    EXPECT_NEAR(big.width(), 3 * small.width(), 9);
+    EXPECT_LE(big.top(), 3 * small.top() + 6);
+}
+
+// ---- the tiles PDF ---------------------------------------------------------
+
+TEST(TilePdf, EverySheetInReadingOrderLosslessly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("tiles.pdf"));
+    const Picture pic = gradient(100, 60);
+    TilePdfOptions options;
+    options.columns = 3;
+    options.rows = 2;
+    ASSERT_TRUE(writeTilesPdf(pdf, pic, options));
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+8\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString(); // wide picture: landscape
+    EXPECT_EQ(pdfWords(pdf), (QStringList{QStringLiteral("1-1"), QStringLiteral("2-1"), QStringLiteral("3-1"),
+                                          QStringLiteral("4-1"), QStringLiteral("1-2"), QStringLiteral("2-2"),
+                                          QStringLiteral("3-2"), QStringLiteral("4-2")}));
+
+    // One image per page, the tile's own 33 x 30 pixels, not JPEG, not
+    // smoothed by the viewer.
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), 8);
+    for (const QString &line : images) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        EXPECT_EQ(f.value(3), QStringLiteral("33")) << line.toStdString();
+        EXPECT_EQ(f.value(4), QStringLiteral("30")) << line.toStdString();
+        EXPECT_NE(f.value(8), QStringLiteral("jpeg")) << line.toStdString();
+        EXPECT_EQ(f.value(9), QStringLiteral("no")) << line.toStdString();
+    }
+
+    // Exact colours at the centre of each enlarged pixel of sheet 2-2, and
+    // the extra column's sheet 4-1 white but for its first pixel column.
+    const int dpi = 100;
+    const QSize printable = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF())
+                                .paintRectPixels(options.resolution)
+                                .size();
+    const QRect rect = sheetRect(QSize(33, 30), printable, TileAlign::Center);
+    const double k = double(dpi) / options.resolution;
+    const TileGrid g = tileGrid(100, 60, 3, 2);
+    auto centre = [&](int tx, int ty) {
+        return QPoint(int((rect.left() + (tx + 0.5) * rect.width() / 33.0) * k),
+                      int((rect.top() + (ty + 0.5) * rect.height() / 30.0) * k));
+    };
+    const QImage sheet22 = renderPage(pdf, 5 + 1, dpi, dir.path());
+    for (int ty = 5; ty < 30; ty += 3) // below the number (7 of 60 rows)
+        for (int tx = 0; tx < 33; tx += 2) {
+            const QPoint at = centre(tx, ty);
+            ASSERT_EQ(rgbOf(sheet22.pixel(at)), pic.pixel(g.source(2, 2).left() + tx, 30 + ty))
+                << tx << "," << ty;
+        }
+    const QImage sheet41 = renderPage(pdf, 4, dpi, dir.path());
+    for (int ty = 3; ty < 30; ty += 4) {
+        EXPECT_EQ(rgbOf(sheet41.pixel(centre(0, ty))), pic.pixel(99, ty)) << ty;
+        for (int tx = 1; tx < 33; tx += 4)
+            EXPECT_EQ(rgbOf(sheet41.pixel(centre(tx, ty))), (Rgb{255, 255, 255})) << tx << "," << ty;
+    }
+}
+
+TEST(TilePdf, PaperTurnsWithTheWholePicture)
+{
+    const struct {
+        const char *paper;
+        QSize picture;
+        const char *pageSize;
+    } cases[] = {{"A3", {60, 40}, "1191 x 842"}, {"B5", {40, 60}, "516 x 729"}, {"A5", {50, 50}, "420 x 595"},
+                 {"B4", {90, 30}, "1032 x 729"}};
+    for (const auto &c : cases) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        TilePdfOptions options;
+        options.paperIndex = tilePaperIndex(QString::fromUtf8(c.paper));
+        options.columns = 1;
+        options.rows = 3; // a tall tile on a wide picture: the sheet still turns with the picture
+        ASSERT_TRUE(writeTilesPdf(out, gradient(c.picture.width(), c.picture.height()), options));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(out.data());
+        f.close();
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.contains(QString::fromUtf8(c.pageSize))) << c.paper << ": " << info.toStdString();
+    }
+}
+
+TEST(TilePdf, NoNumbersAndStoppingEarly)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    TilePdfOptions options;
+    options.columns = 2;
+    options.rows = 2;
+    options.numberSize = 0;
+    int calls = 0;
+    EXPECT_FALSE(writeTilesPdf(pdf, gradient(40, 40), options, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 4);
+        EXPECT_EQ(done, ++calls);
+        return done < 2;
+    }));
+    EXPECT_TRUE(pdfWords(pdf).isEmpty());
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+
+    options.numberSize = 21;
+    EXPECT_THROW(writeTilesPdf(pdf, gradient(40, 40), options), Error);
+}
