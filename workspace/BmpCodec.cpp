@@ -40,38 +40,57 @@ QString unreadable()
     return QStringLiteral("ビットマップファイルとして読み込めません");
 }
 
+struct Header {
+    bool parsed = false;
+    std::int64_t offBits = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0; // negative for top-down rows
+    std::uint32_t bitCount = 0;
+    std::uint32_t compression = 0;
+};
+
+// Our own look at the two header layouts Windows writes (the 12-byte core
+// header and the 40-byte info header with its longer successors).
+Header parseHeader(const QByteArray &d)
+{
+    Header h;
+    if (d.size() < 30 || d[0] != 'B' || d[1] != 'M')
+        return h;
+    h.offBits = le32(d, 10);
+    const std::uint32_t headerSize = le32(d, 14);
+    if (headerSize == 12) {
+        h.width = le16(d, 18);
+        h.height = le16(d, 20);
+        h.bitCount = le16(d, 24);
+    } else if (headerSize >= 40 && d.size() >= 34) {
+        h.width = std::int32_t(le32(d, 18));
+        h.height = std::int32_t(le32(d, 22));
+        h.bitCount = le16(d, 28);
+        h.compression = le32(d, 30);
+    } else {
+        return h;
+    }
+    h.parsed = true;
+    return h;
+}
+
 // Qt's reader stops quietly at the end of the data and hands back a picture
 // whose missing rows are garbage. For the uncompressed layouts the header
 // tells how many bytes the rows need, so a cut-off file is caught here.
-bool rowsCutOff(const QByteArray &d)
+bool rowsCutOff(const Header &h, qsizetype size)
 {
-    if (d.size() < 30 || d[0] != 'B' || d[1] != 'M')
+    const bool uncompressed = h.compression == 0 || h.compression == 3 || h.compression == 6;
+    const bool knownDepth = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 16
+                            || h.bitCount == 24 || h.bitCount == 32;
+    if (!h.parsed || !uncompressed || !knownDepth || h.width <= 0 || h.height == 0)
         return false;
-    const std::int64_t offBits = le32(d, 10);
-    const std::uint32_t headerSize = le32(d, 14);
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    std::uint32_t bitCount = 0;
-    std::uint32_t compression = 0;
-    if (headerSize == 12) {
-        width = le16(d, 18);
-        height = le16(d, 20);
-        bitCount = le16(d, 24);
-    } else if (headerSize >= 40 && d.size() >= 34) {
-        width = std::int32_t(le32(d, 18));
-        height = std::int32_t(le32(d, 22));
-        bitCount = le16(d, 28);
-        compression = le32(d, 30);
-    } else {
-        return false;
-    }
-    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-    const bool knownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24
-                            || bitCount == 32;
-    if (!uncompressed || !knownDepth || width <= 0 || height == 0)
-        return false;
-    const std::int64_t stride = (width * bitCount + 31) / 32 * 4;
-    return offBits + stride * std::llabs(height) > d.size();
+    const std::int64_t stride = (h.width * h.bitCount + 31) / 32 * 4;
+    return h.offBits + stride * std::llabs(h.height) > size;
+}
+
+[[noreturn]] void throwTooLarge(std::int64_t width, std::int64_t height)
+{
+    throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
 }
 
 } // namespace
@@ -90,10 +109,13 @@ Picture decode(const QByteArray &data, std::int64_t maxPixels)
     if (!reader.canRead())
         throw Error(unreadable());
 
+    const Header header = parseHeader(data);
+    if (header.parsed && header.width * std::llabs(header.height) > maxPixels)
+        throwTooLarge(header.width, std::llabs(header.height));
     const QSize size = reader.size();
     if (size.isValid() && std::int64_t(size.width()) * size.height() > maxPixels)
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(size.width()).arg(size.height()));
-    if (rowsCutOff(data))
+        throwTooLarge(size.width(), size.height());
+    if (rowsCutOff(header, data.size()))
         throw Error(QStringLiteral("ビットマップファイルが途中で終わっています"));
 
     // Qt's own guard against huge allocations; ours above is the real one
@@ -106,7 +128,7 @@ Picture decode(const QByteArray &data, std::int64_t maxPixels)
     if (!reader.read(&image) || image.isNull())
         throw Error(unreadable());
     if (std::int64_t(image.width()) * image.height() > maxPixels)
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(image.width()).arg(image.height()));
+        throwTooLarge(image.width(), image.height());
     return Picture(image);
 }
 

@@ -1,0 +1,595 @@
+// Reading and writing picture files. The JPEG decoder is held to libjpeg's
+// own command-line tools: djpeg must give the very same pixels for files that
+// cjpeg made from pictures generated here.
+#include "workspace/BmpCodec.h"
+#include "workspace/Error.h"
+#include "workspace/JpegCodec.h"
+#include "workspace/PictureFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+#include <sys/resource.h>
+
+using namespace tesserin;
+
+namespace {
+
+// A picture with smooth ramps, hard edges and noise, so that every part of
+// the codec (DC, AC, chroma subsampling, edges of partial blocks) has work.
+Picture patternPicture(int width, int height, unsigned seed = 1)
+{
+    Picture p(width, height);
+    unsigned state = seed;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            const auto noise = std::uint8_t(state >> 24);
+            const std::uint8_t edge = ((x / 5 + y / 3) % 2) ? 200 : 30;
+            p.setPixel(x, y, {std::uint8_t(x * 255 / std::max(1, width - 1)), edge, std::uint8_t((noise + y * 4) & 255)});
+        }
+    return p;
+}
+
+QByteArray toPnm(const Picture &p, bool gray)
+{
+    QByteArray out = (gray ? "P5\n" : "P6\n") + QByteArray::number(p.width()) + ' ' + QByteArray::number(p.height())
+                     + "\n255\n";
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const Rgb c = p.pixel(x, y);
+            if (gray) {
+                out.append(char((c.r * 3 + c.g * 5 + c.b * 2) / 10));
+            } else {
+                out.append(char(c.r));
+                out.append(char(c.g));
+                out.append(char(c.b));
+            }
+        }
+    return out;
+}
+
+// Parses the P5/P6 output of djpeg into a picture (gray g becomes g, g, g).
+Picture fromPnm(const QByteArray &pnm)
+{
+    int pos = 0;
+    auto token = [&]() {
+        while (pos < pnm.size() && std::isspace(uchar(pnm[pos])))
+            ++pos;
+        const int start = pos;
+        while (pos < pnm.size() && !std::isspace(uchar(pnm[pos])))
+            ++pos;
+        return pnm.mid(start, pos - start);
+    };
+    const QByteArray magic = token();
+    const int w = token().toInt();
+    const int h = token().toInt();
+    const int maxval = token().toInt();
+    ++pos;
+    if ((magic != "P5" && magic != "P6") || maxval != 255 || w <= 0 || h <= 0)
+        throw std::runtime_error("not a PNM");
+    const int channels = magic == "P6" ? 3 : 1;
+    if (pnm.size() - pos != qsizetype(w) * h * channels)
+        throw std::runtime_error("PNM size mismatch");
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto *s = reinterpret_cast<const uchar *>(pnm.constData()) + pos + (qsizetype(y) * w + x) * channels;
+            p.setPixel(x, y, channels == 3 ? Rgb{s[0], s[1], s[2]} : Rgb{s[0], s[0], s[0]});
+        }
+    return p;
+}
+
+// Runs a tool with stdin, returns stdout; fails the test on a non-zero exit.
+QByteArray runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
+{
+    QProcess proc;
+    proc.start(program, args);
+    if (!proc.waitForStarted())
+        throw std::runtime_error("cannot start " + program.toStdString());
+    proc.write(input);
+    proc.closeWriteChannel();
+    proc.waitForFinished(-1);
+    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed: " + proc.readAllStandardError().toStdString());
+    return proc.readAllStandardOutput();
+}
+
+bool haveTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("cjpeg")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty();
+}
+
+QByteArray cjpeg(const QByteArray &pnm, const QStringList &options)
+{
+    return runTool(QStringLiteral("cjpeg"), options, pnm);
+}
+
+QByteArray sampleJpeg(int w = 40, int h = 24, const QStringList &options = {})
+{
+    return cjpeg(toPnm(patternPicture(w, h), false), options);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Little BMP writer for the reader tests, independent of the one under test.
+struct BmpSpec {
+    int bitCount;           // 1, 4, 8 (with palette), 24, 32
+    bool topDown;
+};
+
+QByteArray makeBmp(const BmpSpec &spec, int w, int h, const std::function<Rgb(int, int)> &color,
+                   const std::vector<Rgb> &palette = {}, const std::function<int(int, int)> &index = {})
+{
+    const int stride = (w * spec.bitCount + 31) / 32 * 4;
+    const int paletteBytes = spec.bitCount <= 8 ? 4 * (1 << spec.bitCount) : 0;
+    const int offBits = 14 + 40 + paletteBytes;
+    QByteArray d(offBits + stride * h, '\0');
+    auto put = [&](int at, quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            d[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    d[0] = 'B';
+    d[1] = 'M';
+    put(2, quint32(d.size()), 4);
+    put(10, quint32(offBits), 4);
+    put(14, 40, 4);
+    put(18, quint32(w), 4);
+    put(22, quint32(spec.topDown ? -h : h), 4);
+    put(26, 1, 2);
+    put(28, quint32(spec.bitCount), 2);
+    for (int i = 0; i < int(palette.size()); ++i) {
+        d[54 + 4 * i] = char(palette[i].b);
+        d[54 + 4 * i + 1] = char(palette[i].g);
+        d[54 + 4 * i + 2] = char(palette[i].r);
+    }
+    for (int y = 0; y < h; ++y) {
+        const int fileRow = spec.topDown ? y : h - 1 - y;
+        char *row = d.data() + offBits + fileRow * stride;
+        for (int x = 0; x < w; ++x) {
+            if (spec.bitCount <= 8) {
+                const int perByte = 8 / spec.bitCount;
+                const int shift = 8 - spec.bitCount * (x % perByte + 1);
+                row[x / perByte] = char(uchar(row[x / perByte]) | (index(x, y) << shift));
+            } else {
+                const Rgb c = color(x, y);
+                char *p = row + x * spec.bitCount / 8;
+                p[0] = char(c.b);
+                p[1] = char(c.g);
+                p[2] = char(c.r);
+            }
+        }
+    }
+    return d;
+}
+
+class PictureFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        if (!haveTools())
+            GTEST_SKIP() << "cjpeg/djpeg (libjpeg-turbo-progs) are not installed";
+    }
+    QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+// ---- JPEG decoding against djpeg ----
+
+struct DecodeCase {
+    const char *name;
+    int width;
+    int height;
+    bool gray;
+    QStringList cjpegOptions;
+};
+
+void PrintTo(const DecodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class JpegMatchesDjpeg : public PictureFileTest, public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(JpegMatchesDjpeg, PixelForPixel)
+{
+    const DecodeCase &c = GetParam();
+    const QByteArray jpeg = cjpeg(toPnm(patternPicture(c.width, c.height, 7), c.gray), c.cjpegOptions);
+    QStringList djpegOptions{QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-pnm")};
+    if (c.gray)
+        djpegOptions << QStringLiteral("-colors") << QStringLiteral("236");
+    const Picture expected = fromPnm(runTool(QStringLiteral("djpeg"), djpegOptions, jpeg));
+
+    writeFile(path("in.jpg"), jpeg);
+    const Picture decoded = readPicture(path("in.jpg"), PictureFormat::Jpeg);
+    ASSERT_EQ(decoded.width(), c.width);
+    ASSERT_EQ(decoded.height(), c.height);
+    EXPECT_EQ(decoded.image().format(), QImage::Format_RGB888);
+    int mismatches = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            if (!(decoded.pixel(x, y) == expected.pixel(x, y)) && mismatches++ < 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs";
+    EXPECT_EQ(mismatches, 0);
+    if (c.gray) {
+        // Quantized to 236 levels: no more distinct grays than that.
+        std::vector<bool> seen(256);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                seen[decoded.pixel(x, y).r] = true;
+        EXPECT_LE(std::count(seen.begin(), seen.end(), true), 236);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JpegMatchesDjpeg,
+    ::testing::Values(
+        DecodeCase{"Color420", 67, 45, false, {}},
+        DecodeCase{"Color444", 33, 17, false, {QStringLiteral("-sample"), QStringLiteral("1x1")}},
+        DecodeCase{"Progressive", 70, 50, false, {QStringLiteral("-progressive")}},
+        DecodeCase{"RestartMarkers", 64, 40, false, {QStringLiteral("-restart"), QStringLiteral("1")}},
+        DecodeCase{"OnePixel", 1, 1, false, {}},
+        DecodeCase{"Gray", 61, 29, true, {QStringLiteral("-grayscale")}},
+        DecodeCase{"GrayProgressive", 40, 40, true, {QStringLiteral("-grayscale"), QStringLiteral("-progressive")}},
+        DecodeCase{"GrayLowQuality", 90, 20, true, {QStringLiteral("-grayscale"), QStringLiteral("-quality"), QStringLiteral("20")}}),
+    [](const ::testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PictureFileTest, HarmlessJpegWarningsStillOpen)
+{
+    // Junk bytes before a marker make libjpeg warn about extraneous data;
+    // the picture is still whole.
+    const QByteArray clean = sampleJpeg();
+    const int sos = int(clean.indexOf("\xFF\xDA"));
+    ASSERT_GT(sos, 0);
+    QByteArray junk = clean;
+    junk.insert(sos, "\x12\x34\x56", 3);
+    EXPECT_EQ(readPictureData(junk, PictureFormat::Jpeg), readPictureData(clean, PictureFormat::Jpeg));
+}
+
+// ---- bad input ----
+
+struct BadInput {
+    const char *name;
+    PictureFormat format;
+    std::function<QByteArray()> bytes;
+    QString message; // part of the message the user must read
+};
+
+void PrintTo(const BadInput &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BadInputTest : public PictureFileTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(BadInputTest, RefusedWithClearMessage)
+{
+    const BadInput &c = GetParam();
+    writeFile(path("bad"), c.bytes());
+    try {
+        readPicture(path("bad"), c.format);
+        FAIL() << "read did not fail";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+    }
+}
+
+QByteArray bmpWithSize(int w, int h)
+{
+    QByteArray d = makeBmp({24, false}, 2, 2, [](int, int) { return Rgb{1, 2, 3}; });
+    for (int i = 0; i < 4; ++i) {
+        d[18 + i] = char((quint32(w) >> (8 * i)) & 0xff);
+        d[22 + i] = char((quint32(h) >> (8 * i)) & 0xff);
+    }
+    return d;
+}
+
+QByteArray jpegWithSize(int w, int h)
+{
+    QByteArray d = sampleJpeg(16, 16);
+    const int sof = int(d.indexOf("\xFF\xC0"));
+    d[sof + 5] = char(h >> 8);
+    d[sof + 6] = char(h & 0xff);
+    d[sof + 7] = char(w >> 8);
+    d[sof + 8] = char(w & 0xff);
+    return d;
+}
+
+QByteArray randomBytes()
+{
+    QByteArray d(3000, '\0');
+    unsigned s = 99;
+    for (auto &ch : d) {
+        s = s * 1664525u + 1013904223u;
+        ch = char(s >> 24);
+    }
+    return d;
+}
+
+const QString kTooLarge = QStringLiteral("画像が大きすぎます");
+const QString kNotBmp = QStringLiteral("ビットマップファイルとして読み込めません");
+const QString kNotJpeg = QStringLiteral("JPEG ファイルとして読み込めません");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadInputTest,
+    ::testing::Values(
+        BadInput{"EmptyAsBmp", PictureFormat::Bmp, [] { return QByteArray(); }, QStringLiteral("ファイルが空です")},
+        BadInput{"EmptyAsJpeg", PictureFormat::Jpeg, [] { return QByteArray(); }, QStringLiteral("ファイルが空です")},
+        BadInput{"RandomAsBmp", PictureFormat::Bmp, randomBytes, kNotBmp},
+        BadInput{"RandomAsJpeg", PictureFormat::Jpeg, randomBytes, kNotJpeg},
+        BadInput{"JpegAsBmp", PictureFormat::Bmp, [] { return sampleJpeg(); }, kNotBmp},
+        BadInput{"BmpAsJpeg", PictureFormat::Jpeg,
+                 [] { return makeBmp({24, false}, 4, 4, [](int, int) { return Rgb{}; }); }, kNotJpeg},
+        BadInput{"JpegCutInHeader", PictureFormat::Jpeg, [] { return sampleJpeg().left(40); },
+                 QStringLiteral("途中で終わっています")},
+        BadInput{"JpegCutInData", PictureFormat::Jpeg, [] { QByteArray d = sampleJpeg(); return d.left(d.size() * 2 / 3); },
+                 QStringLiteral("JPEG ファイルが途中で終わっています")},
+        BadInput{"JpegMissingEnd", PictureFormat::Jpeg, [] { QByteArray d = sampleJpeg(); return d.left(d.size() - 2); },
+                 QStringLiteral("JPEG ファイルが途中で終わっています")},
+        BadInput{"ProgressiveCutInLastScans", PictureFormat::Jpeg,
+                 [] { QByteArray d = sampleJpeg(64, 64, {QStringLiteral("-progressive")}); return d.left(d.size() - 60); },
+                 QStringLiteral("JPEG ファイルが途中で終わっています")},
+        BadInput{"BmpCutInRows", PictureFormat::Bmp,
+                 [] { return makeBmp({24, false}, 10, 10, [](int, int) { return Rgb{9, 9, 9}; }).left(200); },
+                 QStringLiteral("ビットマップファイルが途中で終わっています")},
+        BadInput{"BmpCutInHeader", PictureFormat::Bmp,
+                 [] { return makeBmp({24, false}, 10, 10, [](int, int) { return Rgb{}; }).left(20); }, kNotBmp},
+        BadInput{"BmpClaims100000Squared", PictureFormat::Bmp, [] { return bmpWithSize(100000, 100000); }, kTooLarge},
+        BadInput{"BmpClaimsHugeTopDown", PictureFormat::Bmp, [] { return bmpWithSize(60000, -60000); }, kTooLarge},
+        BadInput{"JpegClaims65000Squared", PictureFormat::Jpeg, [] { return jpegWithSize(65000, 65000); }, kTooLarge}),
+    [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
+
+TEST_F(PictureFileTest, MissingFileAndFolder)
+{
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Jpeg}) {
+        try {
+            readPicture(path("nothing-here.bmp"), format);
+            ADD_FAILURE() << "missing file read";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("ファイルが見つかりません"));
+        }
+        EXPECT_THROW(readPicture(m_dir.path(), format), Error);
+    }
+}
+
+TEST_F(PictureFileTest, ReaderChosenByCallerNotByName)
+{
+    // A JPEG named .bmp opens as JPEG, and a BMP named .jpg as BMP.
+    const QByteArray jpeg = sampleJpeg();
+    writeFile(path("photo.bmp"), jpeg);
+    EXPECT_EQ(readPicture(path("photo.bmp"), PictureFormat::Jpeg), readPictureData(jpeg, PictureFormat::Jpeg));
+    EXPECT_THROW(readPicture(path("photo.bmp"), PictureFormat::Bmp), Error);
+
+    const Picture p = patternPicture(5, 3);
+    writeFile(path("picture.jpg"), encodeBmp(p));
+    EXPECT_EQ(readPicture(path("picture.jpg"), PictureFormat::Bmp), p);
+    EXPECT_THROW(readPicture(path("picture.jpg"), PictureFormat::Jpeg), Error);
+}
+
+TEST_F(PictureFileTest, SniffByContent)
+{
+    writeFile(path("a.jpg"), encodeBmp(patternPicture(2, 2)));
+    writeFile(path("b.bmp"), sampleJpeg());
+    writeFile(path("c"), "GIF89a");
+    writeFile(path("d"), "B");
+    EXPECT_EQ(sniffPictureFormat(path("a.jpg")), PictureFormat::Bmp);
+    EXPECT_EQ(sniffPictureFormat(path("b.bmp")), PictureFormat::Jpeg);
+    EXPECT_THROW(sniffPictureFormat(path("c")), Error);
+    EXPECT_THROW(sniffPictureFormat(path("d")), Error);
+    EXPECT_THROW(sniffPictureFormat(path("missing")), Error);
+}
+
+// ---- BMP reading of other variants ----
+
+TEST_F(PictureFileTest, BmpVariantsBecome24Bit)
+{
+    const int w = 13;
+    const int h = 5;
+    auto color = [](int x, int y) { return Rgb{std::uint8_t(x * 19), std::uint8_t(y * 50), std::uint8_t(x * y)}; };
+    std::vector<Rgb> palette16;
+    for (int i = 0; i < 16; ++i)
+        palette16.push_back({std::uint8_t(i * 16), std::uint8_t(255 - i * 10), std::uint8_t(i * 3)});
+    std::vector<Rgb> palette256;
+    for (int i = 0; i < 256; ++i)
+        palette256.push_back({std::uint8_t(i), std::uint8_t(i * 7), std::uint8_t(255 - i)});
+    const std::vector<Rgb> palette2{{10, 20, 30}, {250, 240, 230}};
+    auto index = [](int levels) { return [levels](int x, int y) { return (x * 3 + y * 5) % levels; }; };
+
+    struct Variant {
+        const char *name;
+        QByteArray bytes;
+        std::function<Rgb(int, int)> expected;
+    };
+    const std::vector<Variant> variants{
+        {"24-bit bottom-up", makeBmp({24, false}, w, h, color), color},
+        {"24-bit top-down", makeBmp({24, true}, w, h, color), color},
+        {"32-bit", makeBmp({32, false}, w, h, color), color},
+        {"8-bit palette", makeBmp({8, false}, w, h, {}, palette256, index(256)),
+         [&](int x, int y) { return palette256[index(256)(x, y)]; }},
+        {"4-bit palette", makeBmp({4, false}, w, h, {}, palette16, index(16)),
+         [&](int x, int y) { return palette16[index(16)(x, y)]; }},
+        {"1-bit palette", makeBmp({1, false}, w, h, {}, palette2, index(2)),
+         [&](int x, int y) { return palette2[index(2)(x, y)]; }},
+    };
+    for (const Variant &v : variants) {
+        SCOPED_TRACE(v.name);
+        const Picture p = readPictureData(v.bytes, PictureFormat::Bmp);
+        ASSERT_EQ(p.width(), w);
+        ASSERT_EQ(p.height(), h);
+        EXPECT_EQ(p.image().format(), QImage::Format_RGB888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(p.pixel(x, y), v.expected(x, y)) << "at " << x << ", " << y;
+    }
+}
+
+// ---- writing ----
+
+std::uint32_t le32At(const QByteArray &d, int at)
+{
+    return uchar(d[at]) | uchar(d[at + 1]) << 8 | uchar(d[at + 2]) << 16 | std::uint32_t(uchar(d[at + 3])) << 24;
+}
+
+TEST_F(PictureFileTest, BmpIsUncompressed24BitAndReadsBack)
+{
+    // Widths 1 to 5 give every amount of row padding.
+    for (int w = 1; w <= 5; ++w) {
+        SCOPED_TRACE(w);
+        const Picture p = patternPicture(w, 3, unsigned(w));
+        writeBmp(path("out.bmp"), p);
+        const QByteArray d = readFile(path("out.bmp"));
+        const int stride = (w * 3 + 3) / 4 * 4;
+        ASSERT_EQ(d.size(), 54 + stride * 3);
+        EXPECT_EQ(d.left(2), QByteArray("BM"));
+        EXPECT_EQ(le32At(d, 2), std::uint32_t(d.size()));
+        EXPECT_EQ(le32At(d, 18), std::uint32_t(w));
+        EXPECT_EQ(le32At(d, 22), 3u);
+        EXPECT_EQ(uchar(d[28]), 24);
+        EXPECT_EQ(le32At(d, 30), 0u);
+        // Bottom row first, B G R.
+        const Rgb bottomLeft = p.pixel(0, 2);
+        EXPECT_EQ(uchar(d[54]), bottomLeft.b);
+        EXPECT_EQ(uchar(d[56]), bottomLeft.r);
+        // Qt's reader is independent of our writer.
+        QImage qt(path("out.bmp"), "BMP");
+        ASSERT_FALSE(qt.isNull());
+        EXPECT_EQ(Picture(qt), p);
+        EXPECT_EQ(readPicture(path("out.bmp"), PictureFormat::Bmp), p);
+    }
+}
+
+TEST_F(PictureFileTest, JpegIsWhatCjpegMakesAtQuality90)
+{
+    // cjpeg with the same parameters (defaults, float DCT, quality 90,
+    // baseline) must give the very same bytes.
+    const Picture p = patternPicture(57, 31);
+    writeJpeg(path("out.jpg"), p);
+    const QByteArray ours = readFile(path("out.jpg"));
+    const QByteArray theirs = cjpeg(toPnm(p, false), {QStringLiteral("-dct"), QStringLiteral("float"),
+                                                      QStringLiteral("-quality"), QStringLiteral("90"),
+                                                      QStringLiteral("-baseline")});
+    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(encodeJpeg(p), ours);
+    const Picture back = readPicture(path("out.jpg"), PictureFormat::Jpeg);
+    EXPECT_EQ(back.width(), 57);
+    EXPECT_EQ(back.height(), 31);
+}
+
+TEST_F(PictureFileTest, WritingReplacesExistingFile)
+{
+    writeFile(path("x.bmp"), QByteArray(5000, 'z'));
+    const Picture p = patternPicture(4, 4);
+    writePicture(path("x.bmp"), p, PictureFormat::Bmp);
+    EXPECT_EQ(readPicture(path("x.bmp"), PictureFormat::Bmp), p);
+    writePicture(path("x.bmp"), p, PictureFormat::Jpeg);
+    EXPECT_EQ(readFile(path("x.bmp")), encodeJpeg(p));
+}
+
+TEST_F(PictureFileTest, EmptyPictureIsNotWritten)
+{
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Jpeg})
+        EXPECT_THROW(writePicture(path("empty"), Picture(), format), Error);
+    EXPECT_FALSE(QFile::exists(path("empty")));
+}
+
+TEST_F(PictureFileTest, BadNameFailsWithMessage)
+{
+    try {
+        writeBmp(path("no-such-folder/out.bmp"), patternPicture(2, 2));
+        FAIL() << "write did not fail";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("不正なファイル名です"));
+    }
+}
+
+// A write that fails half-way (the file size limit stands in for a full
+// disk, and works even for root) leaves the old file as it was and no
+// temporary file behind.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+TEST_F(PictureFileTest, FailedWriteKeepsOldFile)
+{
+    const QByteArray old(1000, 'o');
+    const Picture big = patternPicture(1200, 1200);
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Jpeg}) {
+        writeFile(path("keep.pic"), old);
+        {
+            FileSizeLimit limit(64 * 1024);
+            EXPECT_THROW(writePicture(path("keep.pic"), big, format), Error);
+        }
+        EXPECT_EQ(readFile(path("keep.pic")), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.pic")});
+    }
+}
+
+TEST(JpegEncoder, ExceptionFromWriterPassesThroughLibjpeg)
+{
+    // The encoder's output goes through libjpeg's C code; an exception from
+    // the writer must come out unchanged, and encoding again must work.
+    const Picture p = patternPicture(300, 300);
+    int calls = 0;
+    EXPECT_THROW(jpeg::encode(p,
+                              [&](const char *, std::size_t) {
+                                  if (++calls == 2)
+                                      throw std::length_error("writer gave up");
+                              }),
+                 std::length_error);
+    EXPECT_EQ(calls, 2);
+    QByteArray out;
+    jpeg::encode(p, [&](const char *d, std::size_t n) { out.append(d, qsizetype(n)); });
+    EXPECT_EQ(out, encodeJpeg(p));
+}
+
+TEST(PictureLimit, SmallerLimitRefusesBeforeDecoding)
+{
+    const QByteArray bmp = encodeBmp(patternPicture(30, 30));
+    EXPECT_EQ(readPictureData(bmp, PictureFormat::Bmp, 900).width(), 30);
+    EXPECT_THROW(readPictureData(bmp, PictureFormat::Bmp, 899), Error);
+    const QByteArray jpeg = encodeJpeg(patternPicture(30, 30));
+    EXPECT_EQ(readPictureData(jpeg, PictureFormat::Jpeg, 900).width(), 30);
+    EXPECT_THROW(readPictureData(jpeg, PictureFormat::Jpeg, 899), Error);
+}
+
+} // namespace
