@@ -2,7 +2,8 @@
 # the printing tests. Source this file, then:
 #   cups_start DIR   start cupsd with everything under DIR; exports
 #                    CUPS_SERVER (its socket) and TESSERIN_CUPS_PDF_DIR
-#                    (where every printed job arrives as job_<id>-<title>.pdf)
+#                    (where every printed job arrives as a PDF whose name ends
+#                    in -job_<id>.pdf)
 #   cups_stop        stop that cupsd and remove the queue's cups-pdf settings
 # Needs root (cupsd and the cups-pdf backend run as root) and the packages
 # cups, printer-driver-cups-pdf and cups-ipp-utils.

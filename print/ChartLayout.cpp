@@ -1,0 +1,128 @@
+#include "print/ChartLayout.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace tesserin {
+
+// The cell sides are computed in x87 extended precision; double would round
+// some of them one higher.
+static_assert(LDBL_MANT_DIG == 64, "the page arithmetic needs 64-bit significands");
+
+namespace {
+
+int pagesFor(int size, int perPage)
+{
+    return size / perPage + (size % perPage != 0 ? 1 : 0);
+}
+
+// Shift_JIS of 赤 青 黄 水色 緑 白 黒 紫, the order of the counts.
+const std::array<QByteArray, 8> kNames{
+    QByteArray("\x90\xD4"),         QByteArray("\x90\xC2"), QByteArray("\x89\xA9"),
+    QByteArray("\x90\x85\x90\x46"), QByteArray("\x97\xCE"), QByteArray("\x94\x92"),
+    QByteArray("\x8D\x95"),         QByteArray("\x8E\x87"),
+};
+const QByteArray kWhite("\x94\x92");
+const QByteArray kBlack("\x8D\x95");
+const QByteArray kSquare("\x81\xA1");     // ■
+const QByteArray kWideSpace("\x81\x40");  // full-width space
+
+const char *const kEnglish[8] = {"Red", "Blue", "Yellow", "Aqua", "Green", "White", "Black", "Purple"};
+
+} // namespace
+
+int clampDivisions(int divisions, int size)
+{
+    return std::clamp(divisions, 1, std::max(size, 1));
+}
+
+ChartSplit chartSplit(int width, int height, int columnDivisions, int rowDivisions)
+{
+    ChartSplit s;
+    if (width <= 0 || height <= 0)
+        return s;
+    s.columnsPerPage = width / clampDivisions(columnDivisions, width);
+    s.rowsPerPage = height / clampDivisions(rowDivisions, height);
+    s.pageColumnCount = pagesFor(width, s.columnsPerPage);
+    s.pageRowCount = pagesFor(height, s.rowsPerPage);
+    return s;
+}
+
+ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings)
+{
+    ChartPageGeometry g;
+    const int w = std::max(width, 1);
+    const int h = std::max(height, 1);
+    const int columnDivisions = clampDivisions(settings.columnDivisions, w);
+    const int rowDivisions = clampDivisions(settings.rowDivisions, h);
+    const ChartSplit split = chartSplit(w, h, columnDivisions, rowDivisions);
+    g.columnsPerPage = split.columnsPerPage;
+    g.rowsPerPage = split.rowsPerPage;
+
+    g.printableWidth = 21000 - 200 * settings.leftRightMargin;
+    g.printableHeight = 29700 - 200 * settings.topBottomMargin;
+    // W / ColumnDivisions stays a real number here; only the pitch below uses
+    // the whole counts per page.
+    const long double pw = g.printableWidth;
+    const long double ph = g.printableHeight;
+    g.candidateWidth = static_cast<int>(pw / (static_cast<long double>(w) / columnDivisions));
+    g.candidateHeight = static_cast<int>(ph / (static_cast<long double>(h) / rowDivisions));
+    if (g.candidateWidth <= g.candidateHeight)
+        g.cellPitch = static_cast<int>(pw / g.columnsPerPage / 10);
+    else
+        g.cellPitch = static_cast<int>(ph / g.rowsPerPage / 10);
+
+    g.firstColumn = (settings.pageColumn - 1) * g.columnsPerPage + 1;
+    g.firstRow = (settings.pageRow - 1) * g.rowsPerPage + 1;
+    g.left = 10 * settings.leftRightMargin;
+    g.top = -10 * settings.topBottomMargin;
+    g.legendX = 10 * settings.leftRightMargin;
+    // The legend's top lies 0.4 x the top margin below the sheet's edge.
+    g.legendY = -4 * settings.topBottomMargin;
+
+    const int columnMax = settings.pageColumnMaximum > 0 ? settings.pageColumnMaximum : split.pageColumnCount;
+    const int rowMax = settings.pageRowMaximum > 0 ? settings.pageRowMaximum : split.pageRowCount;
+    g.shownColumns = settings.pageColumn == columnMax && w % g.columnsPerPage != 0 ? w % g.columnsPerPage
+                                                                                     : g.columnsPerPage;
+    g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;
+    return g;
+}
+
+const std::array<QByteArray, 8> &chartNames()
+{
+    return kNames;
+}
+
+int chartNameIndex(const QByteArray &text)
+{
+    for (int i = 0; i < 8; ++i)
+        if (text == kNames[static_cast<std::size_t>(i)])
+            return i;
+    return -1;
+}
+
+QByteArray chartCellPrint(const QByteArray &text, bool blackWhiteMarks)
+{
+    QByteArray printed = text.left(2);
+    if (blackWhiteMarks) {
+        if (printed == kBlack)
+            return kSquare;
+        if (printed == kWhite)
+            return kWideSpace;
+    }
+    return printed;
+}
+
+QString chartLegend(const std::array<int, 8> &counts, int pageColumn, int pageRow)
+{
+    QString legend;
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0)
+            legend += QLatin1Char(' ');
+        legend += QLatin1String(kEnglish[i]) + QLatin1Char('=') + QString::number(counts[static_cast<std::size_t>(i)]);
+    }
+    legend += QStringLiteral("   page") + QString::number(pageColumn) + QLatin1Char('-') + QString::number(pageRow);
+    return legend;
+}
+
+} // namespace tesserin

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace tesserin {
+
+// How the W x H color text divides into pages.
+struct ChartSplit {
+    int columnsPerPage = 1;  // ColumnsPerPage = W div ColumnDivisions
+    int rowsPerPage = 1;     // RowsPerPage = H div RowDivisions
+    int pageColumnCount = 1; // pages across: W div ColumnsPerPage, plus 1 for a rest
+    int pageRowCount = 1;    // pages down
+};
+
+// Division counts are clamped to 1..W and 1..H first, so a count left over
+// from a larger picture never makes a page of zero cells. An empty picture
+// gives one page of one cell.
+ChartSplit chartSplit(int width, int height, int columnDivisions, int rowDivisions);
+int clampDivisions(int divisions, int size);
+
+// The settings of one chart page, as the viewer's fields hold them.
+struct ChartSettings {
+    int columnDivisions = 1;
+    int rowDivisions = 1;
+    int pageColumn = 1; // from 1
+    int pageRow = 1;
+    int leftRightMargin = 15; // millimetres, each side
+    int topBottomMargin = 15;
+    bool blackWhiteMarks = false;
+    // The largest page column and row the page fields allow; the label of the
+    // last page shows the rest of the division there. 0 = as the split says.
+    int pageColumnMaximum = 0;
+    int pageRowMaximum = 0;
+};
+
+// The page in the chart's own units: 0.1 mm with the origin at the sheet's
+// top-left corner and y growing upward, so every point of the sheet has
+// y <= 0 (negate y to draw on a y-down surface).
+struct ChartPageGeometry {
+    static constexpr int sheetWidth = 2100;  // A4 portrait, 0.1 mm
+    static constexpr int sheetHeight = 2970;
+    static constexpr int legendPitch = 15;   // one legend character every 1.5 mm
+    static constexpr int legendHeight = 15;
+
+    int printableWidth = 0;  // PW, 0.01 mm
+    int printableHeight = 0; // PH, 0.01 mm
+    int candidateWidth = 0;  // CW
+    int candidateHeight = 0; // CH
+    int cellPitch = 0;       // side of a cell and height of its font, 0.1 mm
+    int columnsPerPage = 1;
+    int rowsPerPage = 1;
+    int firstColumn = 1; // grid column (from 1) in page cell column 1
+    int firstRow = 1;    // grid row (from 1) in page cell row 1
+    int left = 0;        // x of the left edge of page cell column 1
+    int top = 0;         // y of the top edge of page cell row 1 (<= 0)
+    int legendX = 0;     // reference point of the first legend character
+    int legendY = 0;
+    int shownColumns = 0; // grid columns of this page ("列数=")
+    int shownRows = 0;    // grid rows of this page ("行数=")
+
+    // Top-right corner of page cell (i, j), i and j from 1: where the cell's
+    // character starts.
+    int cellRight(int i) const { return left + i * cellPitch; }
+    int cellTop(int j) const { return top - (j - 1) * cellPitch; }
+    int legendCharX(int k) const { return legendX + legendPitch * (k - 1); }
+};
+
+ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings);
+
+// The index in ColorCounts order (赤 青 黄 水色 緑 白 黒 紫) of a text that
+// is exactly one of the eight names, or -1.
+int chartNameIndex(const QByteArray &sjisText);
+// The eight names in ColorCounts order, Shift_JIS.
+const std::array<QByteArray, 8> &chartNames();
+
+// What a cell prints: its first two bytes (one kanji), with the marks for
+// black and white when asked for.
+QByteArray chartCellPrint(const QByteArray &sjisText, bool blackWhiteMarks);
+
+// The legend line: "Red=12 Blue=0 ... Purple=0   page2-1".
+QString chartLegend(const std::array<int, 8> &counts, int pageColumn, int pageRow);
+
+} // namespace tesserin

@@ -1,0 +1,397 @@
+#include "colortext/ColorTextGrid.h"
+#include "print/ChartLayout.h"
+#include "print/ChartPage.h"
+#include "workspace/Error.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace tesserin;
+
+namespace {
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kAqua{0, 255, 255},
+    kYellow{255, 255, 0}, kPurple{255, 0, 255}, kBlack{0, 0, 0};
+
+Picture filled(int w, int h, Rgb c)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.setPixel(x, y, c);
+    return p;
+}
+
+ColorTextGrid gridOf(const Picture &p, int mode = 0)
+{
+    return ColorTextGrid(p, p.width(), p.height(), mode);
+}
+
+QByteArray sjis(const char *utf8)
+{
+    static const std::array<std::pair<const char *, QByteArray>, 12> table{{
+        {"赤", QByteArray("\x90\xD4")},
+        {"青", QByteArray("\x90\xC2")},
+        {"黄", QByteArray("\x89\xA9")},
+        {"水色", QByteArray("\x90\x85\x90\x46")},
+        {"水", QByteArray("\x90\x85")},
+        {"緑", QByteArray("\x97\xCE")},
+        {"白", QByteArray("\x94\x92")},
+        {"黒", QByteArray("\x8D\x95")},
+        {"紫", QByteArray("\x8E\x87")},
+        {"■", QByteArray("\x81\xA1")},
+        {"　", QByteArray("\x81\x40")},
+        {"", QByteArray()},
+    }};
+    for (const auto &[k, v] : table)
+        if (QByteArray(k) == QByteArray(utf8))
+            return v;
+    return QByteArray(utf8); // ASCII
+}
+
+// Bounding box of the dark pixels inside region, if any.
+std::optional<QRect> ink(const QImage &img, QRect region)
+{
+    region &= img.rect();
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return std::nullopt;
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+PrinterMetrics printerAt(int dpi, int offsetX = 0, int offsetY = 0)
+{
+    PrinterMetrics m;
+    m.dpiX = m.dpiY = dpi;
+    m.physicalOffsetX = offsetX;
+    m.physicalOffsetY = offsetY;
+    return m;
+}
+
+// The page played as a printer would, onto an image of size px at dpi.
+QImage printed(const QPicture &page, const PrinterMetrics &m, QSize px)
+{
+    QImage img(px, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const int dpm = qRound(m.dpiX / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    QPainter p(&img);
+    playChartPage(p, page, m);
+    return img;
+}
+
+} // namespace
+
+// ---- Page arithmetic ----
+
+struct SplitCase {
+    int size, divisions, perPage, pages;
+};
+class ChartSplitTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(ChartSplitTest, DividesColumnsAndRowsAlike)
+{
+    const SplitCase c = GetParam();
+    const ChartSplit columns = chartSplit(c.size, 5, c.divisions, 1);
+    EXPECT_EQ(columns.columnsPerPage, c.perPage);
+    EXPECT_EQ(columns.pageColumnCount, c.pages);
+    const ChartSplit rows = chartSplit(5, c.size, 1, c.divisions);
+    EXPECT_EQ(rows.rowsPerPage, c.perPage);
+    EXPECT_EQ(rows.pageRowCount, c.pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChartSplitTest,
+                         testing::Values(SplitCase{10, 3, 3, 4}, SplitCase{10, 4, 2, 5}, SplitCase{7, 2, 3, 3},
+                                         SplitCase{1, 1, 1, 1}, SplitCase{10, 1, 10, 1}, SplitCase{10, 10, 1, 10},
+                                         // counts from a larger picture or out of range are clamped
+                                         SplitCase{5, 9, 1, 5}, SplitCase{5, 0, 5, 1}, SplitCase{5, -3, 5, 1}));
+
+struct GeometryCase {
+    const char *name;
+    int w, h, columnDivisions, rowDivisions, lr, tb;
+    int pw, ph, cw, ch, pitch, columnsPerPage, rowsPerPage, legendX, legendY;
+};
+class ChartGeometryTest : public testing::TestWithParam<GeometryCase> {};
+
+TEST_P(ChartGeometryTest, MatchesTheWorkedFigures)
+{
+    const GeometryCase c = GetParam();
+    ChartSettings s;
+    s.columnDivisions = c.columnDivisions;
+    s.rowDivisions = c.rowDivisions;
+    s.leftRightMargin = c.lr;
+    s.topBottomMargin = c.tb;
+    const ChartPageGeometry g = chartPageGeometry(c.w, c.h, s);
+    EXPECT_EQ(g.printableWidth, c.pw);
+    EXPECT_EQ(g.printableHeight, c.ph);
+    EXPECT_EQ(g.candidateWidth, c.cw);
+    EXPECT_EQ(g.candidateHeight, c.ch);
+    EXPECT_EQ(g.cellPitch, c.pitch);
+    EXPECT_EQ(g.columnsPerPage, c.columnsPerPage);
+    EXPECT_EQ(g.rowsPerPage, c.rowsPerPage);
+    EXPECT_EQ(g.legendX, c.legendX);
+    EXPECT_EQ(g.legendY, c.legendY);
+    EXPECT_EQ(g.left, 10 * c.lr);
+    EXPECT_EQ(g.top, -10 * c.tb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChartGeometryTest,
+    testing::Values(
+        GeometryCase{"ten_by_ten", 10, 10, 1, 1, 15, 15, 18000, 26700, 1800, 2670, 180, 10, 10, 150, -60},
+        // the width decides on CW <= CH, the pitch uses the whole 33 columns
+        GeometryCase{"thirds", 101, 141, 3, 3, 15, 15, 18000, 26700, 534, 568, 54, 33, 47, 150, -60},
+        GeometryCase{"no_margins", 10, 10, 1, 1, 0, 0, 21000, 29700, 2100, 2970, 210, 10, 10, 0, 0},
+        // the height decides: 26700 / 100 / 10
+        GeometryCase{"tall", 10, 100, 1, 1, 15, 15, 18000, 26700, 1800, 267, 26, 10, 100, 150, -60},
+        // 21000 / (28 / 19) is 14250 exactly; extended arithmetic gives 14249
+        GeometryCase{"extended", 28, 28, 19, 1, 0, 0, 21000, 29700, 14249, 1060, 106, 1, 28, 0, 0},
+        GeometryCase{"wide_margins", 4, 4, 1, 1, 100, 100, 1000, 9700, 250, 2425, 25, 4, 4, 1000, -400}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ChartGeometry, PageRangeAndShownCountsOfTheLastPage)
+{
+    ChartSettings s;
+    s.columnDivisions = 3; // 3 columns a page, 4 page columns
+    s.rowDivisions = 2;    // 3 rows a page (7 div 2), 3 page rows
+    struct Case {
+        int pageColumn, pageRow, firstColumn, firstRow, shownColumns, shownRows;
+    };
+    for (const Case c : {Case{1, 1, 1, 1, 3, 3}, Case{4, 1, 10, 1, 1, 3}, Case{2, 3, 4, 7, 3, 1}, Case{4, 3, 10, 7, 1, 1}}) {
+        s.pageColumn = c.pageColumn;
+        s.pageRow = c.pageRow;
+        const ChartPageGeometry g = chartPageGeometry(10, 7, s);
+        EXPECT_EQ(g.firstColumn, c.firstColumn) << c.pageColumn << "-" << c.pageRow;
+        EXPECT_EQ(g.firstRow, c.firstRow) << c.pageColumn << "-" << c.pageRow;
+        EXPECT_EQ(g.shownColumns, c.shownColumns) << c.pageColumn << "-" << c.pageRow;
+        EXPECT_EQ(g.shownRows, c.shownRows) << c.pageColumn << "-" << c.pageRow;
+    }
+    // The rest shows only on the page the fields allow as the last one.
+    s.pageColumn = 4;
+    s.pageColumnMaximum = 5;
+    EXPECT_EQ(chartPageGeometry(10, 7, s).shownColumns, 3);
+}
+
+TEST(ChartGeometry, DivisionCountsBeyondThePictureAreClamped)
+{
+    ChartSettings s;
+    s.columnDivisions = 400; // left from a larger picture
+    s.rowDivisions = 400;
+    const ChartPageGeometry g = chartPageGeometry(10, 10, s);
+    EXPECT_EQ(g.columnsPerPage, 1);
+    EXPECT_EQ(g.rowsPerPage, 1);
+    EXPECT_GT(g.cellPitch, 0);
+}
+
+// ---- Texts ----
+
+TEST(ChartText, LegendReadsAsTheWorkedExample)
+{
+    EXPECT_EQ(chartLegend({12, 0, 0, 0, 0, 30, 8, 0}, 2, 1),
+              QStringLiteral("Red=12 Blue=0 Yellow=0 Aqua=0 Green=0 White=30 Black=8 Purple=0   page2-1"));
+    EXPECT_EQ(chartLegend({1, 2, 3, 4, 5, 6, 7, 1234567}, 10, 12),
+              QStringLiteral("Red=1 Blue=2 Yellow=3 Aqua=4 Green=5 White=6 Black=7 Purple=1234567   page10-12"));
+}
+
+TEST(ChartText, PrintedTextIsTheFirstKanjiWithOptionalMarks)
+{
+    struct Case {
+        const char *text;
+        bool marks;
+        const char *printed;
+    };
+    for (const Case c : {Case{"赤", false, "赤"}, Case{"赤", true, "赤"}, Case{"水色", false, "水"},
+                         Case{"水色", true, "水"}, Case{"黒", false, "黒"}, Case{"黒", true, "■"},
+                         Case{"白", false, "白"}, Case{"白", true, "　"}, Case{"", true, ""},
+                         Case{"(255-0-0)", false, "(2"}, Case{"(0-0-0)[1-1]", true, "(0"}})
+        EXPECT_EQ(chartCellPrint(sjis(c.text), c.marks), sjis(c.printed)) << c.text << " marks " << c.marks;
+}
+
+TEST(ChartText, OnlyWholeBareNamesHaveAnIndex)
+{
+    const char *order[] = {"赤", "青", "黄", "水色", "緑", "白", "黒", "紫"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(chartNameIndex(sjis(order[i])), i) << order[i];
+    EXPECT_EQ(chartNameIndex(sjis("水")), -1);
+    EXPECT_EQ(chartNameIndex(sjis("")), -1);
+    EXPECT_EQ(chartNameIndex(sjis("赤") + "[1-1]"), -1);
+}
+
+TEST(ChartCounts, WholeGridCountsEqualCountingTheTexts)
+{
+    // Every named color, two near misses and a gray, in a 4 x 3 picture.
+    const Rgb colors[] = {kRed, kGreen, kBlue, kWhite, kAqua, kYellow, kPurple, kBlack, {254, 0, 0}, {128, 128, 128},
+                          kAqua, kBlack};
+    Picture p(4, 3);
+    for (int i = 0; i < 12; ++i)
+        p.setPixel(i % 4, i / 4, colors[i]);
+    for (int mode = 0; mode < 4; ++mode) {
+        const ColorTextGrid grid = gridOf(p, mode);
+        std::array<int, 8> byText{};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                if (int i = chartNameIndex(grid.cell(x, y)); i >= 0)
+                    ++byText[static_cast<std::size_t>(i)];
+        EXPECT_EQ(countChartNames(grid), byText) << "mode " << mode;
+    }
+    EXPECT_EQ(countChartNames(gridOf(p, 0)), (std::array<int, 8>{1, 1, 1, 2, 1, 1, 2, 1}));
+}
+
+// ---- Drawing ----
+
+TEST(ChartDrawing, TenByTenCellsStandInTheirSquaresAtTrueSize)
+{
+    ChartSettings s;
+    s.blackWhiteMarks = true; // every cell a black square
+    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, s);
+    EXPECT_EQ(page.result.geometry.cellPitch, 180);
+    EXPECT_EQ(page.result.counts, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 100, 0}));
+
+    // At 254 dots an inch one pixel is 0.1 mm: sheet units are pixels.
+    const QImage img = printed(page.picture, printerAt(254), QSize(2100, 2970));
+    for (int i = 1; i <= 10; ++i)
+        for (int j = 1; j <= 10; ++j) {
+            const QRect cell(150 + (i - 1) * 180, 150 + (j - 1) * 180, 180, 180);
+            const auto box = ink(img, cell.adjusted(-20, -20, 20, 20));
+            ASSERT_TRUE(box) << i << "," << j;
+            EXPECT_TRUE(cell.contains(*box)) << i << "," << j;
+            EXPECT_NEAR(box->center().x(), cell.center().x(), 3) << i << "," << j;
+            EXPECT_NEAR(box->center().y(), cell.center().y(), 3) << i << "," << j;
+            EXPECT_GT(box->width(), 90); // a square of the cell's font, not a dot
+        }
+    // Nothing right of the tenth column or below the tenth row.
+    EXPECT_FALSE(ink(img, QRect(1951, 100, 149, 2870)));
+    EXPECT_FALSE(ink(img, QRect(0, 1951, 2100, 1019)));
+}
+
+TEST(ChartDrawing, LegendCharactersStandEveryOneAndAHalfMillimetres)
+{
+    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, ChartSettings{});
+    const QString legend = page.result.legend;
+    EXPECT_EQ(legend, QStringLiteral("Red=0 Blue=0 Yellow=0 Aqua=0 Green=0 White=0 Black=100 Purple=0   page1-1"));
+    const QImage img = printed(page.picture, printerAt(254), QSize(2100, 400));
+    // The legend's top is at 6 mm, its characters 1.5 mm high.
+    const auto band = ink(img, QRect(0, 0, 2100, 149));
+    ASSERT_TRUE(band);
+    EXPECT_GE(band->top(), 60);
+    EXPECT_LE(band->bottom(), 78);
+    EXPECT_GE(band->left(), 150);
+    EXPECT_LT(band->right(), 150 + 15 * legend.size());
+    for (int k = 1; k <= legend.size(); ++k) {
+        const QRect slot(150 + 15 * (k - 1), 55, 15, 30);
+        EXPECT_EQ(ink(img, slot).has_value(), legend.at(k - 1) != QLatin1Char(' '))
+            << "character " << k << " '" << legend.at(k - 1).toLatin1() << "'";
+    }
+}
+
+TEST(ChartDrawing, PrinterPlaysFromThePaperCornerAtAnyResolution)
+{
+    ChartSettings s;
+    s.blackWhiteMarks = true;
+    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, s);
+    struct Case {
+        int dpi, offsetX, offsetY;
+    };
+    for (const Case c : {Case{96, 0, 0}, Case{300, 0, 0}, Case{600, 0, 0}, Case{300, 50, 75}, Case{600, 142, 142}}) {
+        // Cell (1, 1) spans 15 to 33 mm on both axes; its centre is at 24 mm.
+        const double mm = c.dpi / 25.4;
+        const QImage img = printed(page.picture, printerAt(c.dpi, c.offsetX, c.offsetY), QSize(int(40 * mm), int(40 * mm)));
+        const QRect cell = QRectF(15 * mm - c.offsetX, 15 * mm - c.offsetY, 18 * mm, 18 * mm).toAlignedRect();
+        const auto box = ink(img, cell.adjusted(-2, -2, 2, 2));
+        ASSERT_TRUE(box) << c.dpi << " dpi";
+        EXPECT_TRUE(cell.contains(*box)) << c.dpi << " dpi";
+        EXPECT_NEAR(box->center().x(), 24 * mm - c.offsetX, 1 + mm / 5) << c.dpi << " dpi";
+        EXPECT_NEAR(box->center().y(), 24 * mm - c.offsetY, 1 + mm / 5) << c.dpi << " dpi";
+    }
+}
+
+TEST(ChartDrawing, PreviewStretchesTheSheetOverTheWholeArea)
+{
+    ChartSettings s;
+    s.blackWhiteMarks = true;
+    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, s);
+    QImage img(233, 313, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        playChartPage(p, page.picture, QSizeF(233, 313));
+    }
+    const double sx = 233.0 / 2100, sy = 313.0 / 2970;
+    for (int i : {1, 10}) {
+        const QPointF centre((150 + (i - 0.5) * 180) * sx, (150 + (i - 0.5) * 180) * sy);
+        const auto box = ink(img, QRectF(centre - QPointF(12, 12), QSizeF(24, 24)).toRect());
+        ASSERT_TRUE(box) << i;
+        EXPECT_NEAR(box->center().x(), centre.x(), 1.5) << i;
+        EXPECT_NEAR(box->center().y(), centre.y(), 1.5) << i;
+    }
+    // The last column ends at 195 mm of 210.
+    EXPECT_FALSE(ink(img, QRect(int(1955 * sx) + 1, 20, 20, 290)));
+}
+
+TEST(ChartDrawing, LastPageColumnHoldsTheRestAndCountsOnlyIt)
+{
+    // Columns 1-8 white, 9 aqua, 10 red; two rows. Three columns a page.
+    Picture p = filled(10, 2, kWhite);
+    for (int y = 0; y < 2; ++y) {
+        p.setPixel(8, y, kAqua);
+        p.setPixel(9, y, kRed);
+    }
+    ChartSettings s;
+    s.columnDivisions = 3;
+    s.pageColumn = 4;
+    const RecordedChartPage last = recordChartPage(gridOf(p), 10, 2, s);
+    EXPECT_EQ(last.result.counts, (std::array<int, 8>{2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(last.result.geometry.shownColumns, 1);
+    EXPECT_TRUE(last.result.legend.endsWith(QStringLiteral("   page4-1")));
+    const int pitch = last.result.geometry.cellPitch;
+    ASSERT_EQ(pitch, 600);
+    const QImage img = printed(last.picture, printerAt(254), QSize(2100, 2970));
+    EXPECT_TRUE(ink(img, QRect(150, 150, pitch, pitch)));             // red, row 1
+    EXPECT_TRUE(ink(img, QRect(150, 150 + pitch, pitch, pitch)));     // red, row 2
+    EXPECT_FALSE(ink(img, QRect(150 + pitch, 150, 2 * pitch, 2 * pitch))); // beyond column 10
+
+    s.pageColumn = 3; // columns 7, 8 and 9
+    const RecordedChartPage third = recordChartPage(gridOf(p), 10, 2, s);
+    EXPECT_EQ(third.result.counts, (std::array<int, 8>{0, 0, 0, 2, 0, 4, 0, 0}));
+}
+
+TEST(ChartDrawing, MarksLeaveWhiteCellsBlankButCountThem)
+{
+    Picture p = filled(2, 1, kWhite);
+    p.setPixel(1, 0, kBlack);
+    ChartSettings s;
+    s.blackWhiteMarks = true;
+    const RecordedChartPage page = recordChartPage(gridOf(p), 2, 1, s);
+    EXPECT_EQ(page.result.counts, (std::array<int, 8>{0, 0, 0, 0, 0, 1, 1, 0}));
+    const int pitch = page.result.geometry.cellPitch;
+    const QImage img = printed(page.picture, printerAt(254), QSize(2100, 2970));
+    EXPECT_FALSE(ink(img, QRect(150, 150, pitch, pitch)));
+    EXPECT_TRUE(ink(img, QRect(150 + pitch, 150, pitch, pitch)));
+}
+
+TEST(ChartDrawing, APageOfCellsNarrowerThanATenthOfAMillimetreIsRefused)
+{
+    const Picture p = filled(2000, 1, kBlack);
+    ChartSettings s;
+    EXPECT_EQ(chartPageGeometry(2000, 1, s).cellPitch, 0);
+    try {
+        recordChartPage(gridOf(p), 2000, 1, s);
+        FAIL() << "a page of pitch 0 was drawn";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), chartPageTooDenseMessage());
+    }
+    s.columnDivisions = 2; // 1000 columns a page: 1.8 mm cells
+    EXPECT_NO_THROW(recordChartPage(gridOf(p), 2000, 1, s));
+}
