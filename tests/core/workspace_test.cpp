@@ -1,0 +1,315 @@
+// The workspace state and the three picture commands on it: the pixel
+// contract, the size text, which view is shown, and that a failed open
+// changes nothing.
+#include "workspace/Error.h"
+#include "workspace/PictureCommands.h"
+#include "workspace/PictureFile.h"
+#include "workspace/Workspace.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tesserin;
+
+namespace {
+
+Picture gradient(int w, int h, std::uint8_t blue = 0)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.setPixel(x, y, {std::uint8_t(x * 255 / std::max(1, w - 1)), std::uint8_t(y * 255 / std::max(1, h - 1)), blue});
+    return p;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// ---- pixel contract ----
+
+TEST(PixelContract, ReadsOutsideAreWhiteAndWritesOutsideDoNothing)
+{
+    const Picture original = gradient(4, 3, 77);
+    Picture p = original;
+    const std::vector<std::pair<int, int>> outside{{-1, 0}, {4, 0}, {0, -1}, {0, 3}, {-1, -1}, {4, 3}, {1000000, 2}};
+    for (const auto &[x, y] : outside) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        EXPECT_EQ(p.pixel(x, y), (Rgb{255, 255, 255}));
+        p.setPixel(x, y, {1, 2, 3});
+        EXPECT_EQ(p, original);
+    }
+    EXPECT_EQ(Picture().pixel(0, 0), (Rgb{255, 255, 255}));
+}
+
+TEST(PixelContract, WriteChangesOnlyThatPixelAndNotItsCopies)
+{
+    const Picture original = gradient(5, 4);
+    Picture p = original;
+    p.setPixel(4, 3, {9, 8, 7});
+    EXPECT_EQ(p.pixel(4, 3), (Rgb{9, 8, 7}));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            if (x != 4 || y != 3) {
+                ASSERT_EQ(p.pixel(x, y), original.pixel(x, y));
+            }
+    EXPECT_EQ(original.pixel(4, 3), gradient(5, 4).pixel(4, 3));
+}
+
+// ---- workspace items ----
+
+TEST(WorkspaceState, AtStart)
+{
+    Workspace ws;
+    EXPECT_EQ(ws.ImageWidth, 0);
+    EXPECT_EQ(ws.ImageHeight, 0);
+    EXPECT_TRUE(ws.SizeText().isEmpty());
+    EXPECT_EQ(ws.ResizeMode(), 0);
+    EXPECT_TRUE(ws.image1Visible());
+    EXPECT_TRUE(ws.image2Visible());
+    EXPECT_TRUE(ws.Image1.isEmpty() && ws.Image2.isEmpty() && ws.Image3.isEmpty());
+}
+
+TEST(WorkspaceState, SizeRefreshText)
+{
+    Workspace ws;
+    QStringList shown;
+    QObject::connect(&ws, &Workspace::sizeTextChanged, [&](const QString &t) { shown << t; });
+    ws.refreshSize(640, 480);
+    ws.refreshSize(0, 0);
+    ws.refreshSize(5001, 1);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("640×480"), QStringLiteral("0×0"), QStringLiteral("5001×1")}));
+    EXPECT_EQ(ws.SizeText(), QStringLiteral("5001×1"));
+}
+
+// ---- commands ----
+
+class PictureCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    // Opens a 6 x 4 BMP, then does what a resize in mode "拡大縮小" does:
+    // a 3 x 2 stretched view shown instead, ResizeMode 1, its size shown.
+    void openAndStretch()
+    {
+        writeFile(path("six.bmp"), encodeBmp(m_opened));
+        openPicture(m_ws, path("six.bmp"), PictureFormat::Bmp);
+        m_ws.Image2 = m_stretched;
+        m_ws.showStretchedView();
+        m_ws.setResizeMode(1);
+        m_ws.refreshSize(3, 2);
+    }
+
+    QTemporaryDir m_dir;
+    Workspace m_ws;
+    const Picture m_opened = gradient(6, 4, 10);
+    const Picture m_stretched = gradient(3, 2, 200);
+};
+
+TEST_F(PictureCommandsTest, OpenSetsEverything)
+{
+    m_ws.Image2 = m_stretched;
+    m_ws.setResizeMode(1);
+    int picturesChanged = 0;
+    QObject::connect(&m_ws, &Workspace::picturesChanged, [&] { ++picturesChanged; });
+
+    writeFile(path("a.jpg"), encodeJpeg(m_opened));
+    openPicture(m_ws, path("a.jpg"), PictureFormat::Jpeg);
+    const Picture decoded = readPicture(path("a.jpg"), PictureFormat::Jpeg);
+    EXPECT_EQ(m_ws.Image1, decoded);
+    EXPECT_EQ(m_ws.Image3, decoded);
+    EXPECT_EQ(m_ws.ImageWidth, 6);
+    EXPECT_EQ(m_ws.ImageHeight, 4);
+    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("6×4"));
+    EXPECT_TRUE(m_ws.image1Visible());
+    EXPECT_FALSE(m_ws.image2Visible());
+    EXPECT_EQ(m_ws.ResizeMode(), 0);
+    EXPECT_EQ(m_ws.Image2, m_stretched); // hidden, not changed
+    EXPECT_GE(picturesChanged, 1);
+}
+
+TEST_F(PictureCommandsTest, LoadedCopyIsNotChangedThroughTheWorkingPicture)
+{
+    writeFile(path("a.bmp"), encodeBmp(m_opened));
+    openPicture(m_ws, path("a.bmp"), PictureFormat::Bmp);
+    m_ws.Image1.setPixel(0, 0, {1, 2, 3});
+    EXPECT_EQ(m_ws.Image3, m_opened);
+}
+
+TEST_F(PictureCommandsTest, PaletteBmpOpensAs24BitAndSavesAs24Bit)
+{
+    // An 8-bit BMP with a four-color palette, rows of 4 bytes.
+    QByteArray d(14 + 40 + 4 * 256 + 4 * 2, '\0');
+    auto put = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            d[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    d[0] = 'B';
+    d[1] = 'M';
+    put(2, quint32(d.size()));
+    put(10, 14 + 40 + 4 * 256);
+    put(14, 40);
+    put(18, 3);
+    put(22, 2);
+    d[26] = 1;
+    d[28] = 8;
+    const Rgb palette[4] = {{255, 0, 0}, {0, 128, 255}, {10, 20, 30}, {255, 255, 255}};
+    for (int i = 0; i < 4; ++i) {
+        d[54 + 4 * i] = char(palette[i].b);
+        d[55 + 4 * i] = char(palette[i].g);
+        d[56 + 4 * i] = char(palette[i].r);
+    }
+    const int rows = 54 + 4 * 256;
+    const char bottom[3] = {0, 1, 2};
+    const char top[3] = {3, 2, 1};
+    std::copy(bottom, bottom + 3, d.data() + rows);
+    std::copy(top, top + 3, d.data() + rows + 4);
+    writeFile(path("pal.bmp"), d);
+
+    openPicture(m_ws, path("pal.bmp"), PictureFormat::Bmp);
+    ASSERT_EQ(m_ws.Image1.width(), 3);
+    EXPECT_EQ(m_ws.Image1.image().format(), QImage::Format_RGB888);
+    EXPECT_EQ(m_ws.Image1.pixel(0, 0), palette[3]);
+    EXPECT_EQ(m_ws.Image1.pixel(2, 0), palette[1]);
+    EXPECT_EQ(m_ws.Image1.pixel(1, 1), palette[1]);
+    EXPECT_EQ(m_ws.Image1.pixel(2, 1), palette[2]);
+
+    savePicture(m_ws, path("out.bmp"), PictureFormat::Bmp);
+    const QByteArray saved = readFile(path("out.bmp"));
+    ASSERT_GT(saved.size(), 30);
+    EXPECT_EQ(saved[28], 24);
+    EXPECT_EQ(readPicture(path("out.bmp"), PictureFormat::Bmp), m_ws.Image1);
+}
+
+struct FailedOpen {
+    const char *name;
+    PictureFormat format;
+    std::function<QByteArray(const Picture &)> bytes; // null: no file at all
+};
+
+void PrintTo(const FailedOpen &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedOpenTest : public PictureCommandsTest, public ::testing::WithParamInterface<FailedOpen> {};
+
+TEST_P(FailedOpenTest, ChangesNothing)
+{
+    openAndStretch();
+    m_ws.Image1.setPixel(0, 0, {50, 60, 70}); // a color operation since the open
+    const Picture image1 = m_ws.Image1;
+    int emitted = 0;
+    QObject::connect(&m_ws, &Workspace::sizeTextChanged, [&] { ++emitted; });
+    QObject::connect(&m_ws, &Workspace::visibilityChanged, [&] { ++emitted; });
+    QObject::connect(&m_ws, &Workspace::resizeModeChanged, [&] { ++emitted; });
+    QObject::connect(&m_ws, &Workspace::picturesChanged, [&] { ++emitted; });
+
+    const FailedOpen &c = GetParam();
+    if (c.bytes)
+        writeFile(path("bad"), c.bytes(gradient(20, 10)));
+    EXPECT_THROW(openPicture(m_ws, path("bad"), c.format), Error);
+
+    EXPECT_EQ(m_ws.ImageWidth, 6);
+    EXPECT_EQ(m_ws.ImageHeight, 4);
+    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("3×2"));
+    EXPECT_FALSE(m_ws.image1Visible());
+    EXPECT_TRUE(m_ws.image2Visible());
+    EXPECT_EQ(m_ws.ResizeMode(), 1);
+    EXPECT_EQ(m_ws.Image1, image1);
+    EXPECT_EQ(m_ws.Image2, m_stretched);
+    EXPECT_EQ(m_ws.Image3, m_opened);
+    EXPECT_EQ(emitted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpenTest,
+    ::testing::Values(FailedOpen{"Missing", PictureFormat::Bmp, nullptr},
+                      FailedOpen{"Empty", PictureFormat::Jpeg, [](const Picture &) { return QByteArray(); }},
+                      FailedOpen{"JpegAsBmp", PictureFormat::Bmp, [](const Picture &p) { return encodeJpeg(p); }},
+                      FailedOpen{"BmpAsJpeg", PictureFormat::Jpeg, [](const Picture &p) { return encodeBmp(p); }},
+                      FailedOpen{"TruncatedJpeg", PictureFormat::Jpeg,
+                                 [](const Picture &p) { return encodeJpeg(p).chopped(10); }},
+                      FailedOpen{"TruncatedBmp", PictureFormat::Bmp,
+                                 [](const Picture &p) { return encodeBmp(p).chopped(10); }}),
+    [](const ::testing::TestParamInfo<FailedOpen> &info) { return std::string(info.param.name); });
+
+TEST_F(PictureCommandsTest, SaveWritesTheShownPicture)
+{
+    openAndStretch();
+    savePicture(m_ws, path("stretched.bmp"), PictureFormat::Bmp);
+    EXPECT_EQ(readPicture(path("stretched.bmp"), PictureFormat::Bmp), m_stretched);
+
+    m_ws.showWorkingPicture();
+    savePicture(m_ws, path("working.bmp"), PictureFormat::Bmp);
+    EXPECT_EQ(readPicture(path("working.bmp"), PictureFormat::Bmp), m_opened);
+
+    savePicture(m_ws, path("working.jpg"), PictureFormat::Jpeg);
+    EXPECT_EQ(readFile(path("working.jpg")), encodeJpeg(m_opened));
+
+    // Saving changes nothing of the workspace.
+    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("3×2"));
+    EXPECT_EQ(m_ws.Image1, m_opened);
+    EXPECT_EQ(m_ws.Image2, m_stretched);
+}
+
+TEST_F(PictureCommandsTest, SaveOverExistingFileReplacesIt)
+{
+    openAndStretch();
+    m_ws.showWorkingPicture();
+    writeFile(path("old.bmp"), encodeBmp(gradient(50, 50)));
+    savePicture(m_ws, path("old.bmp"), PictureFormat::Bmp);
+    EXPECT_EQ(readFile(path("old.bmp")), encodeBmp(m_opened));
+}
+
+TEST_F(PictureCommandsTest, SaveBeforeAnyOpenWritesNothing)
+{
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Jpeg})
+        savePicture(m_ws, path("nothing"), format);
+    EXPECT_FALSE(QFile::exists(path("nothing")));
+}
+
+TEST_F(PictureCommandsTest, RestoreShowsTheOpenedPictureAgain)
+{
+    openAndStretch();
+    m_ws.Image1.setPixel(2, 2, {0, 0, 0});
+    restorePicture(m_ws);
+    EXPECT_EQ(m_ws.Image1, m_opened);
+    EXPECT_TRUE(m_ws.Image2.isEmpty());
+    EXPECT_TRUE(m_ws.image1Visible());
+    EXPECT_FALSE(m_ws.image2Visible());
+    EXPECT_EQ(m_ws.ResizeMode(), 0);
+    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("6×4"));
+    EXPECT_EQ(m_ws.ImageWidth, 6);
+    EXPECT_EQ(m_ws.ImageHeight, 4);
+    // The copy is the working picture's own: writing it leaves the loaded copy.
+    m_ws.Image1.setPixel(0, 0, {1, 1, 1});
+    EXPECT_EQ(m_ws.Image3, m_opened);
+}
+
+TEST_F(PictureCommandsTest, RestoreBeforeAnyOpen)
+{
+    restorePicture(m_ws);
+    EXPECT_TRUE(m_ws.Image1.isEmpty());
+    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("0×0"));
+    EXPECT_TRUE(m_ws.image1Visible());
+    EXPECT_FALSE(m_ws.image2Visible());
+    EXPECT_EQ(m_ws.ImageWidth, 0);
+    EXPECT_EQ(m_ws.ImageHeight, 0);
+}
+
+} // namespace
