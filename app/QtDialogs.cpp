@@ -23,6 +23,15 @@ QStringList QtDialogs::qtNameFilters(const QString &filter)
 
 namespace {
 
+QStringList filterNames(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        names << parts[i];
+    return names;
+}
+
 Dialogs::FileChoice runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &filter,
                                   int filterIndex, const QString &defaultSuffix, const QString &initialPath)
 {
@@ -52,8 +61,14 @@ Dialogs::FileChoice runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode,
         return {};
     Dialogs::FileChoice choice;
     choice.path = dialog.selectedFiles().constFirst();
-    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-    choice.filterIndex = index >= 0 ? static_cast<int>(index) + 1 : 1;
+    // With the details hidden Qt reports the entry as it shows it, which is
+    // the name alone; either form identifies the entry.
+    const QString selected = dialog.selectedNameFilter();
+    const QStringList names = filterNames(filter);
+    choice.filterIndex = 1;
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (selected == filters[i] || (i < names.size() && selected == names[i]))
+            choice.filterIndex = static_cast<int>(i) + 1;
     return choice;
 }
 

@@ -5,6 +5,7 @@
 #include "app/WindowPlacement.h"
 #include "colortext/CsvWriter.h"
 #include "colortext/IroHenkan.h"
+#include "imaging/ImagingCommands.h"
 #include "ui_TForm1.h"
 #include "workspace/PictureCommands.h"
 #include "workspace/Workspace.h"
@@ -194,14 +195,24 @@ void TForm1::Button4Click()
 void TForm1::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        // Monochrome conversion joins here.
+        // A gray picture half made is still a picture; the conversion always
+        // runs to its end, so the dialog only shows how far it has come.
+        tesserin::CommandProgress progress(this, QStringLiteral("モノクロに変換しています…"), false);
+        tesserin::runMonochrome(m_ws, progress.callback());
+        refreshPictures();
     });
 }
 
 void TForm1::Button2Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        // Color reduction joins here.
+        const auto method = m_method->checkedId() == 1 ? tesserin::ReductionMethod::Diffusion
+                                                       : tesserin::ReductionMethod::Simple;
+        const auto colors = m_colors->checkedId() == 1 ? tesserin::ReductionColors::Eight
+                                                       : tesserin::ReductionColors::BlackWhite;
+        tesserin::CommandProgress progress(this, QStringLiteral("減色しています…"), false);
+        tesserin::runReduction(m_ws, method, colors, progress.callback());
+        refreshPictures();
     });
 }
 

@@ -3,6 +3,8 @@
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TForm3.h"
+#include "imaging/TForm4.h"
+#include "imaging/TForm5.h"
 #include "print/TForm6.h"
 #include "print/TForm7.h"
 #include "workspace/Workspace.h"
@@ -24,11 +26,11 @@ int main(int argc, char **argv)
     TForm1 form1(ws, dialogs);
     TForm2 form2(ws, dialogs);
     TForm3 form3(ws, dialogs);
-    // TForm4 joins here
-    // TForm5 joins here
+    TForm4 form4(ws, dialogs);
+    TForm5 form5(ws, dialogs);
     TForm6 form6(ws, dialogs);
     TForm7 form7(ws, dialogs);
-    form1.setWindows(&form2, &form3, nullptr, nullptr, &form6, &form7);
+    form1.setWindows(&form2, &form3, &form4, &form5, &form6, &form7);
 
     form1.show();
     return app.exec();

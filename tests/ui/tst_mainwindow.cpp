@@ -1,0 +1,589 @@
+// The main window driven as a user would, with the dialogs answered by a
+// script: start state, opening, restoring, saving, the pixel inspector and
+// the CSV export through the menu.
+#include "app/DesktopSetup.h"
+#include "app/QtDialogs.h"
+#include "app/TForm1.h"
+#include "ui/support/ScriptedDialogs.h"
+#include "workspace/PictureFile.h"
+#include "workspace/Workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using tesserin::Picture;
+using tesserin::PictureFormat;
+using tesserin::Rgb;
+using tesserin::test::ScriptedDialogs;
+
+namespace {
+
+Picture filled(int w, int h, Rgb c)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.setPixel(x, y, c);
+    return p;
+}
+
+// 5 x 4, gray except three known pixels: the two corners and one red pixel.
+Picture inspectorPicture()
+{
+    Picture p = filled(5, 4, {128, 128, 128});
+    p.setPixel(0, 0, {1, 2, 3});
+    p.setPixel(4, 3, {200, 100, 50});
+    p.setPixel(2, 1, {255, 0, 0});
+    return p;
+}
+
+QStringList latin(std::initializer_list<const char *> texts)
+{
+    QStringList out;
+    for (const char *t : texts)
+        out << QString::fromLatin1(t);
+    return out;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<tesserin::Workspace> m_ws;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    template <typename T> T *child(const char *name) const
+    {
+        T *w = m_form->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString text(const char *label) const { return child<QLabel>(label)->text(); }
+    void trigger(const char *action) { child<QAction>(action)->trigger(); }
+
+    void open(const QString &file, int filterIndex)
+    {
+        m_dialogs->files.push_back({file, filterIndex});
+        trigger("N1");
+    }
+    // Writes a picture file and opens it through the menu.
+    void openPicture(const Picture &p, PictureFormat format = PictureFormat::Bmp)
+    {
+        const QString file = path(format == PictureFormat::Bmp ? QStringLiteral("in.bmp") : QStringLiteral("in.jpg"));
+        tesserin::writePicture(file, p, format);
+        open(file, format == PictureFormat::Bmp ? 1 : 2);
+    }
+
+private slots:
+    void initTestCase() { tesserin::mapWindowsFonts(); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_ws = std::make_unique<tesserin::Workspace>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_form = std::make_unique<TForm1>(*m_ws, *m_dialogs);
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_dialogs.reset();
+        m_ws.reset();
+        m_dir.reset();
+    }
+
+    void startState()
+    {
+        QCOMPARE(text("Label2"), QStringLiteral("×"));
+        for (const char *label : {"Label7", "Label8", "Label10", "Label11", "Label12"})
+            QVERIFY2(text(label).isEmpty(), label);
+        QCOMPARE(m_ws->ImageWidth, 0);
+        QCOMPARE(m_ws->ImageHeight, 0);
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Tesserin Ver2.9"));
+        QVERIFY(!m_form->swatchColor());
+        QVERIFY(m_dialogs->asked.empty());
+    }
+
+    void clientAreaIsFixed()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(m_form->centralWidget()->size(), QSize(575, 414));
+        QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m_form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        // The menu bar lies above the client area, not inside it.
+        QCOMPARE(m_form->size().height(), 414 + m_form->menuBar()->height());
+        // The scroll box and the last button sit where the layout puts them.
+        QCOMPARE(child<QScrollArea>("ScrollBox1")->geometry(), QRect(15, 8, 410, 393));
+        QCOMPARE(child<QPushButton>("Button4")->geometry(), QRect(456, 376, 89, 25));
+        QCOMPARE(child<QPushButton>("Button2")->mapTo(m_form->centralWidget(), QPoint(0, 0)), QPoint(456, 328));
+    }
+
+    void centredWhenShown()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QSize screen = m_form->screen()->geometry().size();
+        const QRect frame = m_form->frameGeometry();
+        QCOMPARE(frame.left(), screen.width() / 2 - frame.width() / 2);
+        QCOMPARE(frame.top(), screen.height() / 2 - frame.height() / 2);
+    }
+
+    void menuHasEveryItem()
+    {
+        const QList<QPair<QString, QStringList>> expected = {
+            {QStringLiteral("画像ファイル"),
+             {QStringLiteral("開く"), QStringLiteral("名前を付けて保存"), QStringLiteral("印刷(連続)"), QStringLiteral("終了")}},
+            {QStringLiteral("CSVファイル"),
+             {QStringLiteral("CSV変換設定"), QStringLiteral("色テキスト確認・印刷(漢字のみ)"), QStringLiteral("CSV書き出し")}},
+            {QStringLiteral("色作成"), {QStringLiteral("RGB値画像作成")}},
+            {QStringLiteral("拡大縮小"), {QStringLiteral("縦横（ﾄﾞｯﾄ）の指定")}},
+            {QStringLiteral("ヘルプ"), {QStringLiteral("せつめい")}},
+        };
+        const QList<QAction *> menus = m_form->menuBar()->actions();
+        QCOMPARE(menus.size(), expected.size());
+        for (qsizetype i = 0; i < menus.size(); ++i) {
+            QCOMPARE(menus[i]->text(), expected[i].first);
+            QStringList items;
+            for (QAction *a : menus[i]->menu()->actions())
+                items << a->text();
+            QCOMPARE(items, expected[i].second);
+        }
+        QCOMPARE(child<QPushButton>("Button2")->toolTip(), QStringLiteral("各ピクセルの色を８色に変換し表示します"));
+        QCOMPARE(child<QPushButton>("Button4")->toolTip(), QStringLiteral("最初に読み取った画像を表示します"));
+    }
+
+    void opensBothFormats_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("filterIndex");
+        QTest::newRow("bmp under entry 1") << int(PictureFormat::Bmp) << 1;
+        QTest::newRow("jpeg under entry 2") << int(PictureFormat::Jpeg) << 2;
+    }
+    void opensBothFormats()
+    {
+        QFETCH(int, format);
+        QFETCH(int, filterIndex);
+        const Picture p = filled(7, 3, {255, 255, 255});
+        openPicture(p, PictureFormat(format));
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
+        QCOMPARE(m_dialogs->asked.front().text,
+                 QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg"));
+        QCOMPARE(m_ws->ImageWidth, 7);
+        QCOMPARE(m_ws->ImageHeight, 3);
+        QCOMPARE(text("Label2"), QStringLiteral("7×3"));
+        auto *image1 = child<QWidget>("Image1");
+        QCOMPARE(image1->size(), QSize(7, 3));
+        QVERIFY(image1->isVisibleTo(m_form.get()));
+        QVERIFY(!child<QWidget>("Image2")->isVisibleTo(m_form.get()));
+        QCOMPARE(m_ws->Image1.pixel(3, 1), (Rgb{255, 255, 255}));
+
+        // The dialog comes back on the entry and the name chosen last.
+        trigger("N1");
+        QCOMPARE(m_dialogs->asked.back().filterIndex, filterIndex);
+        QCOMPARE(m_dialogs->asked.back().initialPath, m_dialogs->asked.front().initialPath.isEmpty()
+                                                          ? path(filterIndex == 1 ? QStringLiteral("in.bmp") : QStringLiteral("in.jpg"))
+                                                          : QStringLiteral("<first open had a name>"));
+    }
+
+    void badFileLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("filterIndex");
+        QTest::newRow("jpeg under entry 1") << QStringLiteral("photo.bmp") << tesserin::encodeJpeg(filled(2, 2, {0, 0, 0})) << 1;
+        QTest::newRow("bmp under entry 2") << QStringLiteral("pic.jpg") << tesserin::encodeBmp(filled(2, 2, {0, 0, 0})) << 2;
+        QTest::newRow("truncated bmp") << QStringLiteral("cut.bmp") << tesserin::encodeBmp(filled(9, 9, {0, 0, 0})).left(40) << 1;
+        QTest::newRow("missing file") << QStringLiteral("none.bmp") << QByteArray() << 1;
+    }
+    void badFileLeavesEverythingAsItWas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, filterIndex);
+        const Picture before = inspectorPicture();
+        openPicture(before);
+        QVERIFY(m_dialogs->errors().isEmpty());
+
+        if (!bytes.isEmpty())
+            writeFile(path(name), bytes);
+        open(path(name), filterIndex);
+
+        QCOMPARE(m_dialogs->errors().size(), 1);
+        QVERIFY(!m_dialogs->errors().front().isEmpty());
+        QCOMPARE(m_ws->ImageWidth, 5);
+        QCOMPARE(m_ws->ImageHeight, 4);
+        QCOMPARE(text("Label2"), QStringLiteral("5×4"));
+        QVERIFY(m_ws->Image1 == before);
+        QVERIFY(m_ws->Image3 == before);
+        QCOMPARE(child<QWidget>("Image1")->size(), QSize(5, 4));
+    }
+
+    void cancelledOpenChangesNothing()
+    {
+        trigger("N1"); // no scripted answer: cancelled
+        QCOMPARE(m_dialogs->asked.size(), size_t(1));
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(text("Label2"), QStringLiteral("×"));
+        QVERIFY(m_ws->Image1.isEmpty());
+    }
+
+    void restoreUndoesReductionAndStretch()
+    {
+        const Picture original = inspectorPicture();
+        openPicture(original);
+        // Black and white by the simple method (the default items).
+        child<QPushButton>("Button2")->click();
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(m_ws->Image1.pixel(2, 1), (Rgb{0, 0, 0}));
+        // A stretched view shown in place of the working picture.
+        m_ws->Image2 = filled(12, 9, {0, 0, 255});
+        m_ws->showStretchedView();
+        m_ws->setResizeMode(1);
+        m_ws->refreshSize(12, 9);
+        m_ws->notifyPicturesChanged();
+        QVERIFY(child<QWidget>("Image2")->isVisibleTo(m_form.get()));
+        QCOMPARE(text("Label2"), QStringLiteral("12×9"));
+
+        child<QPushButton>("Button4")->click();
+
+        QVERIFY(m_ws->Image1 == original);
+        QCOMPARE(m_ws->ResizeMode(), 0);
+        QCOMPARE(text("Label2"), QStringLiteral("5×4"));
+        QVERIFY(child<QWidget>("Image1")->isVisibleTo(m_form.get()));
+        QVERIFY(!child<QWidget>("Image2")->isVisibleTo(m_form.get()));
+        QCOMPARE(child<QWidget>("ScrollBox1Contents")->size(), QSize(5, 4));
+    }
+
+    void restoreBeforeAnyOpenShowsZeroSize()
+    {
+        child<QPushButton>("Button4")->click();
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(text("Label2"), QStringLiteral("0×0"));
+    }
+
+    void largePictureGetsScrollBars()
+    {
+        openPicture(filled(600, 500, {10, 10, 10}));
+        auto *box = child<QScrollArea>("ScrollBox1");
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(box->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(box->verticalScrollBar()->maximum() > 0);
+        openPicture(filled(20, 20, {10, 10, 10}));
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+    }
+
+    void inspectorShowsPixelUnderMouse_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QStringList>("labels"); // column, row, R, G, B
+        QTest::newRow("top-left") << QPoint(0, 0) << latin({"1", "1", "1", "2", "3"});
+        QTest::newRow("bottom-right") << QPoint(4, 3) << latin({"5", "4", "200", "100", "50"});
+        QTest::newRow("red") << QPoint(2, 1) << latin({"3", "2", "255", "0", "0"});
+    }
+    void inspectorShowsPixelUnderMouse()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QStringList, labels);
+        openPicture(inspectorPicture());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+
+        // Through the window, as the platform reports a move (QTest would
+        // take a widget position of (0, 0) for "the centre").
+        QTest::mouseMove(m_form->windowHandle(), child<QWidget>("Image1")->mapTo(m_form.get(), at));
+
+        const QStringList shown = {text("Label8"), text("Label7"), text("Label10"), text("Label11"), text("Label12")};
+        QCOMPARE(shown, labels);
+        const QColor expected(labels[2].toInt(), labels[3].toInt(), labels[4].toInt());
+        QCOMPARE(m_form->swatchColor(), std::optional<QColor>(expected));
+
+        // The swatch is part of what the client area paints: a fresh
+        // rendering (as after being covered) still shows it.
+        const QImage client = m_form->centralWidget()->grab().toImage();
+        const QRect r = TForm1::swatchRect();
+        QCOMPARE(client.pixelColor(r.topLeft()), QColor(Qt::black));
+        QCOMPARE(client.pixelColor(r.bottomRight()), QColor(Qt::black));
+        QCOMPARE(client.pixelColor(r.center()), expected);
+        QCOMPARE(client.pixelColor(r.left() + 1, r.top() + 1), expected);
+        QVERIFY(client.pixelColor(r.right() + 1, r.center().y()) != QColor(Qt::black));
+    }
+
+    void dragOutsideIsNotClamped()
+    {
+        openPicture(inspectorPicture());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        auto *image1 = child<QWidget>("Image1");
+
+        QTest::mousePress(image1, Qt::LeftButton, {}, QPoint(1, 1));
+        struct Case {
+            QPoint at;
+            const char *column;
+            const char *row;
+        };
+        for (const Case &c : {Case{{-3, 2}, "-2", "3"}, Case{{9, 30}, "10", "31"}, Case{{2, -1}, "3", "0"}}) {
+            QTest::mouseMove(image1, c.at);
+            QCOMPARE(text("Label8"), QString::fromLatin1(c.column));
+            QCOMPARE(text("Label7"), QString::fromLatin1(c.row));
+            QCOMPARE(text("Label10") + text("Label11") + text("Label12"), QStringLiteral("255255255"));
+            QCOMPARE(m_form->swatchColor(), std::optional<QColor>(QColor(255, 255, 255)));
+        }
+        QTest::mouseRelease(image1, Qt::LeftButton, {}, QPoint(2, -1));
+    }
+
+    void inspectorReadsThePictureTheModeNames()
+    {
+        openPicture(inspectorPicture());
+        // Mode switched to the stretched view without applying it: the
+        // working picture is still shown, but the stretched view is read.
+        m_ws->Image2 = filled(3, 3, {0, 255, 255});
+        m_ws->setResizeMode(1);
+        m_form->Image1MouseMove(2, 1);
+        QCOMPARE(text("Label10") + QLatin1Char(',') + text("Label11") + QLatin1Char(',') + text("Label12"),
+                 QStringLiteral("0,255,255"));
+        // An empty stretched view reads white everywhere.
+        m_ws->Image2.clear();
+        m_form->Image1MouseMove(0, 0);
+        QCOMPARE(m_form->swatchColor(), std::optional<QColor>(QColor(255, 255, 255)));
+    }
+
+    void csvExportWritesTheExactBytes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("names") << 0 << QByteArray("\x90\xD4,,\x8D\x95\r\n\x94\x92,\x94\x92,\x94\x92\r\n");
+        QTest::newRow("values")
+            << 2 << QByteArray("(255-0-0),(10-20-30),(0-0-0)\r\n(255-255-255),(255-255-255),(255-255-255)\r\n");
+    }
+    void csvExportWritesTheExactBytes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, bytes);
+        Picture p = filled(3, 2, {255, 255, 255});
+        p.setPixel(0, 0, {255, 0, 0});
+        p.setPixel(1, 0, {10, 20, 30});
+        p.setPixel(2, 0, {0, 0, 0});
+        openPicture(p);
+        m_ws->ColorTextMode = mode;
+        const QString csv = path(QStringLiteral("out.csv"));
+        writeFile(csv, QByteArray(500, 'x')); // replaced, not appended to
+        m_dialogs->files.push_back({csv, 1});
+
+        trigger("CSV2");
+
+        QVERIFY(m_dialogs->errors().isEmpty());
+        const auto &asked = m_dialogs->asked.back();
+        QCOMPARE(asked.kind, QStringLiteral("save"));
+        QCOMPARE(asked.text, QStringLiteral("csvファイル|*.csv"));
+        QCOMPARE(asked.suffix, QStringLiteral("csv"));
+        QVERIFY(asked.initialPath.isEmpty());
+        QCOMPARE(readAll(csv), bytes);
+
+        // The next export offers the last name again.
+        trigger("CSV2");
+        QCOMPARE(m_dialogs->asked.back().initialPath, csv);
+    }
+
+    void cancelledCsvExportWritesNothing()
+    {
+        openPicture(inspectorPicture());
+        const QString existing = path(QStringLiteral("keep.csv"));
+        writeFile(existing, "old");
+        trigger("CSV2"); // no scripted answer: cancelled
+        QCOMPARE(m_dialogs->asked.back().kind, QStringLiteral("save"));
+        QCOMPARE(readAll(existing), QByteArray("old"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), latin({"in.bmp", "keep.csv"}));
+        // The conversion ran before the dialog all the same.
+        QCOMPARE(m_ws->colorTextGrid.width(), 5);
+    }
+
+    void csvExportWithoutPictureCreatesEmptyFile()
+    {
+        const QString csv = path(QStringLiteral("empty.csv"));
+        m_dialogs->files.push_back({csv, 1});
+        trigger("CSV2");
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QVERIFY(QFile::exists(csv));
+        QCOMPARE(readAll(csv), QByteArray());
+    }
+
+    void csvExportFailureIsShown()
+    {
+        openPicture(inspectorPicture());
+        m_dialogs->files.push_back({path(QStringLiteral("no/such/folder/x.csv")), 1});
+        trigger("CSV2");
+        QCOMPARE(m_dialogs->errors().size(), 1);
+    }
+
+    // The road a user takes: open, change, restore, export, save as.
+    void openRestoreExportSave()
+    {
+        Picture p = filled(4, 2, {250, 10, 10});
+        p.setPixel(3, 1, {0, 0, 0});
+        openPicture(p);
+        child<QRadioButton>("RadioGroup2Item1")->click(); // ８色
+        child<QPushButton>("Button2")->click();
+        QCOMPARE(m_ws->Image1.pixel(0, 0), (Rgb{255, 0, 0}));
+        child<QPushButton>("Button4")->click();
+        QCOMPARE(m_ws->Image1.pixel(0, 0), (Rgb{250, 10, 10}));
+
+        const QString csv = path(QStringLiteral("road.csv"));
+        m_dialogs->files.push_back({csv, 1});
+        trigger("CSV2");
+        // Restored, so only the black pixel has a name.
+        QCOMPARE(readAll(csv), QByteArray(",,,\r\n,,,\x8D\x95\r\n"));
+
+        const QString saved = path(QStringLiteral("road.bmp"));
+        m_dialogs->files.push_back({saved, 1});
+        trigger("N2");
+        QVERIFY(m_dialogs->errors().isEmpty());
+        const auto &asked = m_dialogs->asked.back();
+        QCOMPARE(asked.text, QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg"));
+        QCOMPARE(asked.suffix, QStringLiteral("bmp"));
+        QVERIFY(tesserin::readPicture(saved, PictureFormat::Bmp) == p);
+
+        // Saved again as JPEG: the dialog remembers entry 2 for next time.
+        m_dialogs->files.push_back({path(QStringLiteral("road.jpg")), 2});
+        trigger("N2");
+        QCOMPARE(tesserin::readPicture(path(QStringLiteral("road.jpg")), PictureFormat::Jpeg).width(), 4);
+        trigger("N2");
+        QCOMPARE(m_dialogs->asked.back().filterIndex, 2);
+        QCOMPARE(m_dialogs->asked.back().initialPath, path(QStringLiteral("road.jpg")));
+    }
+
+    void exitClosesEveryWindow()
+    {
+        QWidget other;
+        m_form->setWindows(&other, nullptr, nullptr, nullptr, nullptr, nullptr);
+        m_form->show();
+        other.show();
+        trigger("Exit1");
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(!other.isVisible());
+    }
+
+    // ---- The Qt dialogs behind the seam ----
+
+    void filtersBecomeQtNameFilters()
+    {
+        QCOMPARE(tesserin::QtDialogs::qtNameFilters(QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg")),
+                 (QStringList{QStringLiteral("ビットマップ (*.bmp) (*.bmp)"), QStringLiteral("JPEG(*jpg *jpeg) (*jpg *jpeg)")}));
+        QCOMPARE(tesserin::QtDialogs::qtNameFilters(QStringLiteral("csvファイル|*.csv")),
+                 QStringList{QStringLiteral("csvファイル (*.csv)")});
+    }
+
+    void saveDialogAddsSuffixAndNeverAsks()
+    {
+        const QString existing = path(QStringLiteral("there.csv"));
+        writeFile(existing, "old");
+        QStringList seenFilters;
+        bool confirmOverwrite = true;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seenFilters = dialog->nameFilters();
+            confirmOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(QStringLiteral("there"));
+            static_cast<QDialog *>(dialog)->accept(); // public in QDialog
+        });
+        tesserin::QtDialogs dialogs;
+        const auto choice = dialogs.saveFile(nullptr, QStringLiteral("csvファイル|*.csv"), 1, QStringLiteral("csv"), existing);
+        QCOMPARE(seenFilters, QStringList{QStringLiteral("csvファイル (*.csv)")});
+        QVERIFY(!confirmOverwrite);
+        QCOMPARE(choice.path, existing);
+        QCOMPARE(choice.filterIndex, 1);
+    }
+
+    void openDialogReportsTheChosenEntry()
+    {
+        const QString file = path(QStringLiteral("photo.jpeg"));
+        writeFile(file, "x");
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = dialog->selectedNameFilter();
+            dialog->selectNameFilter(dialog->nameFilters().at(1));
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept(); // public in QDialog
+        });
+        tesserin::QtDialogs dialogs;
+        const auto choice = dialogs.openFile(nullptr, QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg"), 1, QString());
+        // The entry reads as the filter string names it, patterns not doubled.
+        QCOMPARE(shown, QStringLiteral("ビットマップ (*.bmp)"));
+        QCOMPARE(choice.path, file);
+        QCOMPARE(choice.filterIndex, 2);
+    }
+
+    void yesNoBoxUsesJapaneseButtons()
+    {
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            box->button(QMessageBox::No)->click();
+        });
+        tesserin::QtDialogs dialogs;
+        QVERIFY(!dialogs.askYesNo(nullptr, QStringLiteral("確認"), QStringLiteral("印刷しますか")));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}));
+    }
+
+    void japaneseTranslationLoads()
+    {
+        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        QVERIFY(tesserin::loadJapaneseTranslation(*app));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
