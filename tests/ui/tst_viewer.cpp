@@ -1,0 +1,377 @@
+#include "colortext/IroHenkan.h"
+#include "print/ChartGridModel.h"
+#include "print/ChartPage.h"
+#include "print/TForm6.h"
+#include "support/ScriptedDialogs.h"
+#include "workspace/Workspace.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+using tesserin::Rgb;
+
+namespace {
+
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kAqua{0, 255, 255},
+    kYellow{255, 255, 0}, kPurple{255, 0, 255}, kBlack{0, 0, 0};
+
+} // namespace
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+
+    // A fresh workspace, dialogs and viewer for each test.
+    std::unique_ptr<tesserin::Workspace> ws;
+    std::unique_ptr<tesserin::test::ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm6> form;
+
+    template <typename T>
+    T *child(const char *name)
+    {
+        T *w = form->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString text(const char *label) { return child<QLabel>(label)->text(); }
+    QSpinBox *spin(int n) { return child<QSpinBox>(qPrintable(QStringLiteral("SpinEdit%1").arg(n))); }
+
+    void load(const tesserin::Picture &p, int mode = 0)
+    {
+        ws->Image1 = p;
+        ws->ImageWidth = p.width();
+        ws->ImageHeight = p.height();
+        ws->ColorTextMode = mode;
+    }
+    // What the menu command does.
+    void openViewer()
+    {
+        tesserin::IroHenkan(*ws);
+        form->showColorText();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    static tesserin::Picture filled(int w, int h, Rgb c)
+    {
+        tesserin::Picture p(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p.setPixel(x, y, c);
+        return p;
+    }
+    // All eight named colors and a gray in a 3 x 3 picture.
+    static tesserin::Picture nineColors()
+    {
+        tesserin::Picture p(3, 3);
+        const Rgb c[9] = {kRed, kGreen, kBlue, kWhite, kAqua, kYellow, kPurple, kBlack, {128, 128, 128}};
+        for (int i = 0; i < 9; ++i)
+            p.setPixel(i % 3, i / 3, c[i]);
+        return p;
+    }
+    void choosePart() { child<QRadioButton>("RadioGroup1Item1")->click(); }
+
+private slots:
+    void init()
+    {
+        ws = std::make_unique<tesserin::Workspace>();
+        dialogs = std::make_unique<tesserin::test::ScriptedDialogs>();
+        form = std::make_unique<TForm6>(*ws, *dialogs);
+    }
+    void cleanup()
+    {
+        form.reset();
+        QVERIFY2(dialogs->errors().isEmpty(), qPrintable(dialogs->errors().join(QLatin1Char('\n'))));
+    }
+
+    void controlsStartAsTheFormSays()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("色テキスト縦横確認・印刷(漢字のみ)"));
+        QCOMPARE(form->size(), QSize(661, 422));
+        QCOMPARE(child<QGroupBox>("RadioGroup1")->title(), QStringLiteral("印刷範囲"));
+        QVERIFY(child<QRadioButton>("RadioGroup1Item0")->isChecked());
+        QCOMPARE(child<QCheckBox>("CheckBox1")->text(), QStringLiteral("黒を■、白を空白で印刷"));
+        QVERIFY(!child<QCheckBox>("CheckBox1")->isChecked());
+        const int range[6][3] = {{1, 1000, 1}, {1, 1000, 1}, {1, 1, 1}, {1, 1, 1}, {0, 100, 15}, {0, 100, 15}};
+        for (int n = 1; n <= 6; ++n) {
+            QCOMPARE(spin(n)->minimum(), range[n - 1][0]);
+            QCOMPARE(spin(n)->maximum(), range[n - 1][1]);
+            QCOMPARE(spin(n)->value(), range[n - 1][2]);
+        }
+        QCOMPARE(child<QPushButton>("Button4")->toolTip(), QStringLiteral("分割した頁を連続印刷をします"));
+    }
+
+    void noPictureShowsThePlaceholder()
+    {
+        openViewer();
+        const QTableView *grid = child<QTableView>("StringGrid1");
+        QCOMPARE(grid->model()->columnCount(), 4);
+        QCOMPARE(grid->model()->rowCount(), 15);
+        QCOMPARE(grid->verticalHeader()->width(), 30);
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(grid->columnWidth(c), 72);
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), QString::number(c + 1));
+        }
+        QCOMPARE(grid->model()->headerData(14, Qt::Vertical).toString(), QStringLiteral("15"));
+        QCOMPARE(grid->rowHeight(0), 18);
+        QVERIFY(grid->model()->index(0, 0).data().toString().isEmpty());
+        QVERIFY(!child<QGroupBox>("RadioGroup1")->isEnabled());
+        QCOMPARE(text("Label10"), QStringLiteral("赤=0"));
+        QCOMPARE(text("Label20"), QStringLiteral("行数=0"));
+        QCOMPARE(ws->ColorTotal, 0);
+        // Nothing to draw: the preview stays untouched and nothing is asked.
+        child<QPushButton>("Button2")->click();
+        child<QPushButton>("Button3")->click();
+        child<QPushButton>("Button4")->click();
+        QVERIFY(!form->hasPreview());
+        QVERIFY(dialogs->asked.empty());
+    }
+
+    void bareNamesAreCountedAndShown()
+    {
+        load(nineColors());
+        openViewer();
+        const QTableView *grid = child<QTableView>("StringGrid1");
+        QCOMPARE(grid->model()->columnCount(), 3);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->columnWidth(0), 30);
+        QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("水色"));
+        QCOMPARE(grid->model()->index(2, 2).data().toString(), QString()); // gray has no name
+        QCOMPARE(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 251, 240));
+        const char *expected[8] = {"赤=1", "青=1", "黄=1", "水=1", "緑=1", "白=1", "黒=1", "紫=1"};
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(text(qPrintable(QStringLiteral("Label%1").arg(10 + i))), QString::fromUtf8(expected[i]));
+        QCOMPARE(ws->ColorTotal, 8);
+        QCOMPARE(text("Label20"), QStringLiteral("行数=3"));
+        QCOMPARE(text("Label21"), QStringLiteral("列数=3"));
+        QVERIFY(child<QGroupBox>("RadioGroup1")->isEnabled());
+        QVERIFY(child<QLabel>("Label9")->isVisible());
+        QVERIFY(!spin(1)->isEnabled()); // "全体": the four fields are off
+        QCOMPARE(spin(1)->maximum(), 3);
+        QCOMPARE(spin(2)->maximum(), 3);
+    }
+
+    void otherTextFormsWidenTheColumnsAndCountNothing_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("name with position") << 1 << 77 << QStringLiteral("赤[1-1]");
+        QTest::newRow("rgb") << 2 << 77 << QStringLiteral("(255-0-0)");
+        QTest::newRow("rgb with position") << 3 << 127 << QStringLiteral("(255-0-0)[1-1]");
+    }
+    void otherTextFormsWidenTheColumnsAndCountNothing()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, width);
+        QFETCH(QString, cell);
+        load(nineColors(), mode);
+        openViewer();
+        const QTableView *grid = child<QTableView>("StringGrid1");
+        QCOMPARE(grid->columnWidth(2), width);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), cell);
+        QCOMPARE(ws->ColorTotal, 0);
+        QCOMPARE(text("Label16"), QStringLiteral("黒=0"));
+        child<QPushButton>("Button2")->click();
+        child<QPushButton>("Button3")->click();
+        QVERIFY(!form->hasPreview());
+        QVERIFY(dialogs->asked.empty());
+    }
+
+    void onePixelAllowsOnlyOneDivision()
+    {
+        load(filled(1, 1, kRed));
+        openViewer();
+        QCOMPARE(child<QTableView>("StringGrid1")->model()->columnCount(), 1);
+        choosePart();
+        for (int n : {1, 2}) {
+            QCOMPARE(spin(n)->maximum(), 1);
+            spin(n)->stepUp();
+            QCOMPARE(spin(n)->value(), 1);
+        }
+    }
+
+    void divisionCountsSetThePageMaxima()
+    {
+        load(filled(10, 7, kBlue));
+        openViewer();
+        choosePart();
+        struct Case {
+            int columnDivisions, rowDivisions, pageColumns, pageRows;
+        };
+        for (const Case c : {Case{4, 2, 5, 3}, Case{3, 7, 4, 7}, Case{10, 1, 10, 1}, Case{1, 3, 1, 4}}) {
+            spin(2)->setValue(c.columnDivisions);
+            spin(1)->setValue(c.rowDivisions);
+            QCOMPARE(spin(3)->maximum(), c.pageColumns);
+            QCOMPARE(spin(4)->maximum(), c.pageRows);
+        }
+    }
+
+    void previewDrawsThePageAndShowsItsFigures()
+    {
+        // Columns 1-8 white, 9 aqua, 10 red; 3 columns a page: page column 4
+        // holds column 10 alone.
+        tesserin::Picture p = filled(10, 2, kWhite);
+        for (int y = 0; y < 2; ++y) {
+            p.setPixel(8, y, kAqua);
+            p.setPixel(9, y, kRed);
+        }
+        load(p);
+        openViewer();
+        choosePart();
+        spin(2)->setValue(3);
+        spin(3)->setValue(4);
+        child<QPushButton>("Button2")->click();
+        QVERIFY(form->hasPreview());
+        QVERIFY(!child<QLabel>("Label9")->isVisible());
+        QCOMPARE(text("Label10"), QStringLiteral("赤=2"));
+        QCOMPARE(text("Label15"), QStringLiteral("白=0"));
+        QCOMPARE(text("Label21"), QStringLiteral("列数=1"));
+        QCOMPARE(text("Label20"), QStringLiteral("行数=2"));
+        QCOMPARE(ws->ColorCounts, (std::array<int, 8>{2, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(ws->ColorTotal, 20); // the whole picture's, untouched
+
+        // The paint box shows it: ink in the first cell (15 to 75 mm across,
+        // 15 to 75 mm down at a pitch of 60 mm), none in the second column.
+        const QImage shot = child<QWidget>("PaintBox1")->grab().toImage();
+        QCOMPARE(shot.size(), QSize(233, 313));
+        auto inkIn = [&](QRectF mm) {
+            const QRect r = QRectF(mm.x() * 233 / 210, mm.y() * 313 / 297, mm.width() * 233 / 210,
+                                   mm.height() * 313 / 297)
+                                .toRect();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 100)
+                        return true;
+            return false;
+        };
+        QVERIFY(inkIn(QRectF(16, 16, 58, 58)));
+        QVERIFY(!inkIn(QRectF(76, 16, 58, 118)));
+    }
+
+    void wholeAfterPartResetsTheFieldsAndPreviews()
+    {
+        load(filled(10, 10, kBlack));
+        openViewer();
+        choosePart();
+        spin(1)->setValue(2);
+        spin(2)->setValue(5);
+        spin(3)->setValue(3);
+        spin(4)->setValue(2);
+        QVERIFY(spin(3)->isEnabled());
+        child<QRadioButton>("RadioGroup1Item0")->click();
+        for (int n = 1; n <= 4; ++n) {
+            QCOMPARE(spin(n)->value(), 1);
+            QVERIFY(!spin(n)->isEnabled());
+        }
+        QCOMPARE(spin(3)->maximum(), 1);
+        QCOMPARE(spin(4)->maximum(), 1);
+        QVERIFY(form->hasPreview());
+        QCOMPARE(text("Label16"), QStringLiteral("黒=100"));
+        QCOMPARE(text("Label21"), QStringLiteral("列数=10"));
+    }
+
+    void reopeningWhileShownRefillsOnlyTheGrid()
+    {
+        load(nineColors(), 0);
+        openViewer();
+        ws->ColorTextMode = 2;
+        openViewer();
+        QCOMPARE(child<QTableView>("StringGrid1")->model()->index(0, 0).data().toString(),
+                 QStringLiteral("(255-0-0)"));
+        QCOMPARE(ws->ColorTotal, 8);
+        QCOMPARE(text("Label10"), QStringLiteral("赤=1"));
+        // The old total still lets the page be drawn: each cell prints its
+        // first two bytes.
+        child<QPushButton>("Button2")->click();
+        QVERIFY(form->hasPreview());
+        QCOMPARE(text("Label10"), QStringLiteral("赤=0"));
+
+        // Closing and opening again counts anew.
+        form->close();
+        openViewer();
+        QCOMPARE(ws->ColorTotal, 0);
+    }
+
+    void smallerPictureClampsTheDivisionsAndPages()
+    {
+        load(filled(20, 20, kRed));
+        openViewer();
+        choosePart();
+        spin(1)->setValue(20);
+        spin(2)->setValue(20);
+        QCOMPARE(spin(3)->maximum(), 20);
+        form->close();
+        load(filled(4, 3, kRed));
+        openViewer();
+        QCOMPARE(spin(1)->maximum(), 3);
+        QCOMPARE(spin(2)->maximum(), 4);
+        QCOMPARE(spin(3)->maximum(), 4);
+        QCOMPARE(spin(4)->maximum(), 3);
+        child<QPushButton>("Button2")->click();
+        QVERIFY(form->hasPreview());
+    }
+
+    void tooDensePageIsRefusedWithAMessage()
+    {
+        load(filled(2000, 1, kBlack));
+        openViewer();
+        child<QPushButton>("Button2")->click();
+        QCOMPARE(dialogs->errors(), QStringList{tesserin::chartPageTooDenseMessage()});
+        QVERIFY(!form->hasPreview());
+        // Printing is refused before anything is asked or printed.
+        child<QPushButton>("Button3")->click();
+        QCOMPARE(dialogs->errors().size(), 2);
+        QVERIFY(std::none_of(dialogs->asked.begin(), dialogs->asked.end(),
+                             [](const auto &a) { return a.kind == QStringLiteral("print"); }));
+        dialogs->asked.clear();
+    }
+
+    void noDefaultPrinterPrintsNothing()
+    {
+        load(filled(4, 4, kRed));
+        openViewer();
+        for (const char *button : {"Button3", "Button4"}) {
+            dialogs->asked.clear();
+            child<QPushButton>(button)->click();
+            QCOMPARE(dialogs->errors(), QStringList{QStringLiteral("デフォルト プリンタが存在しません")});
+            QCOMPARE(dialogs->asked.size(), size_t(1)); // no print dialog, no question
+        }
+        dialogs->asked.clear();
+    }
+
+    void closeHidesAndKeepsTheSettings()
+    {
+        load(filled(10, 10, kBlack));
+        openViewer();
+        choosePart();
+        spin(2)->setValue(4);
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QPushButton>("Button1")->click();
+        QVERIFY(!form->isVisible());
+        openViewer();
+        QCOMPARE(spin(2)->value(), 4);
+        QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(child<QRadioButton>("RadioGroup1Item1")->isChecked());
+        QVERIFY(spin(2)->isEnabled());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // No print server: the viewer must find no default printer, whatever
+    // server the machine has.
+    qputenv("CUPS_SERVER", "/nonexistent/tesserin-no-cups.sock");
+    QApplication app(argc, argv);
+    ViewerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_viewer.moc"
