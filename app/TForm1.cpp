@@ -6,6 +6,7 @@
 #include "colortext/CsvWriter.h"
 #include "colortext/IroHenkan.h"
 #include "imaging/ImagingCommands.h"
+#include "print/TForm6.h"
 #include "ui_TForm1.h"
 #include "workspace/PictureCommands.h"
 #include "workspace/Workspace.h"
@@ -238,7 +239,12 @@ void TForm1::N8Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::IroHenkan(m_ws);
-        tesserin::showWindow(m_form6);
+        // The viewer shows itself and then fills its grid, also when it was
+        // already open.
+        if (auto *viewer = qobject_cast<TForm6 *>(m_form6))
+            viewer->showColorText();
+        else
+            tesserin::showWindow(m_form6);
     });
 }
 
