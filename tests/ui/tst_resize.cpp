@@ -1,0 +1,305 @@
+// The resize window: the aspect lock that fills in the partner field (with
+// the 5000 limit and the notification it swallows), the mode group that is
+// the workspace's ResizeMode, and "拡大・縮小" in both modes.
+#include "imaging/TForm5.h"
+#include "ui/support/ScriptedDialogs.h"
+#include "workspace/Workspace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+using tesserin::test::ScriptedDialogs;
+
+class TestResize : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<tesserin::Workspace> m_ws;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TForm5> m_form;
+
+    template <typename T> T *child(const char *name)
+    {
+        T *w = m_form->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QLineEdit *edit1() { return child<QLineEdit>("Edit1"); }
+    QLineEdit *edit2() { return child<QLineEdit>("Edit2"); }
+
+    // A working picture whose pixels tell their column, so the stretched
+    // view can be checked.
+    void openPicture(int w, int h)
+    {
+        tesserin::Picture p(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9});
+        m_ws->Image1 = p;
+        m_ws->Image3 = p;
+        m_ws->ImageWidth = w;
+        m_ws->ImageHeight = h;
+        m_ws->showWorkingPicture();
+        m_ws->refreshSize(w, h);
+    }
+
+    // Types into a field as a user would: select what is there, then type
+    // character by character (each one a change).
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
+    void showInStretchMode()
+    {
+        m_form->show();
+        child<QRadioButton>("RadioGroup1Item1")->click();
+        QCOMPARE(m_ws->ResizeMode(), 1);
+    }
+
+private slots:
+    void init()
+    {
+        m_ws = std::make_unique<tesserin::Workspace>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_form = std::make_unique<TForm5>(*m_ws, *m_dialogs);
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_dialogs.reset();
+        m_ws.reset();
+    }
+
+    void layoutAndStart()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("拡大率の指定"));
+        QCOMPARE(m_form->size(), QSize(250, 205));
+        QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(child<QRadioButton>("RadioGroup1Item0")->isChecked());
+        QVERIFY(edit1()->text().isEmpty());
+        QVERIFY(!m_form->syncArmed());
+        QCOMPARE(child<QPushButton>("Button1")->text(), QStringLiteral("拡大・縮小"));
+    }
+
+    void showInSameSizeModeFillsAndDisablesTheFields()
+    {
+        openPicture(64, 48);
+        m_form->show();
+        QCOMPARE(edit1()->text(), QStringLiteral("64"));
+        QCOMPARE(edit2()->text(), QStringLiteral("48"));
+        QVERIFY(!edit1()->isEnabled());
+        QVERIFY(!edit2()->isEnabled());
+        const QSize screen = m_form->screen()->geometry().size();
+        const QSize outer = m_form->frameGeometry().size();
+        QCOMPARE(m_form->frameGeometry().topLeft(),
+                 QPoint(screen.width() / 2 - outer.width() / 2, screen.height() / 2 - outer.height() / 2));
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    void lockFillsThePartner_data()
+    {
+        QTest::addColumn<int>("pw");
+        QTest::addColumn<int>("ph");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("640x480 320") << 640 << 480 << 1 << QStringLiteral("320") << QStringLiteral("320") << QStringLiteral("240");
+        QTest::newRow("640x480 100") << 640 << 480 << 1 << QStringLiteral("100") << QStringLiteral("100") << QStringLiteral("75");
+        QTest::newRow("640x480 101") << 640 << 480 << 1 << QStringLiteral("101") << QStringLiteral("101") << QStringLiteral("75");
+        QTest::newRow("640x480 height 240") << 640 << 480 << 2 << QStringLiteral("240") << QStringLiteral("320") << QStringLiteral("240");
+        QTest::newRow("3x15 25") << 3 << 15 << 1 << QStringLiteral("25") << QStringLiteral("25") << QStringLiteral("124");
+        QTest::newRow("1000x100 6000") << 1000 << 100 << 1 << QStringLiteral("6000") << QStringLiteral("5000") << QStringLiteral("500");
+        QTest::newRow("100x1000 600") << 100 << 1000 << 1 << QStringLiteral("600") << QStringLiteral("500") << QStringLiteral("5000");
+        QTest::newRow("1000x100 height 600") << 1000 << 100 << 2 << QStringLiteral("600") << QStringLiteral("5000") << QStringLiteral("500");
+    }
+    void lockFillsThePartner()
+    {
+        QFETCH(int, pw);
+        QFETCH(int, ph);
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        openPicture(pw, ph);
+        showInStretchMode();
+        type(field == 1 ? edit1() : edit2(), typed);
+        QTEST(edit1()->text(), "width");
+        QTEST(edit2()->text(), "height");
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    void emptyingOneFieldEmptiesTheOther()
+    {
+        openPicture(640, 480);
+        showInStretchMode();
+        type(edit1(), QStringLiteral("320"));
+        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        type(edit2(), QString());
+        QVERIFY(edit1()->text().isEmpty());
+        // The lock goes on working afterwards.
+        type(edit1(), QStringLiteral("64"));
+        QCOMPARE(edit2()->text(), QStringLiteral("48"));
+    }
+
+    // A partner that already holds the computed text raises no change, so
+    // the swallowing stays armed for the next change of either field.
+    void unchangedPartnerLeavesTheNextChangeSwallowed()
+    {
+        openPicture(640, 480);
+        showInStretchMode();
+        edit1()->setText(QStringLiteral("320"));
+        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        QVERIFY(m_form->syncArmed());
+        edit1()->setText(QStringLiteral("321")); // 240.75 -> 240: no change of Edit2
+        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        QVERIFY(!m_form->syncArmed());
+        edit1()->setText(QStringLiteral("640")); // swallowed
+        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        QVERIFY(m_form->syncArmed());
+        edit1()->setText(QStringLiteral("64"));
+        QCOMPARE(edit2()->text(), QStringLiteral("48"));
+    }
+
+    void lockOffLeavesTheFieldsIndependentAndUnlimited()
+    {
+        openPicture(640, 480);
+        showInStretchMode();
+        type(edit1(), QStringLiteral("320"));
+        child<QCheckBox>("CheckBox1")->setChecked(false);
+        type(edit1(), QStringLiteral("6000"));
+        QCOMPARE(edit1()->text(), QStringLiteral("6000"));
+        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        type(edit2(), QString());
+        QCOMPARE(edit1()->text(), QStringLiteral("6000"));
+    }
+
+    void notANumberShowsTheErrorAndKeepsThePartner()
+    {
+        openPicture(640, 480);
+        showInStretchMode();
+        type(edit1(), QStringLiteral("12x"));
+        QCOMPARE(edit2()->text(), QStringLiteral("9")); // from "12"
+        QCOMPARE(m_dialogs->errors().size(), 1);
+        QVERIFY(m_dialogs->errors().first().contains(QStringLiteral("12x")));
+    }
+
+    void lockWithoutPictureReportsTheDivision()
+    {
+        showInStretchMode();
+        edit2()->setText(QStringLiteral("7"));
+        m_dialogs->asked.clear();
+        edit1()->setText(QStringLiteral("5"));
+        QCOMPARE(m_dialogs->errors().size(), 1);
+        QCOMPARE(edit2()->text(), QStringLiteral("7"));
+    }
+
+    void modeFollowsTheWorkspace()
+    {
+        openPicture(64, 48);
+        showInStretchMode();
+        QVERIFY(edit1()->isEnabled());
+        QVERIFY(edit2()->isEnabled());
+        // The main window sets the mode back to 0 (after a reduction, say).
+        m_ws->setResizeMode(0);
+        QVERIFY(child<QRadioButton>("RadioGroup1Item0")->isChecked());
+        QVERIFY(!edit1()->isEnabled());
+        QVERIFY(!edit2()->isEnabled());
+        // The user's choice is the workspace's mode.
+        child<QRadioButton>("RadioGroup1Item1")->click();
+        QCOMPARE(m_ws->ResizeMode(), 1);
+        QVERIFY(edit1()->isEnabled());
+    }
+
+    void stretchShowsTheStretchedView()
+    {
+        openPicture(64, 48);
+        showInStretchMode();
+        type(edit1(), QStringLiteral("32"));
+        QCOMPARE(edit2()->text(), QStringLiteral("24"));
+        m_form->Button1Click();
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_ws->Image2.width(), 32);
+        QCOMPARE(m_ws->Image2.height(), 24);
+        // Every other column of the coordinate picture, nothing blended.
+        QCOMPARE(int(m_ws->Image2.pixel(5, 0).r), 11);
+        QCOMPARE(int(m_ws->Image2.pixel(5, 0).b), 9);
+        QVERIFY(!m_ws->image1Visible());
+        QVERIFY(m_ws->image2Visible());
+        QCOMPARE(m_ws->SizeText(), QStringLiteral("32×24"));
+        QCOMPARE(m_ws->ImageWidth, 64);
+        QCOMPARE(m_ws->Image1.width(), 64);
+        QCOMPARE(m_ws->ResizeMode(), 1);
+
+        // Back to the working picture: mode 0 and "拡大・縮小" again.
+        m_form->show();
+        QCOMPARE(edit1()->text(), QStringLiteral("32")); // mode 1 keeps the fields
+        child<QRadioButton>("RadioGroup1Item0")->click();
+        m_form->Button1Click();
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(m_ws->image1Visible());
+        QVERIFY(!m_ws->image2Visible());
+        QVERIFY(m_ws->Image2.isEmpty());
+        QCOMPARE(edit1()->text(), QStringLiteral("64"));
+        QCOMPARE(edit2()->text(), QStringLiteral("48"));
+        QCOMPARE(m_ws->SizeText(), QStringLiteral("64×48"));
+    }
+
+    void stretchRefusalsLeaveEverythingAsItWas_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("empty width") << QString() << QStringLiteral("5") << false;
+        QTest::newRow("empty height") << QStringLiteral("5") << QString() << false;
+        QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("5") << true;
+        QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("5") << true;
+        QTest::newRow("negative") << QStringLiteral("5") << QStringLiteral("-2") << true;
+        QTest::newRow("too large") << QStringLiteral("2000000") << QStringLiteral("2000000") << true;
+    }
+    void stretchRefusalsLeaveEverythingAsItWas()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(bool, error);
+        openPicture(8, 6);
+        const tesserin::Picture before = m_ws->Image1;
+        showInStretchMode();
+        child<QCheckBox>("CheckBox1")->setChecked(false);
+        edit1()->setText(width);
+        edit2()->setText(height);
+        m_form->Button1Click();
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_dialogs->errors().size(), error ? 1 : 0);
+        QVERIFY(m_ws->Image1 == before);
+        QVERIFY(m_ws->Image2.isEmpty());
+        QVERIFY(m_ws->image1Visible());
+        QVERIFY(!m_ws->image2Visible());
+        QCOMPARE(m_ws->SizeText(), QStringLiteral("8×6"));
+    }
+
+    void closingOnlyHides()
+    {
+        openPicture(8, 6);
+        showInStretchMode();
+        type(edit1(), QStringLiteral("4"));
+        m_form->close();
+        QVERIFY(!m_form->isVisible());
+        m_form->show();
+        QCOMPARE(edit1()->text(), QStringLiteral("4"));
+        QCOMPARE(m_ws->ResizeMode(), 1);
+    }
+};
+
+QTEST_MAIN(TestResize)
+#include "tst_resize.moc"
