@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyleFactory>
 #include <QTranslator>
 
 namespace tesserin {
@@ -17,6 +18,12 @@ void mapWindowsFonts()
     // The printed chart names the vertical face; Qt has no "@" faces and
     // draws each character upright itself.
     QFont::insertSubstitution(QStringLiteral("@ＭＳ明朝"), QStringLiteral("IPAMincho"));
+}
+
+void useClassicStyle()
+{
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
 }
 
 bool loadJapaneseTranslation(QApplication &app)
@@ -36,6 +43,7 @@ void setUpDesktop(QApplication &app)
 {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     mapWindowsFonts();
+    useClassicStyle();
     loadJapaneseTranslation(app);
     QApplication::setApplicationName(QStringLiteral("Tesserin"));
     QApplication::setApplicationVersion(QStringLiteral("2.9"));

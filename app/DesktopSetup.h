@@ -9,6 +9,10 @@ namespace tesserin {
 // not fall back to DejaVu; Qt's own Japanese texts for its standard dialogs;
 // the program's name and icon.
 void mapWindowsFonts();
+// The layouts were drawn for the classic Windows look: group box captions on
+// the frame line, sunken scroll box, raised buttons. Qt's "Windows" style
+// draws exactly that, so the controls sit where the layouts put them.
+void useClassicStyle();
 // Returns false when the translation file could not be found (the dialogs
 // then speak English, which is the only thing lost).
 bool loadJapaneseTranslation(QApplication &app);

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QShowEvent>
 
@@ -57,8 +58,10 @@ TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     setPixelSize(m_ui->Label4, 16);
 
     // The client area has a fixed size; the window is that plus its menu bar.
+    // The layout keeps the window at that size whatever height the style
+    // gives the menu bar once it is polished.
     m_ui->centralwidget->setFixedSize(575, 414);
-    setFixedSize(575, 414 + m_ui->MainMenu1->sizeHint().height());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_method = new QButtonGroup(this);
     m_method->addButton(m_ui->RadioGroup1Item0, 0);

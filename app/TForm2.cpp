@@ -5,6 +5,9 @@
 #include "ui_TForm2.h"
 
 #include <QShowEvent>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 TForm2::TForm2(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -16,6 +19,16 @@ TForm2::TForm2(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *paren
     f.setPixelSize(12);
     setFont(f);
     setFixedSize(461, 296);
+
+    // The text was laid out for lines 13 pixels apart; the IPA face's own
+    // line spacing is wider and would push the last lines out of the box,
+    // which has no scroll bars.
+    QTextCursor all(m_ui->Memo1->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(13, QTextBlockFormat::FixedHeight);
+    all.mergeBlockFormat(spacing);
+    m_ui->Memo1->document()->setDocumentMargin(2);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -63,7 +63,11 @@ class TestHelpAndSetting : public QObject {
     }
 
 private slots:
-    void initTestCase() { tesserin::mapWindowsFonts(); }
+    void initTestCase()
+    {
+        tesserin::mapWindowsFonts();
+        tesserin::useClassicStyle();
+    }
 
     void init()
     {
@@ -139,9 +143,9 @@ private slots:
         QCOMPARE(m_form2->minimumSize(), m_form2->maximumSize());
         QVERIFY(!(m_form2->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
 
-        auto *memo = child<QPlainTextEdit>(m_form2.get(), "Memo1");
+        auto *memo = child<QTextEdit>(m_form2.get(), "Memo1");
         QVERIFY(!memo->isReadOnly());
-        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(memo->lineWrapMode(), QTextEdit::WidgetWidth);
         QVERIFY(!memo->verticalScrollBar()->isVisible());
         QVERIFY(!memo->horizontalScrollBar()->isVisible());
 
@@ -160,6 +164,8 @@ private slots:
         for (int i : {3, 4, 5, 13, 14, 15, 16})
             QVERIFY2(!lines[i].isEmpty() && !lines[i].startsWith(QChar(0x3000)), qPrintable(lines[i]));
         // The purpose: the eight colors, written as kanji to a CSV file.
+        if (const QString dir = qEnvironmentVariable("TESSERIN_SHOT_DIR"); !dir.isEmpty())
+            m_form2->grab().save(dir + QStringLiteral("/help.png"));
         const QString all = memo->toPlainText();
         for (const char *word : {"赤", "緑", "青", "白", "水色", "黄", "紫", "黒", "*.csv", "誤差拡散", "壁画"})
             QVERIFY2(all.contains(QString::fromUtf8(word)), word);
@@ -180,6 +186,8 @@ private slots:
             QCOMPARE(item->text(), expected[i]);
             QCOMPARE(item->isChecked(), i == 0);
         }
+        if (const QString dir = qEnvironmentVariable("TESSERIN_SHOT_DIR"); !dir.isEmpty())
+            m_form3->grab().save(dir + QStringLiteral("/setting.png"));
         // "OK" holds the focus when the window opens.
         QCOMPARE(m_form3->focusWidget(), child<QPushButton>(m_form3.get(), "Button1"));
     }

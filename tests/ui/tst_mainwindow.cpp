@@ -77,6 +77,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Set TESSERIN_SHOT_DIR to keep pictures of the windows as the tests see
+// them, to look at by eye.
+void keepShot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TESSERIN_SHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -112,7 +121,11 @@ class TestMainWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { tesserin::mapWindowsFonts(); }
+    void initTestCase()
+    {
+        tesserin::mapWindowsFonts();
+        tesserin::useClassicStyle();
+    }
 
     void init()
     {
@@ -349,6 +362,7 @@ private slots:
         QCOMPARE(client.pixelColor(r.center()), expected);
         QCOMPARE(client.pixelColor(r.left() + 1, r.top() + 1), expected);
         QVERIFY(client.pixelColor(r.right() + 1, r.center().y()) != QColor(Qt::black));
+        keepShot(m_form.get(), QStringLiteral("main-inspector-") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
     void dragOutsideIsNotClamped()
