@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is needed (as root), builds the batch tool and converts the
-# sample picture into its color text CSV. Run as root on Debian 12.
+# Installs what is needed (as root), builds Tesserin and starts the desktop
+# program. Without a display it says so and converts the sample picture with
+# the command-line tool instead. Run as root on Debian 12.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-[ "$(id -u)" = 0 ] && bash scripts/install-deps.sh
+if [ "$(id -u)" = 0 ]; then bash scripts/install-deps.sh; fi
 
 build=${BUILD_DIR:-$root/build-run}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tesserin-batch -j"$(nproc)"
 
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build "$build" --target tesserin -j"$(nproc)"
+  exec "$build/app/tesserin" "$@"
+fi
+
+echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): converting the sample with $build/batch/tesserin-batch instead of starting tesserin."
+cmake --build "$build" --target tesserin-batch -j"$(nproc)"
 out=${OUT_DIR:-$root/out}
 mkdir -p "$out"
 "$build/batch/tesserin-batch" --mode 0 --csv "$out/sample.csv" tests/fixtures/sample.bmp
