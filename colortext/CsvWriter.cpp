@@ -3,20 +3,27 @@
 #include "colortext/ColorTextRowFormatter.h"
 #include "workspace/AtomicFile.h"
 #include "workspace/Error.h"
+#include "workspace/FileError.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tesserin {
 
 namespace {
 
-// Lines are gathered into a block of about this size before they are handed
-// on: large enough that the cost of each write call vanishes, small enough to
-// stay in the cache.
-constexpr std::size_t kBlockBytes = 256 * 1024;
+// Lines are gathered into a block until it holds more than this many bytes,
+// then handed on: large enough that the cost of each write call vanishes,
+// and above AtomicFile's 1 MiB buffer, which then passes each block straight
+// to the system instead of copying it once more.
+constexpr std::size_t kBlockBytes = 1024 * 1024 + 1;
 // A progress report about every this many bytes of output, so that a window
 // can keep its progress dialog moving without slowing the writing.
 constexpr std::size_t kReportBytes = 4 * 1024 * 1024;
@@ -31,14 +38,14 @@ bool generate(const ColorTextGrid &grid, const Progress &progress, Sink sink)
         return true;
     const ColorTextRowFormatter formatter(grid);
     const std::size_t rowCapacity = formatter.rowCapacity();
-    std::vector<char> block(std::max(kBlockBytes, rowCapacity));
+    std::vector<char> block(kBlockBytes + rowCapacity);
     char *const start = block.data();
     char *out = start;
     std::size_t sinceReport = 0;
     if (!report(progress, 0, height))
         return false;
     for (int y = 0; y < height; ++y) {
-        if (static_cast<std::size_t>(out - start) + rowCapacity > block.size()) {
+        if (static_cast<std::size_t>(out - start) >= kBlockBytes) {
             sink(start, static_cast<std::size_t>(out - start));
             sinceReport += static_cast<std::size_t>(out - start);
             out = start;
@@ -54,6 +61,60 @@ bool generate(const ColorTextGrid &grid, const Progress &progress, Sink sink)
     return report(progress, height, height);
 }
 
+// A name that is a link, or that leads to something other than a plain file
+// (/dev/null, /dev/stdout, a pipe), is written through in place: replacing
+// it with a new file would cut the link or turn the device into a file.
+bool writeInPlace(const QByteArray &name)
+{
+    struct stat st{};
+    if (::lstat(name.constData(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return true;
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+class InPlaceFile {
+public:
+    explicit InPlaceFile(const QByteArray &name)
+    {
+        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            throwFileError(errno, true);
+    }
+    ~InPlaceFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    InPlaceFile(const InPlaceFile &) = delete;
+    InPlaceFile &operator=(const InPlaceFile &) = delete;
+
+    void write(const char *data, std::size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwFileError(errno, true);
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+    void close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            throwFileError(errno, true);
+    }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 void writeCsv(QIODevice &out, const ColorTextGrid &grid, const Progress &progress)
@@ -66,6 +127,13 @@ void writeCsv(QIODevice &out, const ColorTextGrid &grid, const Progress &progres
 
 void exportCsv(const QString &path, const ColorTextGrid &grid, const Progress &progress)
 {
+    const QByteArray name = QFile::encodeName(path);
+    if (!name.isEmpty() && writeInPlace(name)) {
+        InPlaceFile file(name);
+        generate(grid, progress, [&file](const char *data, std::size_t size) { file.write(data, size); });
+        file.close();
+        return;
+    }
     AtomicFile file(path);
     const bool complete = generate(grid, progress, [&file](const char *data, std::size_t size) {
         file.write(data, size);

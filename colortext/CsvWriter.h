@@ -31,7 +31,10 @@ void writeCsv(QIODevice &out, const ColorTextGrid &grid, const Progress &progres
 // appears only when it is complete: a failure throws tesserin::Error with the
 // file error message and leaves the old file (or no file) as it was, with no
 // partial file behind; a stop requested by progress does the same without
-// throwing.
+// throwing. A name that is a symbolic link or not a plain file (a device
+// such as /dev/null or /dev/stdout, a pipe) is written in place instead, so
+// the link or device stays what it is; there a failure or a stop leaves what
+// was written so far.
 void exportCsv(const QString &path, const ColorTextGrid &grid, const Progress &progress = {});
 
 } // namespace tesserin

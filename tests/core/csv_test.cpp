@@ -10,8 +10,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -228,6 +233,37 @@ TEST(Csv, ProgressRunsFromZeroToAllRowsAndCanStopTheExport)
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(readFile(path), QByteArray("old contents\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
+}
+
+TEST(Csv, LinksAndPipesAreWrittenThroughNotReplaced)
+{
+    QTemporaryDir dir;
+    const ColorTextGrid grid = gridOf(pictureOf({{white, black}}), ColorTextMode::Name);
+    const QByteArray expected = sjis("白,黒\r\n");
+
+    // A link keeps pointing at its file, which gets the CSV.
+    const QString target = dir.filePath(QStringLiteral("target.csv"));
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    writeFile(target, "old contents, longer than the new ones\r\n");
+    ASSERT_TRUE(QFile::link(target, link));
+    exportCsv(link, grid);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(target), expected);
+
+    // A pipe stays a pipe and its reader gets the bytes (few enough to fit
+    // the pipe's buffer, so no second thread is needed).
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    exportCsv(QFile::decodeName(fifo), grid);
+    char buffer[64];
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(QByteArray(buffer, n > 0 ? n : 0), expected);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(Csv, ADeviceThatRefusesWritesRaisesAnError)
