@@ -252,10 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Progressive", 70, 50, false, {QStringLiteral("-progressive")}},
         DecodeCase{"RestartMarkers", 64, 40, false, {QStringLiteral("-restart"), QStringLiteral("1")}},
         DecodeCase{"OnePixel", 1, 1, false, {}},
+        // Big enough for the decoder's own page-aligned pixel memory.
+        DecodeCase{"Big", 2400, 2400, false, {}},
         DecodeCase{"Gray", 61, 29, true, {QStringLiteral("-grayscale")}},
         DecodeCase{"GrayProgressive", 40, 40, true, {QStringLiteral("-grayscale"), QStringLiteral("-progressive")}},
         DecodeCase{"GrayLowQuality", 90, 20, true, {QStringLiteral("-grayscale"), QStringLiteral("-quality"), QStringLiteral("20")}}),
     [](const ::testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
+
+TEST(JpegDecoder, BigPictureIsWritableAndCopiesStayApart)
+{
+    // Big pictures live in memory of the decoder's own; they must behave like
+    // any other picture: writable, and shared with copies only until written.
+    const Picture decoded = readPictureData(encodeJpeg(patternPicture(2400, 2400)), PictureFormat::Jpeg);
+    Picture working = decoded;
+    const Rgb before = decoded.pixel(2399, 2399);
+    working.setPixel(2399, 2399, {1, 2, 3});
+    EXPECT_EQ(working.pixel(2399, 2399), (Rgb{1, 2, 3}));
+    EXPECT_EQ(decoded.pixel(2399, 2399), before);
+    Picture alone = readPictureData(encodeJpeg(patternPicture(2400, 2400)), PictureFormat::Jpeg);
+    alone.setPixel(0, 0, {4, 5, 6});
+    EXPECT_EQ(alone.pixel(0, 0), (Rgb{4, 5, 6}));
+}
 
 TEST_F(PictureFileTest, HarmlessJpegWarningsStillOpen)
 {

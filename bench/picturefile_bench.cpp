@@ -1,0 +1,108 @@
+// Reading and writing picture files. The pictures are made here; a JPEG file
+// of one's own can be timed by naming it in TESSERIN_BENCH_JPEG (the
+// comparison script jpeg_compare.sh does that).
+#include "workspace/PictureFile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tesserin;
+
+namespace {
+
+// Gradients with noise: enough detail that the entropy coder has real work.
+Picture photoLike(int w, int h)
+{
+    Picture p(w, h);
+    std::uint32_t s = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar *row = p.row(y);
+        for (int x = 0; x < w; ++x) {
+            s = s * 1664525u + 1013904223u;
+            const int n = int(s >> 28) - 8;
+            row[3 * x] = uchar(std::clamp((x * 255) / w + n, 0, 255));
+            row[3 * x + 1] = uchar(std::clamp((y * 255) / h + n, 0, 255));
+            row[3 * x + 2] = uchar(std::clamp(((x + y) * 127) / (w + h) + 64 + 2 * n, 0, 255));
+        }
+    }
+    return p;
+}
+
+void setPixels(benchmark::State &state, int w, int h)
+{
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * w * h);
+    state.counters["pixels"] = double(w) * h;
+}
+
+void BM_DecodeJpeg(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const QByteArray jpeg = encodeJpeg(photoLike(side, side));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readPictureData(jpeg, PictureFormat::Jpeg));
+    setPixels(state, side, side);
+}
+BENCHMARK(BM_DecodeJpeg)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeJpeg(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const Picture picture = photoLike(side, side);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeJpeg(picture));
+    setPixels(state, side, side);
+}
+BENCHMARK(BM_EncodeJpeg)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeBmp(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const QByteArray bmp = encodeBmp(photoLike(side, side));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readPictureData(bmp, PictureFormat::Bmp));
+    setPixels(state, side, side);
+}
+BENCHMARK(BM_DecodeBmp)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBmpFile(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const Picture picture = photoLike(side, side);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.bmp"));
+    for (auto _ : state)
+        writeBmp(path, picture);
+    setPixels(state, side, side);
+}
+BENCHMARK(BM_WriteBmpFile)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Opening a JPEG file as the open command does it: read and decode.
+void BM_ReadJpegFile(benchmark::State &state)
+{
+    const QString path = QString::fromLocal8Bit(qgetenv("TESSERIN_BENCH_JPEG"));
+    if (path.isEmpty() || !QFile::exists(path)) {
+        state.SkipWithError("set TESSERIN_BENCH_JPEG to a JPEG file");
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    for (auto _ : state) {
+        const Picture p = readPicture(path, PictureFormat::Jpeg);
+        w = p.width();
+        h = p.height();
+    }
+    setPixels(state, w, h);
+}
+BENCHMARK(BM_ReadJpegFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
