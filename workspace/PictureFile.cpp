@@ -17,6 +17,8 @@ namespace tesserin {
 
 namespace {
 
+constexpr qint64 kMaxFileBytes = kMaxPicturePixels * 4 + 64 * 1024 * 1024;
+
 // Closes the descriptor on every way out.
 class FileDescriptor {
 public:
@@ -51,21 +53,20 @@ QByteArray readFileBytes(const QString &path, qint64 limit)
     if (S_ISDIR(st.st_mode))
         throwFileError(EISDIR, false);
 
+    // Regular files are read into a buffer of their size; what else can be
+    // opened (a pipe, a file that grows) is read on in pieces until its end.
     QByteArray bytes;
-    qint64 expected = S_ISREG(st.st_mode) ? st.st_size : 0;
-    if (limit >= 0 && expected > limit)
-        expected = limit;
-    bytes.resize(qsizetype(expected > 0 ? expected : 64 * 1024));
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.resize(qsizetype(limit >= 0 && st.st_size > limit ? limit : st.st_size));
     qsizetype filled = 0;
-    for (;;) {
-        if (limit >= 0 && filled >= limit)
-            break;
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2); // the file grew, or it is not a regular file
-        qsizetype want = bytes.size() - filled;
+    char piece[64 * 1024];
+    while (limit < 0 || filled < limit) {
+        const bool intoBuffer = filled < bytes.size();
+        char *target = intoBuffer ? bytes.data() + filled : piece;
+        qsizetype want = intoBuffer ? bytes.size() - filled : qsizetype(sizeof piece);
         if (limit >= 0 && filled + want > limit)
             want = qsizetype(limit - filled);
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled, size_t(want));
+        const ssize_t n = ::read(fd.get(), target, size_t(want));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -73,7 +74,16 @@ QByteArray readFileBytes(const QString &path, qint64 limit)
         }
         if (n == 0)
             break;
-        filled += n;
+        if (intoBuffer) {
+            filled += n;
+        } else {
+            bytes.append(piece, n);
+            filled = bytes.size();
+        }
+        // No picture we accept needs more (a BMP of the largest picture at 32
+        // bits per pixel is about 512 MiB); a device that never ends stops here.
+        if (filled > kMaxFileBytes)
+            throw Error(QStringLiteral("ファイルが大きすぎます"));
     }
     bytes.resize(filled);
     return bytes;

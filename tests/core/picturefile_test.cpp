@@ -379,6 +379,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"JpegClaims65000Squared", PictureFormat::Jpeg, [] { return jpegWithSize(65000, 65000); }, kTooLarge}),
     [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
 
+TEST_F(PictureFileTest, CmykJpegIsRefused)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    writeFile(path("rgb.ppm"), toPnm(patternPicture(16, 16), false));
+    runTool(QStringLiteral("convert"), {path("rgb.ppm"), QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
+                                        path("cmyk.jpg")});
+    try {
+        readPicture(path("cmyk.jpg"), PictureFormat::Jpeg);
+        FAIL() << "CMYK read";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("CMYK"))) << e.message().toStdString();
+    }
+}
+
 TEST_F(PictureFileTest, MissingFileAndFolder)
 {
     for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Jpeg}) {
