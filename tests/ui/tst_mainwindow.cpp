@@ -1,6 +1,7 @@
 // The main window driven as a user would, with the dialogs answered by a
 // script: start state, opening, restoring, saving, the pixel inspector and
 // the CSV export through the menu.
+#include "app/CommandProgress.h"
 #include "app/DesktopSetup.h"
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -125,6 +128,8 @@ private slots:
     {
         tesserin::mapWindowsFonts();
         tesserin::useClassicStyle();
+        // The standard dialogs below speak Japanese, as in the program.
+        QVERIFY(tesserin::loadJapaneseTranslation(*qApp));
     }
 
     void init()
@@ -519,6 +524,45 @@ private slots:
         QVERIFY(!other.isVisible());
     }
 
+    void progressAppearsOnlyForLongCommands_data()
+    {
+        QTest::addColumn<bool>("cancellable");
+        QTest::newRow("export") << true;
+        QTest::newRow("reduction") << false;
+    }
+    void progressAppearsOnlyForLongCommands()
+    {
+        QFETCH(bool, cancellable);
+        {
+            tesserin::CommandProgress quick(m_form.get(), QStringLiteral("短い"), cancellable);
+            const tesserin::Progress report = quick.callback();
+            for (int i = 0; i <= 100; ++i)
+                QVERIFY(report(i, 100));
+            QVERIFY(!quick.dialogShown());
+        }
+
+        tesserin::CommandProgress slow(m_form.get(), QStringLiteral("長い"), cancellable);
+        const tesserin::Progress report = slow.callback();
+        QElapsedTimer clock;
+        clock.start();
+        int done = 0;
+        while (!slow.dialogShown() && clock.elapsed() < 5000) {
+            QVERIFY(report(done++, 1000));
+            QTest::qSleep(20);
+        }
+        QVERIFY(slow.dialogShown());
+        QVERIFY(clock.elapsed() >= tesserin::CommandProgress::delayMs);
+        auto *dialog = m_form->findChild<QProgressDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QPushButton *>() != nullptr, cancellable);
+
+        dialog->cancel();
+        QTest::qSleep(60);
+        QCOMPARE(report(done, 1000), !cancellable);
+        QCOMPARE(slow.wasCancelled(), cancellable);
+    }
+
     // ---- The Qt dialogs behind the seam ----
 
     void filtersBecomeQtNameFilters()
@@ -540,6 +584,7 @@ private slots:
             if (!dialog)
                 return;
             seenFilters = dialog->nameFilters();
+            keepShot(dialog, QStringLiteral("save-dialog"));
             confirmOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             dialog->selectFile(QStringLiteral("there"));
             static_cast<QDialog *>(dialog)->accept(); // public in QDialog
@@ -591,11 +636,10 @@ private slots:
         QCOMPARE(buttons, (QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}));
     }
 
-    void japaneseTranslationLoads()
+    void standardDialogsSpeakJapanese()
     {
-        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-        QVERIFY(tesserin::loadJapaneseTranslation(*app));
         QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") != QStringLiteral("Cancel"));
     }
 };
 
