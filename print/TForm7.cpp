@@ -226,8 +226,8 @@ void TForm7::preview()
         return;
     m_preview = QImage();
     update();
-    const PrinterMetrics metrics = metricsOf(currentPrinter());
     const Settings s = readSettings();
+    const PrinterMetrics metrics = metricsOf(currentPrinter());
     m_tilePicture = makeTilePicture(m_ws.Image1, s.grid, s.sheet);
 
     const int paper = m_ui->ComboBox1->currentIndex();
