@@ -1,5 +1,7 @@
 #include "imaging/Reduction.h"
 
+#include "imaging/ReductionKernels.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -67,34 +69,6 @@ void simpleEight(Picture &picture, const Progress &progress)
     }
 }
 
-// The shares a row pushes into the row below. For the pixel below column x
-// they come, in visiting order, from column x - 1 (below right, 1/16), from
-// column x (below, 5/16) and from column x + 1 (below left, 3/16); each is
-// rounded and clamped on its own. err holds the row's errors with one zero
-// pixel of padding at both ends (a zero share changes nothing, which is how
-// shares falling outside the picture are lost). Every byte is independent,
-// so the loop vectorises; it is built for AVX2 too and picked at run time.
-__attribute__((target_clones("avx2", "default")))
-void pushBelow(uchar *below, const std::int16_t *err, std::size_t bytes)
-{
-    for (std::size_t i = 0; i < bytes; ++i) {
-        std::int16_t v = below[i];
-        const std::int16_t eLeft = err[i];
-        const std::int16_t eHere = err[i + 3];
-        const std::int16_t eRight = err[i + 6];
-        std::int16_t t = static_cast<std::int16_t>(16 * v - eLeft);
-        v = static_cast<std::int16_t>((t + 7 + ((t >> 4) & 1)) >> 4);
-        v = v < 0 ? 0 : (v > 255 ? 255 : v);
-        t = static_cast<std::int16_t>(16 * v - 5 * eHere);
-        v = static_cast<std::int16_t>((t + 7 + ((t >> 4) & 1)) >> 4);
-        v = v < 0 ? 0 : (v > 255 ? 255 : v);
-        t = static_cast<std::int16_t>(16 * v - 3 * eRight);
-        v = static_cast<std::int16_t>((t + 7 + ((t >> 4) & 1)) >> 4);
-        v = v < 0 ? 0 : (v > 255 ? 255 : v);
-        below[i] = static_cast<uchar>(v);
-    }
-}
-
 // Error diffusion, row by row. Applying the shares in the order each pixel
 // receives them gives the same result as visiting the pixels one by one and
 // pushing every share at once: a pixel gets its three shares from the row
@@ -110,6 +84,7 @@ void diffuse(Picture &picture, const Progress &progress)
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(w);
     std::vector<std::int16_t> err(rowBytes + 6, 0);
     std::int16_t *const e = err.data() + 3;
+    const kernels::PushBelow pushBelow = kernels::bestPushBelow();
     for (int y = 0; y < h; ++y) {
         uchar *const row = picture.row(y);
         int eR = 0, eG = 0, eB = 0; // error of the pixel to the left

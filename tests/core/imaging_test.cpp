@@ -3,6 +3,7 @@
 #include "imaging/Monochrome.h"
 #include "imaging/OneColorBitmap.h"
 #include "imaging/Reduction.h"
+#include "imaging/ReductionKernels.h"
 #include "imaging/Stretch.h"
 #include "workspace/Error.h"
 #include "workspace/Workspace.h"
@@ -282,6 +283,35 @@ TEST(Diffusion, MatchesThePixelByPixelReference)
             referenceDiffusion(ref, colors == BW);
             EXPECT_EQ(pixelsOf(fast), pixelsOf(ref)) << w << "x" << h << " colors " << int(colors);
         }
+}
+
+// The vector kernels that push a row's shares below must agree with the
+// plain one byte for byte, tails included.
+TEST(Diffusion, VectorKernelsMatchThePlainOne)
+{
+    std::vector<kernels::PushBelow> fast{kernels::bestPushBelow()};
+#if defined(__x86_64__) || defined(__i386__)
+    fast.push_back(kernels::pushBelowSse2);
+    if (__builtin_cpu_supports("avx2"))
+        fast.push_back(kernels::pushBelowAvx2);
+#endif
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> byte(0, 255), error(-255, 255);
+    for (std::size_t bytes : {1u, 3u, 7u, 8u, 15u, 16u, 17u, 33u, 300u, 1001u}) {
+        std::vector<unsigned char> below(bytes);
+        std::vector<std::int16_t> err(bytes + 6, 0);
+        for (auto &b : below)
+            b = static_cast<unsigned char>(byte(rng));
+        for (std::size_t i = 3; i < bytes + 3; ++i)
+            err[i] = static_cast<std::int16_t>(error(rng));
+        std::vector<unsigned char> want = below;
+        kernels::pushBelowScalar(want.data(), err.data(), bytes);
+        for (kernels::PushBelow kernel : fast) {
+            std::vector<unsigned char> got = below;
+            kernel(got.data(), err.data(), bytes);
+            EXPECT_EQ(got, want) << bytes;
+        }
+    }
 }
 
 TEST(Reduction, SecondRunChangesNothingAndLeavesOnlyTargetColors)
