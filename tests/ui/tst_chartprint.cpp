@@ -1,0 +1,337 @@
+#include "colortext/IroHenkan.h"
+#include "print/ChartPage.h"
+#include "print/TForm6.h"
+#include "support/ScriptedDialogs.h"
+#include "workspace/Workspace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPainter>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+// Prints through the private CUPS server (tests/cups/cups.sh) and reads the
+// PDFs its cups-pdf queue writes.
+class ChartPrintTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<tesserin::Workspace> ws;
+    std::unique_ptr<tesserin::test::ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm6> form;
+    QString pdfDir;
+    QSet<QString> before;
+
+    template <typename T>
+    T *child(const QString &name)
+    {
+        T *w = form->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QSpinBox *spin(int n) { return child<QSpinBox>(QStringLiteral("SpinEdit%1").arg(n)); }
+    void click(const char *button) { child<QPushButton>(QString::fromLatin1(button))->click(); }
+
+    void open(int w, int h)
+    {
+        tesserin::Picture p(w, h); // black
+        ws->Image1 = p;
+        ws->ImageWidth = w;
+        ws->ImageHeight = h;
+        tesserin::IroHenkan(*ws);
+        form->showColorText();
+    }
+
+    QStringList chartPdfs() const
+    {
+        return QDir(pdfDir).entryList({QStringLiteral("*tesserin-chart*.pdf")}, QDir::Files);
+    }
+    static int jobOf(const QString &name)
+    {
+        const auto m = QRegularExpression(QStringLiteral("job_(\\d+)")).match(name);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // Waits for `count` new chart PDFs, then a little longer to see that no
+    // more come; returns their paths in the order the jobs were sent.
+    QStringList arrived(int count)
+    {
+        QElapsedTimer t;
+        t.start();
+        QStringList fresh;
+        for (;;) {
+            fresh.clear();
+            for (const QString &f : chartPdfs())
+                if (!before.contains(f))
+                    fresh << f;
+            if (fresh.size() >= count || t.elapsed() > 60000)
+                break;
+            QTest::qWait(200);
+        }
+        QTest::qWait(count == 0 ? 4000 : 1500);
+        fresh.clear();
+        for (const QString &f : chartPdfs())
+            if (!before.contains(f))
+                fresh << f;
+        std::sort(fresh.begin(), fresh.end(), [](const QString &a, const QString &b) { return jobOf(a) < jobOf(b); });
+        for (QString &f : fresh)
+            f = QDir(pdfDir).filePath(f);
+        for (const QString &f : fresh) // files appear before cups-pdf has finished them
+            waitForComplete(f);
+        return fresh;
+    }
+    static void waitForComplete(const QString &path)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && f.size() > 0) {
+                f.seek(std::max<qint64>(0, f.size() - 64));
+                if (f.readAll().contains("%%EOF"))
+                    return;
+            }
+            QTest::qWait(100);
+        }
+    }
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // Page 1 at 254 dots an inch, where one pixel is 0.1 mm.
+    static QImage render(const QString &pdf)
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("page"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                         QStringLiteral("-singlefile"), pdf, base});
+        return QImage(base + QStringLiteral(".pgm"));
+    }
+    static std::optional<QRect> ink(const QImage &img, QRect region)
+    {
+        region &= img.rect();
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 < 0)
+            return std::nullopt;
+        return QRect(QPoint(x0, y0), QPoint(x1, y1));
+    }
+
+    // The legend band, 5 to 8.5 mm down and 14 to 124 mm across, at 600
+    // dots an inch: as printed, and as the chart's own drawing shows it.
+    static constexpr int kDpi = 600;
+    static inline const QRect kLegendBand{331, 118, 2598, 83};
+    static QImage renderLegend(const QString &pdf)
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("legend"));
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+             QStringLiteral("-x"), QString::number(kLegendBand.x()), QStringLiteral("-y"),
+             QString::number(kLegendBand.y()), QStringLiteral("-W"), QString::number(kLegendBand.width()),
+             QStringLiteral("-H"), QString::number(kLegendBand.height()), pdf, base});
+        return QImage(base + QStringLiteral(".pgm"));
+    }
+    QImage expectedLegend(int pageColumn, int pageRow)
+    {
+        tesserin::ChartSettings s = form->chartSettings();
+        s.pageColumn = pageColumn;
+        s.pageRow = pageRow;
+        const auto page = tesserin::recordChartPage(ws->colorTextGrid, ws->ImageWidth, ws->ImageHeight, s);
+        QImage img(kLegendBand.size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.setDotsPerMeterX(qRound(kDpi / 0.0254));
+        img.setDotsPerMeterY(qRound(kDpi / 0.0254));
+        tesserin::PrinterMetrics m;
+        m.dpiX = m.dpiY = kDpi;
+        m.physicalOffsetX = kLegendBand.x();
+        m.physicalOffsetY = kLegendBand.y();
+        QPainter p(&img);
+        tesserin::playChartPage(p, page.picture, m);
+        return img;
+    }
+    // Dark pixels of one image with no dark pixel of the other within one
+    // pixel, both ways, over the dark pixels of both.
+    static double mismatch(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size())
+            return 1;
+        auto dark = [](const QImage &img, int x, int y) {
+            return img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 128;
+        };
+        auto near = [&](const QImage &img, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dark(img, x + dx, y + dy))
+                        return true;
+            return false;
+        };
+        int off = 0, all = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                if (dark(a, x, y) && ++all && !near(b, x, y))
+                    ++off;
+                if (dark(b, x, y) && ++all && !near(a, x, y))
+                    ++off;
+            }
+        return all == 0 ? 1 : double(off) / all;
+    }
+
+private slots:
+    void init()
+    {
+        pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
+        if (pdfDir.isEmpty())
+            QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server (tests/cups/cups.sh)");
+        ws = std::make_unique<tesserin::Workspace>();
+        dialogs = std::make_unique<tesserin::test::ScriptedDialogs>();
+        form = std::make_unique<TForm6>(*ws, *dialogs);
+        const QStringList existing = chartPdfs();
+        before = QSet<QString>(existing.begin(), existing.end());
+    }
+    void cleanup()
+    {
+        if (dialogs)
+            QVERIFY2(dialogs->errors().isEmpty(), qPrintable(dialogs->errors().join(QLatin1Char('\n'))));
+        form.reset();
+    }
+
+    void onePageArrivesAtTrueSize()
+    {
+        open(10, 10);
+        child<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+        dialogs->printAnswers = {true};
+        click("Button3");
+        const QStringList pdfs = arrived(1);
+        QCOMPARE(pdfs.size(), 1);
+
+        const QString info = run(QStringLiteral("pdfinfo"), {pdfs[0]});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
+                 qPrintable(info));
+
+        // The legend starts at the left margin, 6 mm below the top edge.
+        // The print server's PDF keeps the glyphs but not their letters
+        // (pdftotext reads them as dingbats), so the legend is compared as
+        // drawn by the chart itself.
+        const double off = mismatch(renderLegend(pdfs[0]), expectedLegend(1, 1));
+        QVERIFY2(off < 0.05, qPrintable(QString::number(off)));
+
+        // Every cell a black square in its 18 mm square, centred within a
+        // printer pixel or two.
+        const QImage page = render(pdfs[0]);
+        QVERIFY(std::abs(page.width() - 2100) <= 2 && std::abs(page.height() - 2970) <= 2);
+        // The legend starts at the left margin with its top 6 mm down, in
+        // letters 1.5 mm high.
+        const auto legendInk = ink(page, QRect(0, 0, 2100, 140));
+        QVERIFY(legendInk);
+        QVERIFY2(std::abs(legendInk->left() - 150) <= 3 && legendInk->top() >= 58 && legendInk->bottom() <= 78,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(legendInk->left()).arg(legendInk->top()).arg(legendInk->bottom())));
+        for (int i = 1; i <= 10; ++i)
+            for (int j = 1; j <= 10; ++j) {
+                const QRect cell(150 + (i - 1) * 180, 150 + (j - 1) * 180, 180, 180);
+                const auto box = ink(page, cell.adjusted(-10, -10, 10, 10));
+                QVERIFY2(box, qPrintable(QStringLiteral("cell %1,%2 empty").arg(i).arg(j)));
+                QVERIFY(cell.contains(*box));
+                QVERIFY(std::abs(box->center().x() - cell.center().x()) <= 3);
+                QVERIFY(std::abs(box->center().y() - cell.center().y()) <= 3);
+                QVERIFY(box->width() > 90);
+            }
+        QVERIFY(!ink(page, QRect(1960, 100, 140, 2870)));
+        QVERIFY(!ink(page, QRect(0, 1960, 2100, 1000)));
+    }
+
+    void continuousPrintSendsEveryPageInOrder()
+    {
+        open(4, 6); // 2 columns and 2 rows a page: 2 page columns by 3 page rows
+        child<QRadioButton>(QStringLiteral("RadioGroup1Item1"))->click();
+        spin(2)->setValue(2);
+        spin(1)->setValue(3);
+        dialogs->printAnswers = {true};
+        dialogs->yesNo = {true};
+        click("Button4");
+        QCOMPARE(dialogs->asked.back().kind, QStringLiteral("yesno"));
+        QCOMPARE(dialogs->asked.back().title, QStringLiteral("確認"));
+        QCOMPARE(dialogs->asked.back().text, QStringLiteral("印刷しますか。用紙枚数は6枚です"));
+        QCOMPARE(spin(3)->value(), 2);
+        QCOMPARE(spin(4)->value(), 3);
+
+        const QStringList pdfs = arrived(6);
+        QCOMPARE(pdfs.size(), 6);
+        const QStringList order{QStringLiteral("page1-1"), QStringLiteral("page2-1"), QStringLiteral("page1-2"),
+                                QStringLiteral("page2-2"), QStringLiteral("page1-3"), QStringLiteral("page2-3")};
+        const int length = tesserin::chartLegend({0, 0, 0, 0, 0, 0, 4, 0}, 1, 1).size();
+        const double px = kDpi / 254.0; // pixels per 0.1 mm
+        const QRect pageNumberArea(int((150 + 15 * (length - 3) - 2) * px) - kLegendBand.x(), 0, int(49 * px),
+                                   kLegendBand.height());
+        QList<QImage> expected;
+        for (int row = 1; row <= 3; ++row)
+            for (int column = 1; column <= 2; ++column)
+                expected << expectedLegend(column, row);
+        for (int k = 0; k < 6; ++k) {
+            // Each sheet shows its own legend, and no other page's.
+            const QImage legend = renderLegend(pdfs[k]);
+            QVERIFY2(mismatch(legend, expected[k]) < 0.05, qPrintable(QStringLiteral("sheet %1").arg(k + 1)));
+            // By its page number alone (the last three characters) the
+            // sheet is nearest to its own page, and clearly so.
+            QList<double> off;
+            for (int e = 0; e < 6; ++e)
+                off << mismatch(legend.copy(pageNumberArea), expected[e].copy(pageNumberArea));
+            const auto best = std::min_element(off.begin(), off.end()) - off.begin();
+            QList<double> others = off;
+            others.removeAt(k);
+            const QString scores = QStringLiteral("sheet %1 (%2): %3").arg(k + 1).arg(order[k]).arg(
+                [&] { QStringList s; for (double d : off) s << QString::number(d, 'f', 4); return s.join(QLatin1Char(' ')); }());
+            QVERIFY2(best == k, qPrintable(scores));
+            QVERIFY2(*std::min_element(others.begin(), others.end()) > 2 * off[k], qPrintable(scores));
+            QVERIFY(run(QStringLiteral("pdfinfo"), {pdfs[k]}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        }
+    }
+
+    void cancelOrNoPrintsNothing()
+    {
+        open(4, 6);
+        child<QRadioButton>(QStringLiteral("RadioGroup1Item1")) ->click();
+        spin(2)->setValue(2);
+        spin(3)->setValue(2);
+        dialogs->printAnswers = {false, false, true};
+        dialogs->yesNo = {false};
+        click("Button3"); // dialog cancelled
+        click("Button4"); // dialog cancelled
+        click("Button4"); // "いいえ"
+        QCOMPARE(dialogs->asked.size(), size_t(4));
+        QCOMPARE(spin(3)->value(), 2);
+        QCOMPARE(spin(4)->value(), 1);
+        QVERIFY(!form->hasPreview());
+        QCOMPARE(arrived(0), QStringList());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ChartPrintTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_chartprint.moc"
