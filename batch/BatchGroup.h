@@ -2,6 +2,7 @@
 
 #include "workspace/Workspace.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,6 +30,7 @@ private:
 struct BatchContext {
     Workspace ws;
     QString inputPath;
+    QSize divisions{1, 1}; // --divisions COLUMNSxROWS, shared by the printed outputs
 };
 
 // One group of related options and the step it runs. The tool declares every
@@ -52,6 +54,8 @@ std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors
 std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch
 std::unique_ptr<BatchGroup> makeCsvGroup();       // --mode, --csv
 std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
+std::unique_ptr<BatchGroup> makeDivisionsGroup(); // --divisions (the chart and the tiles)
+std::unique_ptr<BatchGroup> makeTilesGroup();     // --tiles, --paper, --align, --numbers, --no-numbers
 
 // Every group in the order its step runs: open, then the changes of the
 // picture, then the outputs.

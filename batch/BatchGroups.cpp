@@ -13,9 +13,11 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     groups.push_back(makeGrayGroup());
     groups.push_back(makeReduceGroup());
     groups.push_back(makeStretchGroup());
-    // Outputs.
+    // Outputs; the division is shared by the printed ones.
     groups.push_back(makeCsvGroup());
     groups.push_back(makeSaveGroup());
+    groups.push_back(makeDivisionsGroup());
+    groups.push_back(makeTilesGroup());
     return groups;
 }
 

@@ -8,7 +8,7 @@
 #include "workspace/Error.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <new>
@@ -25,7 +25,11 @@ void printLine(std::FILE *to, const QString &text)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Printed outputs draw text, which needs a GUI application; the tool
+    // has no window, so it runs on the offscreen platform unless told.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tesserin-batch"));
 
     using namespace tesserin::batch;

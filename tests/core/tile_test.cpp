@@ -503,3 +503,91 @@ TEST(TilePdf, NoNumbersAndStoppingEarly)
     options.numberSize = 21;
     EXPECT_THROW(writeTilesPdf(pdf, gradient(40, 40), options), Error);
 }
+
+// ---- the batch tool --------------------------------------------------------
+
+namespace {
+
+struct BatchRun {
+    int exitCode = -1;
+    QString err;
+};
+
+BatchRun runBatch(const QStringList &args)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("TESSERIN_BATCH"), args);
+    BatchRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(TilesBatch, WritesEverySheetWithTheChosenSettings)
+{
+    if (qEnvironmentVariableIsEmpty("TESSERIN_BATCH"))
+        GTEST_SKIP() << "TESSERIN_BATCH is not set";
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
+    const Picture pic = gradient(100, 60);
+    ASSERT_TRUE(pic.image().save(bmp, "BMP"));
+    const QString pdf = dir.filePath(QStringLiteral("tiles.pdf"));
+
+    BatchRun r = runBatch({QStringLiteral("--tiles"), pdf, QStringLiteral("--divisions"), QStringLiteral("3x2"),
+                           QStringLiteral("--paper"), QStringLiteral("B5"), QStringLiteral("--align"),
+                           QStringLiteral("topleft"), QStringLiteral("--numbers"), QStringLiteral("12"), bmp});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+8\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("729 x 516 pts"))) << info.toStdString(); // JIS B5, landscape
+    const QStringList words = pdfWords(pdf);
+    EXPECT_EQ(words, (QStringList{QStringLiteral("1-1"), QStringLiteral("2-1"), QStringLiteral("3-1"),
+                                  QStringLiteral("4-1"), QStringLiteral("1-2"), QStringLiteral("2-2"),
+                                  QStringLiteral("3-2"), QStringLiteral("4-2")}));
+    // Top-left: the picture starts at the page's left edge; 12 points is a
+    // bigger number than the default 5.
+    const QImage first = renderPage(pdf, 1, 50, dir.path());
+    const int blockW = first.height() * 33 / 30 / 33; // full height, rho 1.1
+    EXPECT_EQ(rgbOf(first.pixel(blockW / 2, first.height() - 3)), pic.pixel(0, 29));
+    EXPECT_EQ(rgbOf(first.pixel(first.width() - 3, first.height() / 2)), (Rgb{255, 255, 255}));
+    const QRect ink = inkBox(first);
+    EXPECT_GT(ink.height(), first.height() * 12 * 96 / 72 / 60 / 2);
+
+    r = runBatch({QStringLiteral("--tiles"), pdf, QStringLiteral("--no-numbers"), bmp});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(pdfWords(pdf).isEmpty());
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts (A4)")));
+}
+
+TEST(TilesBatch, RefusesBadSettings)
+{
+    if (qEnvironmentVariableIsEmpty("TESSERIN_BATCH"))
+        GTEST_SKIP() << "TESSERIN_BATCH is not set";
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
+    ASSERT_TRUE(gradient(10, 6).image().save(bmp, "BMP"));
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    const struct {
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {{QStringLiteral("--numbers"), QStringLiteral("21")}, 2},
+        {{QStringLiteral("--numbers"), QStringLiteral("x")}, 2},
+        {{QStringLiteral("--numbers"), QStringLiteral("5"), QStringLiteral("--no-numbers")}, 2},
+        {{QStringLiteral("--divisions"), QStringLiteral("3")}, 2},
+        {{QStringLiteral("--divisions"), QStringLiteral("0x2")}, 2},
+        {{QStringLiteral("--paper"), QStringLiteral("B6")}, 2},
+        {{QStringLiteral("--align"), QStringLiteral("right")}, 2},
+        // More columns than the picture has pixels: an error while working.
+        {{QStringLiteral("--divisions"), QStringLiteral("11x1")}, 1},
+    };
+    for (const auto &c : cases) {
+        const BatchRun r = runBatch(QStringList{QStringLiteral("--tiles"), pdf} + c.args + QStringList{bmp});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.args.join(QLatin1Char(' ')).toStdString();
+    }
+}
