@@ -1,10 +1,15 @@
 #include "colortext/ColorTextGrid.h"
 #include "print/ChartLayout.h"
 #include "print/ChartPage.h"
+#include "print/ChartPdf.h"
 #include "workspace/Error.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -394,4 +399,152 @@ TEST(ChartDrawing, APageOfCellsNarrowerThanATenthOfAMillimetreIsRefused)
     }
     s.columnDivisions = 2; // 1000 columns a page: 1.8 mm cells
     EXPECT_NO_THROW(recordChartPage(gridOf(p), 2000, 1, s));
+}
+
+// ---- The chart as one PDF ----
+
+namespace {
+
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr, QString *err = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The legend line of each page of a PDF, in page order.
+QStringList legendsOf(const QString &pdf, int pages)
+{
+    QStringList out;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page),
+                                                               QStringLiteral("-l"), QString::number(page),
+                                                               QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        // Characters stand 1.5 mm apart, so the reader may space them out:
+        // compare without blanks.
+        QString line = text.section(QLatin1Char('\n'), 0, 0);
+        line.remove(QRegularExpression(QStringLiteral("\\s")));
+        out << line;
+    }
+    return out;
+}
+
+QString noBlanks(QString s)
+{
+    return s.remove(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(ChartPdf, EveryPageInTheOrderOfTheContinuousPrint)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+    Picture p = filled(4, 6, kBlack);
+    p.setPixel(3, 5, kRed); // on page 2-3 only
+    ChartPdfOptions o;
+    o.columnDivisions = 2; // two columns and two rows a page: 2 x 3 pages
+    o.rowDivisions = 3;
+    std::vector<std::int64_t> seen;
+    const int pages = writeChartPdf(path, gridOf(p), 4, 6, o, [&](std::int64_t done, std::int64_t total) {
+        EXPECT_EQ(total, 6);
+        seen.push_back(done);
+        return true;
+    });
+    EXPECT_EQ(pages, 6);
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6}));
+
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
+        << info.toStdString();
+
+    const QStringList expected{
+        noBlanks(chartLegend({0, 0, 0, 0, 0, 0, 4, 0}, 1, 1)), noBlanks(chartLegend({0, 0, 0, 0, 0, 0, 4, 0}, 2, 1)),
+        noBlanks(chartLegend({0, 0, 0, 0, 0, 0, 4, 0}, 1, 2)), noBlanks(chartLegend({0, 0, 0, 0, 0, 0, 4, 0}, 2, 2)),
+        noBlanks(chartLegend({0, 0, 0, 0, 0, 0, 4, 0}, 1, 3)), noBlanks(chartLegend({1, 0, 0, 0, 0, 0, 3, 0}, 2, 3))};
+    EXPECT_EQ(legendsOf(path, 6), expected);
+}
+
+TEST(ChartPdf, PagesAreVectorAndAtTrueSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+    ChartPdfOptions o;
+    o.blackWhiteMarks = true;
+    ASSERT_EQ(writeChartPdf(path, gridOf(filled(10, 10, kBlack)), 10, 10, o), 1);
+
+    // Text, not a picture of the page.
+    EXPECT_TRUE(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).count(QLatin1Char('\n')) <= 2);
+    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("IPAMincho"))) << fonts.toStdString();
+
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"), QStringLiteral("-singlefile"), path, base});
+    const QImage img(base + QStringLiteral(".pgm"));
+    ASSERT_FALSE(img.isNull());
+    for (int i : {1, 4, 10})
+        for (int j : {1, 7, 10}) {
+            const QRect cell(150 + (i - 1) * 180, 150 + (j - 1) * 180, 180, 180);
+            const auto box = ink(img, cell.adjusted(-20, -20, 20, 20));
+            ASSERT_TRUE(box) << i << "," << j;
+            EXPECT_TRUE(cell.contains(*box)) << i << "," << j;
+            EXPECT_NEAR(box->center().x(), cell.center().x(), 3) << i << "," << j;
+            EXPECT_NEAR(box->center().y(), cell.center().y(), 3) << i << "," << j;
+        }
+    const auto legend = ink(img, QRect(0, 0, 2100, 140));
+    ASSERT_TRUE(legend);
+    EXPECT_NEAR(legend->left(), 150, 3);
+    EXPECT_GE(legend->top(), 58);
+    EXPECT_LE(legend->bottom(), 78);
+}
+
+TEST(ChartPdf, NothingToPrintOrTooDenseIsRefusedBeforeWriting)
+{
+    struct Case {
+        const char *name;
+        Picture picture;
+        int mode;
+        int columnDivisions;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no picture", Picture(), 0, 1, chartNothingToPrintMessage()},
+        {"no bare name", filled(3, 3, kRed), 2, 1, chartNothingToPrintMessage()},
+        {"no pure color", filled(3, 3, Rgb{1, 2, 3}), 0, 1, chartNothingToPrintMessage()},
+        {"too dense", filled(2000, 1, kRed), 0, 1, chartPageTooDenseMessage()},
+    };
+    for (const Case &c : cases) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        ChartPdfOptions o;
+        o.columnDivisions = c.columnDivisions;
+        try {
+            writeChartPdf(out, ColorTextGrid(c.picture, c.picture.width(), c.picture.height(), c.mode),
+                          c.picture.width(), c.picture.height(), o);
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        }
+        EXPECT_EQ(out.size(), 0) << c.name;
+    }
+}
+
+TEST(ChartPdf, StoppingKeepsThePagesDone)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ChartPdfOptions o;
+    o.columnDivisions = 3;
+    const int pages = writeChartPdf(out, gridOf(filled(3, 1, kBlue)), 3, 1, o,
+                                    [](std::int64_t done, std::int64_t) { return done < 2; });
+    EXPECT_EQ(pages, 2);
+    EXPECT_TRUE(out.data().startsWith("%PDF"));
+    EXPECT_EQ(out.data().count("/Type /Page\n") + out.data().count("/Type /Page "), 2);
 }
