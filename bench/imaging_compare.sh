@@ -10,7 +10,7 @@
 #
 # TESSERIN_BATCH defaults to $TESSERIN_BATCH, WORKDIR to a fresh temporary
 # folder (removed at the end). RUNS (default 3) and SIDE (default 5000) can
-# be set in the environment.
+# be set in the environment; netpbm, the slowest by far, runs once.
 set -euo pipefail
 
 batch=${1:-${TESSERIN_BATCH:-}}
@@ -48,8 +48,8 @@ fi
 # measure NAME COMMAND...: best wall, best CPU (user+sys) and the largest
 # peak RSS of RUNS runs, into the globals wall, cpu, rss_mb.
 measure() {
-  local best_wall="" best_cpu="" max_rss=0 log=$work/time.log
-  for ((i = 0; i < runs; ++i)); do
+  local best_wall="" best_cpu="" max_rss=0 log=$work/time.log n=${MEASURE_RUNS:-$runs}
+  for ((i = 0; i < n; ++i)); do
     /usr/bin/time -v -o "$log" "$@" >/dev/null 2>"$work/stderr.log" || {
       echo "failed: $*" >&2; cat "$work/stderr.log" >&2; exit 1; }
     local w c r
@@ -81,7 +81,8 @@ for colors in 8 bw; do
   measure "$im" "$in" -dither FloydSteinberg -remap "$work/$pal.png" "BMP3:$work/out-im.bmp"
   im_wall=$wall im_cpu=$cpu
   row "ImageMagick -dither FloydSteinberg -remap"
-  measure bash -c "bmptopnm '$in' | pnmremap -fs -mapfile='$work/$pal.ppm' | ppmtobmp > '$work/out-n.bmp'"
+  # pnmremap takes minutes on this size: one run is enough to compare.
+  MEASURE_RUNS=1 measure bash -c "bmptopnm '$in' | pnmremap -fs -mapfile='$work/$pal.ppm' | ppmtobmp > '$work/out-n.bmp'"
   n_wall=$wall n_cpu=$cpu
   row "netpbm bmptopnm | pnmremap -fs | ppmtobmp"
   echo "  ratio vs ImageMagick: $(ratio "$im_wall" "$t_wall")x wall, $(ratio "$im_cpu" "$t_cpu")x cpu (target 8x)"

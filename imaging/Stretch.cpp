@@ -31,9 +31,12 @@ Picture stretchNearest(const Picture &source, int width, int height)
         throw Error(QStringLiteral("拡大・縮小の大きさは 1 以上で指定してください (%1×%2)").arg(width).arg(height));
     if (static_cast<long long>(width) * height > kMaxStretchPixels)
         throw Error(QStringLiteral("拡大・縮小の大きさが大きすぎます (%1×%2)").arg(width).arg(height));
-    Picture out(width, height);
     if (source.isEmpty())
-        return out;
+        return Picture(width, height);
+    // Every pixel is written below, so the picture is not cleared first.
+    QImage image(width, height, QImage::Format_RGB888);
+    if (image.isNull())
+        throw Error(QStringLiteral("拡大・縮小の大きさが大きすぎます (%1×%2)").arg(width).arg(height));
 
     const int sw = source.width();
     const int sh = source.height();
@@ -45,10 +48,10 @@ Picture stretchNearest(const Picture &source, int width, int height)
     int lastSourceRow = -1;
     for (int y = 0; y < height; ++y) {
         const int sy = sourceIndex(y, height, sh);
-        uchar *dst = out.row(y);
+        uchar *dst = image.scanLine(y);
         if (sy == lastSourceRow) {
             // Enlarged rows repeat: copy the row just made.
-            std::memcpy(dst, out.constRow(y - 1), rowBytes);
+            std::memcpy(dst, image.constScanLine(y - 1), rowBytes);
             continue;
         }
         const uchar *src = source.constRow(sy);
@@ -60,7 +63,7 @@ Picture stretchNearest(const Picture &source, int width, int height)
         }
         lastSourceRow = sy;
     }
-    return out;
+    return Picture(image);
 }
 
 int partnerSize(int typed, int ownSide, int otherSide)
