@@ -3,16 +3,11 @@
 #include "colortext/ColorTextRowFormatter.h"
 #include "workspace/AtomicFile.h"
 #include "workspace/Error.h"
-#include "workspace/FileError.h"
 
 #include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tesserin {
@@ -61,60 +56,6 @@ bool generate(const ColorTextGrid &grid, const Progress &progress, Sink sink)
     return report(progress, height, height);
 }
 
-// A name that is a link, or that leads to something other than a plain file
-// (/dev/null, /dev/stdout, a pipe), is written through in place: replacing
-// it with a new file would cut the link or turn the device into a file.
-bool writeInPlace(const QByteArray &name)
-{
-    struct stat st{};
-    if (::lstat(name.constData(), &st) != 0)
-        return false;
-    if (S_ISLNK(st.st_mode))
-        return true;
-    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
-class InPlaceFile {
-public:
-    explicit InPlaceFile(const QByteArray &name)
-    {
-        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            throwFileError(errno, true);
-    }
-    ~InPlaceFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    InPlaceFile(const InPlaceFile &) = delete;
-    InPlaceFile &operator=(const InPlaceFile &) = delete;
-
-    void write(const char *data, std::size_t size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwFileError(errno, true);
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-    }
-    void close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            throwFileError(errno, true);
-    }
-
-private:
-    int m_fd = -1;
-};
-
 } // namespace
 
 void writeCsv(QIODevice &out, const ColorTextGrid &grid, const Progress &progress)
@@ -127,13 +68,6 @@ void writeCsv(QIODevice &out, const ColorTextGrid &grid, const Progress &progres
 
 void exportCsv(const QString &path, const ColorTextGrid &grid, const Progress &progress)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (!name.isEmpty() && writeInPlace(name)) {
-        InPlaceFile file(name);
-        generate(grid, progress, [&file](const char *data, std::size_t size) { file.write(data, size); });
-        file.close();
-        return;
-    }
     AtomicFile file(path);
     const bool complete = generate(grid, progress, [&file](const char *data, std::size_t size) {
         file.write(data, size);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -23,15 +24,31 @@ AtomicFile::AtomicFile(const QString &path) : m_path(path)
     m_targetPath = QFile::encodeName(path);
     if (m_targetPath.isEmpty())
         throwFileError(ENOENT, true);
+    struct stat st{};
+    // A link is followed, so the new file replaces what it points to and the
+    // link stays. Something that is not a plain file (/dev/null, a pipe, a
+    // terminal) is written in place: replacing it would turn it into a file.
+    if (::lstat(m_targetPath.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(m_targetPath.constData(), resolved))
+            m_targetPath = QByteArray(resolved);
+    }
+    if (::stat(m_targetPath.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        m_fd = ::open(m_targetPath.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (m_fd < 0)
+            throwFileError(errno, true);
+        m_inPlace = true;
+        m_buffer.reserve(kBufferSize);
+        return;
+    }
     // A name that is an existing folder, or whose folder is missing or not
     // ours to write, fails here as it would when created directly.
-    struct stat st{};
     if (::stat(m_targetPath.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         throwFileError(EISDIR, true);
     if (::stat(m_targetPath.constData(), &st) == 0 && ::access(m_targetPath.constData(), W_OK) != 0)
         throwFileError(EACCES, true);
 
-    const QFileInfo info(path);
+    const QFileInfo info(QFile::decodeName(m_targetPath));
     m_tempPath = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName())
                  + ".XXXXXX";
     m_fd = ::mkstemp(m_tempPath.data());
@@ -63,7 +80,7 @@ void AtomicFile::discard() noexcept
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_tempPath.isEmpty())
+    if (!m_tempPath.isEmpty() && !m_inPlace)
         ::unlink(m_tempPath.constData());
 }
 
@@ -115,6 +132,10 @@ void AtomicFile::commit()
         throwFileError(e, true);
     }
     m_fd = -1;
+    if (m_inPlace) {
+        m_committed = true;
+        return;
+    }
     if (::rename(m_tempPath.constData(), m_targetPath.constData()) != 0) {
         const int e = errno;
         discard();

@@ -10,7 +10,8 @@ namespace tesserin {
 // temporary file beside the target, which replaces the target only when
 // everything was written, flushed and closed. A failure at any step throws
 // tesserin::Error with the system's message and leaves the old file as it
-// was, with no partial file behind. Writes are buffered; call commit() at
+// was, with no partial file behind. A link is followed (the file it points
+// to is replaced, the link stays); a device or pipe is written in place. Writes are buffered; call commit() at
 // the end. Destroying an uncommitted file removes the temporary file.
 class AtomicFile {
 public:
@@ -34,6 +35,7 @@ private:
     QByteArray m_targetPath;
     QByteArray m_buffer;
     int m_fd = -1;
+    bool m_inPlace = false;
     bool m_committed = false;
 };
 
