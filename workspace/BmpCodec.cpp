@@ -88,6 +88,35 @@ bool rowsCutOff(const Header &h, qsizetype size)
     return h.offBits + stride * std::llabs(h.height) > size;
 }
 
+// The common file, uncompressed 24 bits with a positive width, is copied
+// straight into the picture's rows: Qt would first make a 32-bit picture and
+// then a 24-bit copy of it, three times the pixels' memory for a big file.
+bool isPlain24(const Header &h)
+{
+    return h.parsed && h.bitCount == 24 && h.compression == 0 && h.width > 0 && h.height != 0
+           && h.width <= std::numeric_limits<int>::max() && std::llabs(h.height) <= std::numeric_limits<int>::max();
+}
+
+Picture decodePlain24(const QByteArray &data, const Header &h)
+{
+    const int width = int(h.width);
+    const int height = int(std::llabs(h.height));
+    const bool bottomUp = h.height > 0;
+    const std::int64_t stride = (h.width * 24 + 31) / 32 * 4;
+    Picture picture(width, height);
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData()) + h.offBits;
+    for (int y = 0; y < height; ++y) {
+        const uchar *src = bytes + stride * (bottomUp ? height - 1 - y : y);
+        uchar *dst = picture.row(y);
+        for (int x = 0; x < width; ++x, src += 3, dst += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+    }
+    return picture;
+}
+
 [[noreturn]] void throwTooLarge(std::int64_t width, std::int64_t height)
 {
     throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
@@ -117,6 +146,9 @@ Picture decode(const QByteArray &data, std::int64_t maxPixels)
         throwTooLarge(size.width(), size.height());
     if (rowsCutOff(header, data.size()))
         throw Error(QStringLiteral("ビットマップファイルが途中で終わっています"));
+
+    if (isPlain24(header) && header.offBits >= 26)
+        return decodePlain24(data, header);
 
     // Qt's own guard against huge allocations; ours above is the real one
     // (Qt reads most depths as 32 bits per pixel, hence 4 bytes a pixel).
