@@ -55,6 +55,7 @@ std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch
 std::unique_ptr<BatchGroup> makeCsvGroup();       // --mode, --csv
 std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
 std::unique_ptr<BatchGroup> makeDivisionsGroup(); // --divisions (the chart and the tiles)
+std::unique_ptr<BatchGroup> makeChartGroup();     // --chart, --margins, --marks
 std::unique_ptr<BatchGroup> makeTilesGroup();     // --tiles, --paper, --align, --numbers, --no-numbers
 
 // Every group in the order its step runs: open, then the changes of the

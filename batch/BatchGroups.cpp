@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     groups.push_back(makeCsvGroup());
     groups.push_back(makeSaveGroup());
     groups.push_back(makeDivisionsGroup());
+    groups.push_back(makeChartGroup());
     groups.push_back(makeTilesGroup());
     return groups;
 }

@@ -548,3 +548,57 @@ TEST(ChartPdf, StoppingKeepsThePagesDone)
     EXPECT_TRUE(out.data().startsWith("%PDF"));
     EXPECT_EQ(out.data().count("/Type /Page\n") + out.data().count("/Type /Page "), 2);
 }
+
+TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
+{
+    const QString batch = qEnvironmentVariable("TESSERIN_BATCH");
+    if (batch.isEmpty())
+        GTEST_SKIP() << "TESSERIN_BATCH is not set";
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("in.bmp"));
+    Picture p = filled(4, 6, kWhite);
+    p.setPixel(0, 0, kBlack);
+    ASSERT_TRUE(p.image().save(input, "BMP"));
+    const QString out = dir.filePath(QStringLiteral("chart.pdf"));
+
+    int code = -1;
+    QString err;
+    run(batch, {input, QStringLiteral("--chart"), out, QStringLiteral("--divisions"), QStringLiteral("2x3"),
+                QStringLiteral("--margins"), QStringLiteral("10,20"), QStringLiteral("--marks")},
+        &code, &err);
+    ASSERT_EQ(code, 0) << err.toStdString();
+    const QStringList legends = legendsOf(out, 6);
+    ASSERT_EQ(legends.size(), 6);
+    EXPECT_EQ(legends[0], noBlanks(chartLegend({0, 0, 0, 0, 0, 3, 1, 0}, 1, 1)));
+    EXPECT_EQ(legends[5], noBlanks(chartLegend({0, 0, 0, 0, 0, 4, 0, 0}, 2, 3)));
+    // The margins reach the page: the legend starts 10 mm in, 8 mm down.
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                     QStringLiteral("-singlefile"), out, base});
+    const auto legend = ink(QImage(base + QStringLiteral(".pgm")), QRect(0, 0, 2100, 199));
+    ASSERT_TRUE(legend);
+    EXPECT_NEAR(legend->left(), 100, 3);
+    EXPECT_GE(legend->top(), 78);
+
+    const QString wide = dir.filePath(QStringLiteral("wide.bmp"));
+    ASSERT_TRUE(filled(2000, 1, kRed).image().save(wide, "BMP"));
+    struct Refusal {
+        QString input;
+        QStringList args;
+        int code;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {input, {QStringLiteral("--mode"), QStringLiteral("2")}, 1, chartNothingToPrintMessage()},
+        {wide, {}, 1, chartPageTooDenseMessage()},
+        {input, {QStringLiteral("--margins"), QStringLiteral("101,0")}, 2, QStringLiteral("--margins")},
+    };
+    int n = 0;
+    for (const Refusal &r : refusals) {
+        const QString refused = dir.filePath(QStringLiteral("refused%1.pdf").arg(++n));
+        run(batch, QStringList{r.input, QStringLiteral("--chart"), refused} + r.args, &code, &err);
+        EXPECT_EQ(code, r.code) << r.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(err.contains(r.message)) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(refused)) << r.args.join(QLatin1Char(' ')).toStdString();
+    }
+}

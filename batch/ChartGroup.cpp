@@ -1,0 +1,69 @@
+#include "batch/BatchGroup.h"
+
+#include "colortext/IroHenkan.h"
+#include "print/ChartPdf.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace tesserin::batch {
+
+namespace {
+
+const QString kChart = QStringLiteral("chart");
+const QString kMargins = QStringLiteral("margins");
+const QString kMarks = QStringLiteral("marks");
+
+// The color text chart: every A4 page of it in one PDF, in the order of the
+// continuous print, drawn as the viewer prints it.
+class ChartGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kChart,
+                          QStringLiteral("Write every page of the color text chart (bare color names, --mode 0) "
+                                         "into one PDF."),
+                          QStringLiteral("OUT.pdf")});
+        parser.addOption({kMargins,
+                          QStringLiteral("Chart margins in mm, left/right and top/bottom, 0 to 100 "
+                                         "(default 15,15)."),
+                          QStringLiteral("LR,TB")});
+        parser.addOption({kMarks, QStringLiteral("Print black as ■ and white as blank on the chart.")});
+    }
+    void read(const QCommandLineParser &parser) override
+    {
+        m_path = parser.value(kChart);
+        m_options.blackWhiteMarks = parser.isSet(kMarks);
+        if (!parser.isSet(kMargins))
+            return;
+        const QString text = parser.value(kMargins);
+        static const QRegularExpression form(QStringLiteral("^(\\d+),(\\d+)$"));
+        const auto match = form.match(text);
+        const int lr = match.hasMatch() ? match.captured(1).toInt() : -1;
+        const int tb = match.hasMatch() ? match.captured(2).toInt() : -1;
+        if (lr < 0 || lr > 100 || tb < 0 || tb > 100)
+            throw UsageError(QStringLiteral("--margins: '%1' is not LR,TB in mm from 0 to 100").arg(text));
+        m_options.leftRightMargin = lr;
+        m_options.topBottomMargin = tb;
+    }
+    void run(BatchContext &context) override
+    {
+        if (m_path.isEmpty())
+            return;
+        m_options.columnDivisions = context.divisions.width();
+        m_options.rowDivisions = context.divisions.height();
+        // Like the viewer: the color text made anew from the working picture.
+        IroHenkan(context.ws);
+        writeChartPdf(m_path, context.ws.colorTextGrid, context.ws.ImageWidth, context.ws.ImageHeight, m_options);
+    }
+
+private:
+    QString m_path;
+    ChartPdfOptions m_options;
+};
+
+} // namespace
+
+std::unique_ptr<BatchGroup> makeChartGroup() { return std::make_unique<ChartGroup>(); }
+
+} // namespace tesserin::batch
