@@ -1,0 +1,116 @@
+// The viewer's set-up on the largest picture (counts and grid model over the
+// color text snapshot) and the chart written to PDF.
+#include "colortext/ColorTextGrid.h"
+#include "print/ChartGridModel.h"
+#include "print/ChartPage.h"
+#include "print/ChartPdf.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tesserin;
+
+namespace {
+
+// An eight-color picture, every pixel named.
+Picture eightColors(int w, int h)
+{
+    static const Rgb colors[8] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255},
+                                  {0, 255, 255}, {255, 255, 0}, {255, 0, 255}, {0, 0, 0}};
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.setPixel(x, y, colors[(x / 7 + y / 5) % 8]);
+    return p;
+}
+
+double residentMB()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The viewer's on-show step and grid set-up for a 5001 x 5001 picture: the
+// counts of the eight names and the model over the snapshot. The memory the
+// viewer adds is reported beside the picture's own 75 MB.
+void BM_ViewerOpen5001(benchmark::State &state)
+{
+    const Picture picture = eightColors(5001, 5001);
+    double added = 0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        const ColorTextGrid grid(picture, 5001, 5001, 0);
+        const auto counts = countChartNames(grid);
+        ChartGridModel model;
+        model.setGrid(grid, 5001, 5001);
+        // A screenful of cells, as the view asks for them.
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        benchmark::DoNotOptimize(counts);
+        added = residentMB() - before;
+    }
+    state.counters["added_MB"] = added;
+}
+BENCHMARK(BM_ViewerOpen5001)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every page of a 200 x 300 chart, 4 x 6 pages of 50 x 50 cells, into one PDF.
+void BM_ChartPdf200x300(benchmark::State &state)
+{
+    const Picture picture = eightColors(200, 300);
+    const ColorTextGrid grid(picture, 200, 300, 0);
+    ChartPdfOptions o;
+    o.columnDivisions = 4;
+    o.rowDivisions = 6;
+    qint64 bytes = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        pages = writeChartPdf(out, grid, 200, 300, o);
+        bytes = out.size();
+    }
+    state.counters["pages_per_s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages"] = pages;
+    state.counters["pdf_KB"] = bytes / 1024.0;
+}
+BENCHMARK(BM_ChartPdf200x300)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One page of a 100 x 100 chart: the PDF's size (fonts embedded once, text
+// as text).
+void BM_ChartPdfOnePage100(benchmark::State &state)
+{
+    const Picture picture = eightColors(100, 100);
+    const ColorTextGrid grid(picture, 100, 100, 0);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        writeChartPdf(out, grid, 100, 100, ChartPdfOptions{});
+        bytes = out.size();
+    }
+    state.counters["pdf_KB"] = bytes / 1024.0;
+}
+BENCHMARK(BM_ChartPdfOnePage100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
