@@ -4,6 +4,8 @@
 #include "workspace/Error.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -513,10 +515,20 @@ struct BatchRun {
     QString err;
 };
 
+// The tool named by TESSERIN_BATCH, else the one built beside this test.
+QString batchTool()
+{
+    const QString named = qEnvironmentVariable("TESSERIN_BATCH");
+    if (!named.isEmpty())
+        return named;
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../batch/tesserin-batch");
+    return QFileInfo(beside).isExecutable() ? beside : QString();
+}
+
 BatchRun runBatch(const QStringList &args)
 {
     QProcess p;
-    p.start(qEnvironmentVariable("TESSERIN_BATCH"), args);
+    p.start(batchTool(), args);
     BatchRun r;
     if (!p.waitForFinished(60000))
         return r;
@@ -529,8 +541,8 @@ BatchRun runBatch(const QStringList &args)
 
 TEST(TilesBatch, WritesEverySheetWithTheChosenSettings)
 {
-    if (qEnvironmentVariableIsEmpty("TESSERIN_BATCH"))
-        GTEST_SKIP() << "TESSERIN_BATCH is not set";
+    if (batchTool().isEmpty())
+        GTEST_SKIP() << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
     const Picture pic = gradient(100, 60);
@@ -565,8 +577,8 @@ TEST(TilesBatch, WritesEverySheetWithTheChosenSettings)
 
 TEST(TilesBatch, RefusesBadSettings)
 {
-    if (qEnvironmentVariableIsEmpty("TESSERIN_BATCH"))
-        GTEST_SKIP() << "TESSERIN_BATCH is not set";
+    if (batchTool().isEmpty())
+        GTEST_SKIP() << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
     ASSERT_TRUE(gradient(10, 6).image().save(bmp, "BMP"));

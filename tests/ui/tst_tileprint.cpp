@@ -206,6 +206,7 @@ private slots:
     void noDefaultPrinter();
     void continuousPrintSendsEverySheetInReadingOrder();
     void printSendsTheChosenSheet();
+    void wholePictureIsOneSheet();
     void cancelledOrDeclinedPrintsNothing();
 
 private:
@@ -549,6 +550,32 @@ void TilePrintTest::printSendsTheChosenSheet()
     onPage.translate(m.physicalOffsetX, m.physicalOffsetY);
     QTemporaryDir tmp;
     checkSheet(upright(renderPdf(pdfs[0], 60, tmp.path()), false), 60, {pic, grid, onPage, m.dpiX}, 2, 3, false);
+}
+
+void TilePrintTest::wholePictureIsOneSheet()
+{
+    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
+    if (pdfDir.isEmpty())
+        QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server");
+    const QStringList before = pdfsIn(pdfDir);
+    const Picture pic = lightPicture(40, 50);
+    Window w(pic);
+    w.divide(4, 5, 3, 2);
+    w.get<QRadioButton>("RadioGroup1Item0")->setChecked(true); // "全体"
+    w.dialogs.printAnswers = {true};
+    w.dialogs.yesNo = {true};
+    w.get<QPushButton>("Button3")->click();
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(w.dialogs.asked.back().text, QStringLiteral("印刷しますか。用紙枚数は1枚です"));
+
+    const QStringList pdfs = newPdfs(pdfDir, before, 1);
+    QCOMPARE(pdfs.size(), 1);
+    const PrinterMetrics m = preparedMetrics(QPageSize::A4, QPageLayout::Portrait);
+    const TileGrid grid = tileGrid(40, 50, 1, 1);
+    QRect onPage = sheetRect(grid.tileSize(), {m.printableWidth, m.printableHeight}, TileAlign::Center);
+    onPage.translate(m.physicalOffsetX, m.physicalOffsetY);
+    QTemporaryDir tmp;
+    checkSheet(upright(renderPdf(pdfs[0], 60, tmp.path()), false), 60, {pic, grid, onPage, m.dpiX}, 1, 1, true);
 }
 
 void TilePrintTest::cancelledOrDeclinedPrintsNothing()
