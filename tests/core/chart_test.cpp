@@ -5,6 +5,8 @@
 #include "workspace/Error.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -551,9 +553,11 @@ TEST(ChartPdf, StoppingKeepsThePagesDone)
 
 TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
 {
-    const QString batch = qEnvironmentVariable("TESSERIN_BATCH");
-    if (batch.isEmpty())
-        GTEST_SKIP() << "TESSERIN_BATCH is not set";
+    QString batch = qEnvironmentVariable("TESSERIN_BATCH");
+    if (batch.isEmpty()) // the tool sits beside the tests in the build tree
+        batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../batch/tesserin-batch");
+    if (!QFileInfo(batch).isExecutable())
+        GTEST_SKIP() << "tesserin-batch not found; set TESSERIN_BATCH";
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.bmp"));
     Picture p = filled(4, 6, kWhite);
