@@ -3,7 +3,9 @@
 #   cups_start DIR   start cupsd with everything under DIR; exports
 #                    CUPS_SERVER (its socket) and TESSERIN_CUPS_PDF_DIR
 #                    (where every printed job arrives as a PDF whose name ends
-#                    in -job_<id>.pdf)
+#                    in -job_<id>.pdf), TESSERIN_CUPS_CHART_QUEUE and
+#                    TESSERIN_CUPS_CHART_PDF_DIR (a second queue and its folder,
+#                    for tests that must not share a folder)
 #   cups_stop        stop that cupsd and remove the queue's cups-pdf settings
 # Needs root (cupsd and the cups-pdf backend run as root) and the packages
 # cups, printer-driver-cups-pdf and cups-ipp-utils.
@@ -27,7 +29,7 @@ cups_start() {
   queue=tesserin_$(printf '%s' "$dir" | md5sum | cut -c1-8)
 
   rm -rf "$dir/root" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log" "$dir/tmp" \
-         "$dir/pdf" "$dir/cups-pdf-spool"
+         "$dir/pdf" "$dir/pdf-chart" "$dir/cups-pdf-spool"
   mkdir -p "$dir/root/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state/certs" "$dir/log" \
            "$dir/pdf" "$dir/cups-pdf-spool"
   chmod 0755 "$dir" "$dir/pdf"
@@ -75,15 +77,24 @@ FileDevice No
 CONF
   touch "$dir/root/printers.conf" "$dir/root/classes.conf"
 
-  cat >"/etc/cups/cups-pdf-$queue.conf" <<CONF
-Out $dir/pdf
-AnonDirName $dir/pdf
-Spool $dir/cups-pdf-spool
+  # A second queue with its own folder for the chart tests, so that test
+  # programs running side by side never see each other's PDFs.
+  local q out
+  for q in "$queue" "${queue}_chart"; do
+    out=$dir/pdf
+    [ "$q" = "$queue" ] || out=$dir/pdf-chart
+    mkdir -p "$out" "$dir/cups-pdf-spool/$q"
+    chmod 0755 "$out"
+    cat >"/etc/cups/cups-pdf-$q.conf" <<CONF
+Out $out
+AnonDirName $out
+Spool $dir/cups-pdf-spool/$q
 UserUMask 0022
 AnonUMask 0022
 Grp root
 Label 1
 CONF
+  done
 
   cupsd -f -c "$dir/root/cupsd.conf" -s "$dir/root/cups-files.conf" \
     >"$dir/log/cupsd.out" 2>&1 &
@@ -104,12 +115,16 @@ CONF
   done
 
   if ! lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+     || ! lpadmin -p "${queue}_chart" -E -v "cups-pdf:/${queue}_chart" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
      || ! lpadmin -d "$queue"; then
     echo "cups_start: could not add the cups-pdf queue" >&2
     cups_stop
     return 1
   fi
   export TESSERIN_CUPS_PDF_DIR=$dir/pdf
+  # The chart tests make this queue their default (LPDEST) and read its PDFs.
+  export TESSERIN_CUPS_CHART_QUEUE=${queue}_chart
+  export TESSERIN_CUPS_CHART_PDF_DIR=$dir/pdf-chart
   echo "cups: cupsd pid $_TESSERIN_CUPSD_PID on $sock, queue $queue, PDFs in $TESSERIN_CUPS_PDF_DIR"
 }
 
@@ -119,7 +134,8 @@ cups_stop() {
     wait "$_TESSERIN_CUPSD_PID" 2>/dev/null || true
   fi
   if [ -n "${_TESSERIN_CUPS_QUEUE:-}" ]; then
-    rm -f "/etc/cups/cups-pdf-$_TESSERIN_CUPS_QUEUE.conf"
+    rm -f "/etc/cups/cups-pdf-$_TESSERIN_CUPS_QUEUE.conf" "/etc/cups/cups-pdf-${_TESSERIN_CUPS_QUEUE}_chart.conf"
   fi
-  unset _TESSERIN_CUPSD_PID _TESSERIN_CUPS_QUEUE CUPS_SERVER TESSERIN_CUPS_PDF_DIR
+  unset _TESSERIN_CUPSD_PID _TESSERIN_CUPS_QUEUE CUPS_SERVER TESSERIN_CUPS_PDF_DIR \
+        TESSERIN_CUPS_CHART_QUEUE TESSERIN_CUPS_CHART_PDF_DIR
 }

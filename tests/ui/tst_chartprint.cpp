@@ -200,7 +200,9 @@ class ChartPrintTest : public QObject {
 private slots:
     void init()
     {
-        pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
+        pdfDir = qEnvironmentVariable("TESSERIN_CUPS_CHART_PDF_DIR");
+        if (pdfDir.isEmpty())
+            pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
         if (pdfDir.isEmpty())
             QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server (tests/cups/cups.sh)");
         ws = std::make_unique<tesserin::Workspace>();
@@ -329,6 +331,11 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The print server's second queue, with a folder of its own, becomes this
+    // program's default printer, so that other printing tests running at the
+    // same time never mix their PDFs with these.
+    if (const QByteArray queue = qgetenv("TESSERIN_CUPS_CHART_QUEUE"); !queue.isEmpty())
+        qputenv("LPDEST", queue);
     QApplication app(argc, argv);
     ChartPrintTest test;
     return QTest::qExec(&test, argc, argv);
