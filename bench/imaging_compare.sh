@@ -10,7 +10,9 @@
 #
 # TESSERIN_BATCH defaults to $TESSERIN_BATCH, WORKDIR to a fresh temporary
 # folder (removed at the end). RUNS (default 3) and SIDE (default 5000) can
-# be set in the environment; netpbm, the slowest by far, runs once.
+# be set in the environment. netpbm's pnmremap -fs needs many minutes on the
+# full picture, so it is compared once on the top-left NETPBM_SIDE square
+# (default 1000; 0 skips it), against tesserin-batch on the same square.
 set -euo pipefail
 
 batch=${1:-${TESSERIN_BATCH:-}}
@@ -82,17 +84,28 @@ for colors in 8 bw; do
   im_wall=$wall im_cpu=$cpu
   row "ImageMagick -dither FloydSteinberg -remap"
   # pnmremap takes minutes on this size: one run is enough to compare.
-  MEASURE_RUNS=1 measure bash -c "bmptopnm '$in' | pnmremap -fs -mapfile='$work/$pal.ppm' | ppmtobmp > '$work/out-n.bmp'"
-  n_wall=$wall n_cpu=$cpu
-  row "netpbm bmptopnm | pnmremap -fs | ppmtobmp"
   echo "  ratio vs ImageMagick: $(ratio "$im_wall" "$t_wall")x wall, $(ratio "$im_cpu" "$t_cpu")x cpu (target 8x)"
-  echo "  ratio vs netpbm:      $(ratio "$n_wall" "$t_wall")x wall, $(ratio "$n_cpu" "$t_cpu")x cpu (target > 1x)"
   if ((t_rss > limit_mb)); then
     echo "  peak memory ${t_rss} MB is above ${limit_mb} MB (2 x pixel bytes + 60 MB)"; status=1
   else
     echo "  peak memory ${t_rss} MB within ${limit_mb} MB (2 x pixel bytes + 60 MB)"
   fi
 done
+
+nside=${NETPBM_SIDE:-1000}
+if ((nside > 0)); then
+  crop=$work/crop.bmp
+  "$im" "$in" -crop "${nside}x${nside}+0+0" +repage -type TrueColor "BMP3:$crop"
+  for colors in 8 bw; do
+    if [[ $colors == 8 ]]; then pal=pal8; else pal=pal2; fi
+    measure "$batch" "$crop" --reduce diffusion --colors "$colors" --save "$work/out-t.bmp"
+    t_wall=$wall t_cpu=$cpu
+    row "tesserin-batch diffusion $colors (${nside}x${nside})"
+    MEASURE_RUNS=1 measure bash -c "bmptopnm '$crop' | pnmremap -fs -mapfile='$work/$pal.ppm' | ppmtobmp > '$work/out-n.bmp'"
+    row "netpbm bmptopnm | pnmremap -fs | ppmtobmp"
+    echo "  ratio vs netpbm: $(ratio "$wall" "$t_wall")x wall, $(ratio "$cpu" "$t_cpu")x cpu (target > 1x)"
+  done
+fi
 
 for target in $((2 * side)) $((side / 2)); do
   measure "$batch" "$in" --stretch "${target}x${target}" --save "$work/out-t.bmp"
