@@ -45,6 +45,10 @@ public:
     {
         context.inputPath = m_path;
         openPicture(context.ws, m_path, m_format ? *m_format : sniffPictureFormat(m_path));
+        // Nothing here restores the opened picture, so the loaded copy is let
+        // go: the operations then change the pixels in place instead of first
+        // copying the whole picture.
+        context.ws.Image3.clear();
     }
 
 private:

@@ -103,7 +103,7 @@ Picture decodePlain24(const QByteArray &data, const Header &h)
     const int height = int(std::llabs(h.height));
     const bool bottomUp = h.height > 0;
     const std::int64_t stride = (h.width * 24 + 31) / 32 * 4;
-    Picture picture(width, height);
+    Picture picture = Picture::uninitialized(width, height);
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData()) + h.offBits;
     for (int y = 0; y < height; ++y) {
         const uchar *src = bytes + stride * (bottomUp ? height - 1 - y : y);

@@ -1,5 +1,6 @@
 #include "workspace/JpegCodec.h"
 
+#include "workspace/BigMemory.h"
 #include "workspace/Error.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <new>
 
-#include <sys/mman.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -83,50 +83,10 @@ struct DecodeContext {
     int height;
 };
 
-// A big picture's pixels get memory of their own, in huge pages where the
-// system offers them: the decoder writes every byte once, and the cost of
-// opening a big file is otherwise mostly the kernel handing out and clearing
-// tens of thousands of small pages one fault at a time.
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-
-struct Mapping {
-    void *address;
-    std::size_t length;
-};
-
-void unmapPixels(void *info)
-{
-    auto *mapping = static_cast<Mapping *>(info);
-    ::munmap(mapping->address, mapping->length);
-    delete mapping;
-}
-
-QImage mappedImage(int width, int height)
-{
-    // Rows start on four-byte boundaries, as in every QImage.
-    const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) / 4 * 4;
-    const std::size_t length = (std::size_t(bytesPerLine) * std::size_t(height) + kHugePage - 1) / kHugePage * kHugePage;
-    void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
-        return {};
-#ifdef MADV_HUGEPAGE
-    ::madvise(address, length, MADV_HUGEPAGE);
-#endif
-    auto *mapping = new Mapping{address, length};
-    QImage image(static_cast<uchar *>(address), width, height, bytesPerLine, QImage::Format_RGB888, unmapPixels,
-                 mapping);
-    if (image.isNull())
-        unmapPixels(mapping);
-    return image;
-}
-
 bool allocateImage(DecodeContext *ctx) noexcept
 {
     try {
-        if (std::int64_t(ctx->width) * ctx->height * 3 >= std::int64_t(8 * kHugePage))
-            ctx->image = mappedImage(ctx->width, ctx->height);
-        if (ctx->image.isNull())
-            ctx->image = QImage(ctx->width, ctx->height, QImage::Format_RGB888);
+        ctx->image = newRgb888Image(ctx->width, ctx->height);
         return !ctx->image.isNull();
     } catch (...) {
         return false;

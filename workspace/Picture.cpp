@@ -1,8 +1,9 @@
 #include "workspace/Picture.h"
 
+#include "workspace/BigMemory.h"
 #include "workspace/Error.h"
 
-#include <QCoreApplication>
+#include <cstring>
 
 namespace tesserin {
 
@@ -14,6 +15,30 @@ Picture::Picture(int width, int height)
     if (m_image.isNull())
         throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
     m_image.fill(Qt::black);
+}
+
+Picture Picture::uninitialized(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        throw Error(QStringLiteral("画像の大きさが正しくありません (%1×%2)").arg(width).arg(height));
+    Picture picture;
+    picture.m_image = newRgb888Image(width, height);
+    if (picture.m_image.isNull())
+        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
+    return picture;
+}
+
+void Picture::detach()
+{
+    if (m_image.isNull())
+        return;
+    QImage own = newRgb888Image(width(), height());
+    if (own.isNull())
+        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width()).arg(height()));
+    const qsizetype rowBytes = qsizetype(width()) * 3;
+    for (int y = 0; y < height(); ++y)
+        std::memcpy(own.scanLine(y), m_image.constScanLine(y), size_t(rowBytes));
+    m_image = own;
 }
 
 Picture::Picture(const QImage &image)

@@ -27,6 +27,10 @@ public:
     // Takes any QImage and converts it to 24 bits per pixel (palette entries
     // become their R, G, B; alpha is dropped).
     explicit Picture(const QImage &image);
+    // A new picture whose pixels are not set yet, for a decoder or an
+    // operation that writes every pixel; big pictures get huge pages.
+    // Throws like Picture(w, h).
+    static Picture uninitialized(int width, int height);
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
@@ -43,7 +47,7 @@ public:
     {
         if (x < 0 || y < 0 || x >= width() || y >= height())
             return;
-        uchar *p = m_image.scanLine(y) + 3 * x;
+        uchar *p = row(y) + 3 * x;
         p[0] = c.r;
         p[1] = c.g;
         p[2] = c.b;
@@ -51,7 +55,12 @@ public:
 
     // Rows for fast whole-picture work: 3 * width() bytes R, G, B each.
     const uchar *constRow(int y) const { return m_image.constScanLine(y); }
-    uchar *row(int y) { return m_image.scanLine(y); }
+    uchar *row(int y)
+    {
+        if (!m_image.isDetached())
+            detach();
+        return m_image.scanLine(y);
+    }
 
     // Always Format_RGB888 (or a null image when empty).
     const QImage &image() const { return m_image; }
@@ -61,6 +70,10 @@ public:
     friend bool operator==(const Picture &a, const Picture &b) { return a.m_image == b.m_image; }
 
 private:
+    // Gives this picture pixels of its own before the first write, a big
+    // picture in huge pages (QImage's own copy faults in small pages).
+    void detach();
+
     QImage m_image;
 };
 

@@ -1,12 +1,15 @@
 #include "workspace/PictureFile.h"
 
 #include "workspace/AtomicFile.h"
+#include "workspace/BigMemory.h"
 #include "workspace/BmpCodec.h"
 #include "workspace/Error.h"
 #include "workspace/FileError.h"
 #include "workspace/JpegCodec.h"
 
 #include <QFile>
+
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -38,8 +41,10 @@ private:
 
 // Reads at most limit bytes of the file (all of it when limit < 0). The whole
 // file is read into memory first: decoding from a buffer that cannot change
-// under us is both simpler and safer than mapping the file.
-QByteArray readFileBytes(const QString &path, qint64 limit)
+// under us is both simpler and safer than mapping the file. A big regular
+// file is read into a block of huge pages, which the returned array only
+// views: keep the block as long as the array.
+QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
@@ -56,14 +61,24 @@ QByteArray readFileBytes(const QString &path, qint64 limit)
     // Regular files are read into a buffer of their size; what else can be
     // opened (a pipe, a file that grows) is read on in pieces until its end.
     QByteArray bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.resize(qsizetype(limit >= 0 && st.st_size > limit ? limit : st.st_size));
+    char *buffer = nullptr;
+    qsizetype bufferSize = 0;
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFileBytes) {
+        bufferSize = qsizetype(limit >= 0 && st.st_size > limit ? limit : st.st_size);
+        if (block && limit < 0) {
+            block->emplace(std::size_t(bufferSize));
+            buffer = (*block)->data();
+        } else {
+            bytes.resize(bufferSize);
+            buffer = bytes.data();
+        }
+    }
     qsizetype filled = 0;
     char piece[64 * 1024];
     while (limit < 0 || filled < limit) {
-        const bool intoBuffer = filled < bytes.size();
-        char *target = intoBuffer ? bytes.data() + filled : piece;
-        qsizetype want = intoBuffer ? bytes.size() - filled : qsizetype(sizeof piece);
+        const bool intoBuffer = filled < bufferSize;
+        char *target = intoBuffer ? buffer + filled : piece;
+        qsizetype want = intoBuffer ? bufferSize - filled : qsizetype(sizeof piece);
         if (limit >= 0 && filled + want > limit)
             want = qsizetype(limit - filled);
         const ssize_t n = ::read(fd.get(), target, size_t(want));
@@ -74,17 +89,25 @@ QByteArray readFileBytes(const QString &path, qint64 limit)
         }
         if (n == 0)
             break;
-        if (intoBuffer) {
-            filled += n;
-        } else {
+        filled += n;
+        if (!intoBuffer) {
+            // The file grew past its size or has none: go on in an array of
+            // our own, holding what the buffer got so far.
+            if (buffer != bytes.data()) {
+                bytes = QByteArray(buffer, filled - n);
+                block = nullptr;
+            }
             bytes.append(piece, n);
-            filled = bytes.size();
+            buffer = bytes.data();
+            bufferSize = bytes.size();
         }
         // No picture we accept needs more (a BMP of the largest picture at 32
         // bits per pixel is about 512 MiB); a device that never ends stops here.
         if (filled > kMaxFileBytes)
             throw Error(QStringLiteral("ファイルが大きすぎます"));
     }
+    if (block && *block && buffer == (*block)->data())
+        return QByteArray::fromRawData(buffer, filled);
     bytes.resize(filled);
     return bytes;
 }
@@ -110,7 +133,9 @@ Picture readPictureData(const QByteArray &data, PictureFormat format)
 
 Picture readPicture(const QString &path, PictureFormat format)
 {
-    return readPictureData(readFileBytes(path, -1), format);
+    std::optional<ByteBlock> block;
+    const QByteArray bytes = readFileBytes(path, -1, &block);
+    return readPictureData(bytes, format);
 }
 
 PictureFormat sniffPictureFormat(const QString &path)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <memory>
+
+namespace tesserin {
+
+// Memory for big pictures and files, in huge pages where the system offers
+// them. Filling tens of megabytes of fresh memory otherwise costs mostly the
+// kernel handing out and clearing small pages one fault at a time, which on
+// this kind of machine took longer than decoding the picture itself.
+
+// A 24-bit image whose pixels are not set. Big images live in a mapping of
+// their own; small ones, or when mapping fails, in a plain QImage. Null when
+// the memory cannot be had.
+QImage newRgb888Image(int width, int height);
+
+// A block of bytes of its own, released when the last owner goes.
+class ByteBlock {
+public:
+    explicit ByteBlock(std::size_t size); // throws std::bad_alloc
+    char *data() { return m_data.get(); }
+    const char *data() const { return m_data.get(); }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::shared_ptr<char> m_data;
+    std::size_t m_size;
+};
+
+} // namespace tesserin
