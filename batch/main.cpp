@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +23,35 @@ void printLine(std::FILE *to, const QString &text)
     std::fputc('\n', to);
 }
 
+// The GUI application wants a private runtime folder. A script or a cron
+// job often has none, and Qt would then say so on stderr, where a script
+// reads only our one-line messages: give it a fresh private folder that
+// goes away when the tool ends.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return;
+        const QByteArray base = qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
+        m_path = base + "/tesserin-batch-XXXXXX";
+        if (::mkdtemp(m_path.data())) // 0700 by construction
+            qputenv("XDG_RUNTIME_DIR", m_path);
+        else
+            m_path.clear();
+    }
+    ~RuntimeFolder()
+    {
+        if (!m_path.isEmpty())
+            ::rmdir(m_path.constData());
+    }
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+
+private:
+    QByteArray m_path;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -29,6 +60,7 @@ int main(int argc, char **argv)
     // has no window, so it runs on the offscreen platform unless told.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const RuntimeFolder runtimeFolder;
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tesserin-batch"));
 
