@@ -285,6 +285,26 @@ TEST(Diffusion, MatchesThePixelByPixelReference)
         }
 }
 
+// Rows are walked several at a time, each trailing the one above by a stretch
+// of pixels, and the first and last pixel of a row take their own paths: every
+// narrow width, widths around the stretch length and every height of a few
+// rows (leaving groups of rows part filled) must still match the reference.
+TEST(Diffusion, MatchesTheReferenceAtEveryRowGroupingAndEdge)
+{
+    const int widths[] = {1, 2, 3, 4, 5, 7, 31, 32, 33, 63, 64, 65, 66, 127, 129, 200};
+    unsigned seed = 1000;
+    for (int w : widths)
+        for (int h = 1; h <= 11; ++h)
+            for (ReductionColors colors : {E8, BW}) {
+                const Picture original = randomPicture(w, h, seed++);
+                Picture fast = original;
+                Picture ref = original;
+                reduceColors(fast, D, colors);
+                referenceDiffusion(ref, colors == BW);
+                ASSERT_EQ(pixelsOf(fast), pixelsOf(ref)) << w << "x" << h << " colors " << int(colors);
+            }
+}
+
 // The vector kernels that push a row's shares below must agree with the
 // plain one byte for byte, tails included.
 TEST(Diffusion, VectorKernelsMatchThePlainOne)
