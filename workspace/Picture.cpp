@@ -3,6 +3,8 @@
 #include "workspace/BigMemory.h"
 #include "workspace/Error.h"
 
+#include <QColor>
+
 #include <cstring>
 
 namespace tesserin {
@@ -25,6 +27,13 @@ Picture Picture::uninitialized(int width, int height)
     picture.m_image = newRgb888Image(width, height);
     if (picture.m_image.isNull())
         throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
+    return picture;
+}
+
+Picture Picture::filled(int width, int height, Rgb c)
+{
+    Picture picture = uninitialized(width, height);
+    picture.m_image.fill(QColor(c.r, c.g, c.b));
     return picture;
 }
 

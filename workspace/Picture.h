@@ -31,6 +31,9 @@ public:
     // operation that writes every pixel; big pictures get huge pages.
     // Throws like Picture(w, h).
     static Picture uninitialized(int width, int height);
+    // A new picture of w x h pixels, every pixel of color c. Throws like
+    // Picture(w, h).
+    static Picture filled(int width, int height, Rgb c);
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }

@@ -4,6 +4,8 @@
 #include "print/ChartPdf.h"
 #include "workspace/Error.h"
 
+#include "support/Ink.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,15 +24,6 @@ namespace {
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kAqua{0, 255, 255},
     kYellow{255, 255, 0}, kPurple{255, 0, 255}, kBlack{0, 0, 0};
-
-Picture filled(int w, int h, Rgb c)
-{
-    Picture p(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.setPixel(x, y, c);
-    return p;
-}
 
 ColorTextGrid gridOf(const Picture &p, int mode = 0)
 {
@@ -57,24 +50,6 @@ QByteArray sjis(const char *utf8)
         if (QByteArray(k) == QByteArray(utf8))
             return v;
     return QByteArray(utf8); // ASCII
-}
-
-// Bounding box of the dark pixels inside region, if any.
-std::optional<QRect> ink(const QImage &img, QRect region)
-{
-    region &= img.rect();
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            if (qGray(img.pixel(x, y)) < 128) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0)
-        return std::nullopt;
-    return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
 PrinterMetrics printerAt(int dpi, int offsetX = 0, int offsetY = 0)
@@ -262,7 +237,7 @@ TEST(ChartDrawing, TenByTenCellsStandInTheirSquaresAtTrueSize)
 {
     ChartSettings s;
     s.blackWhiteMarks = true; // every cell a black square
-    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, s);
+    const RecordedChartPage page = recordChartPage(gridOf(Picture::filled(10, 10, kBlack)), 10, 10, s);
     EXPECT_EQ(page.result.geometry.cellPitch, 180);
     EXPECT_EQ(page.result.counts, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 100, 0}));
 
@@ -271,7 +246,7 @@ TEST(ChartDrawing, TenByTenCellsStandInTheirSquaresAtTrueSize)
     for (int i = 1; i <= 10; ++i)
         for (int j = 1; j <= 10; ++j) {
             const QRect cell(150 + (i - 1) * 180, 150 + (j - 1) * 180, 180, 180);
-            const auto box = ink(img, cell.adjusted(-20, -20, 20, 20));
+            const auto box = tesserin::test::ink(img, cell.adjusted(-20, -20, 20, 20));
             ASSERT_TRUE(box) << i << "," << j;
             EXPECT_TRUE(cell.contains(*box)) << i << "," << j;
             EXPECT_NEAR(box->center().x(), cell.center().x(), 3) << i << "," << j;
@@ -279,18 +254,18 @@ TEST(ChartDrawing, TenByTenCellsStandInTheirSquaresAtTrueSize)
             EXPECT_GT(box->width(), 90); // a square of the cell's font, not a dot
         }
     // Nothing right of the tenth column or below the tenth row.
-    EXPECT_FALSE(ink(img, QRect(1951, 100, 149, 2870)));
-    EXPECT_FALSE(ink(img, QRect(0, 1951, 2100, 1019)));
+    EXPECT_FALSE(tesserin::test::ink(img, QRect(1951, 100, 149, 2870)));
+    EXPECT_FALSE(tesserin::test::ink(img, QRect(0, 1951, 2100, 1019)));
 }
 
 TEST(ChartDrawing, LegendCharactersStandEveryOneAndAHalfMillimetres)
 {
-    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, ChartSettings{});
+    const RecordedChartPage page = recordChartPage(gridOf(Picture::filled(10, 10, kBlack)), 10, 10, ChartSettings{});
     const QString legend = page.result.legend;
     EXPECT_EQ(legend, QStringLiteral("Red=0 Blue=0 Yellow=0 Aqua=0 Green=0 White=0 Black=100 Purple=0   page1-1"));
     const QImage img = printed(page.picture, printerAt(254), QSize(2100, 400));
     // The legend's top is at 6 mm, its characters 1.5 mm high.
-    const auto band = ink(img, QRect(0, 0, 2100, 149));
+    const auto band = tesserin::test::ink(img, QRect(0, 0, 2100, 149));
     ASSERT_TRUE(band);
     EXPECT_GE(band->top(), 60);
     EXPECT_LE(band->bottom(), 78);
@@ -298,7 +273,7 @@ TEST(ChartDrawing, LegendCharactersStandEveryOneAndAHalfMillimetres)
     EXPECT_LT(band->right(), 150 + 15 * legend.size());
     for (int k = 1; k <= legend.size(); ++k) {
         const QRect slot(150 + 15 * (k - 1), 55, 15, 30);
-        EXPECT_EQ(ink(img, slot).has_value(), legend.at(k - 1) != QLatin1Char(' '))
+        EXPECT_EQ(tesserin::test::ink(img, slot).has_value(), legend.at(k - 1) != QLatin1Char(' '))
             << "character " << k << " '" << legend.at(k - 1).toLatin1() << "'";
     }
 }
@@ -307,7 +282,7 @@ TEST(ChartDrawing, PrinterPlaysFromThePaperCornerAtAnyResolution)
 {
     ChartSettings s;
     s.blackWhiteMarks = true;
-    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, s);
+    const RecordedChartPage page = recordChartPage(gridOf(Picture::filled(10, 10, kBlack)), 10, 10, s);
     struct Case {
         int dpi, offsetX, offsetY;
     };
@@ -316,7 +291,7 @@ TEST(ChartDrawing, PrinterPlaysFromThePaperCornerAtAnyResolution)
         const double mm = c.dpi / 25.4;
         const QImage img = printed(page.picture, printerAt(c.dpi, c.offsetX, c.offsetY), QSize(int(40 * mm), int(40 * mm)));
         const QRect cell = QRectF(15 * mm - c.offsetX, 15 * mm - c.offsetY, 18 * mm, 18 * mm).toAlignedRect();
-        const auto box = ink(img, cell.adjusted(-2, -2, 2, 2));
+        const auto box = tesserin::test::ink(img, cell.adjusted(-2, -2, 2, 2));
         ASSERT_TRUE(box) << c.dpi << " dpi";
         EXPECT_TRUE(cell.contains(*box)) << c.dpi << " dpi";
         EXPECT_NEAR(box->center().x(), 24 * mm - c.offsetX, 1 + mm / 5) << c.dpi << " dpi";
@@ -328,7 +303,7 @@ TEST(ChartDrawing, PreviewStretchesTheSheetOverTheWholeArea)
 {
     ChartSettings s;
     s.blackWhiteMarks = true;
-    const RecordedChartPage page = recordChartPage(gridOf(filled(10, 10, kBlack)), 10, 10, s);
+    const RecordedChartPage page = recordChartPage(gridOf(Picture::filled(10, 10, kBlack)), 10, 10, s);
     QImage img(233, 313, QImage::Format_RGB32);
     img.fill(Qt::white);
     {
@@ -338,19 +313,19 @@ TEST(ChartDrawing, PreviewStretchesTheSheetOverTheWholeArea)
     const double sx = 233.0 / 2100, sy = 313.0 / 2970;
     for (int i : {1, 10}) {
         const QPointF centre((150 + (i - 0.5) * 180) * sx, (150 + (i - 0.5) * 180) * sy);
-        const auto box = ink(img, QRectF(centre - QPointF(12, 12), QSizeF(24, 24)).toRect());
+        const auto box = tesserin::test::ink(img, QRectF(centre - QPointF(12, 12), QSizeF(24, 24)).toRect());
         ASSERT_TRUE(box) << i;
         EXPECT_NEAR(box->center().x(), centre.x(), 1.5) << i;
         EXPECT_NEAR(box->center().y(), centre.y(), 1.5) << i;
     }
     // The last column ends at 195 mm of 210.
-    EXPECT_FALSE(ink(img, QRect(int(1955 * sx) + 1, 20, 20, 290)));
+    EXPECT_FALSE(tesserin::test::ink(img, QRect(int(1955 * sx) + 1, 20, 20, 290)));
 }
 
 TEST(ChartDrawing, LastPageColumnHoldsTheRestAndCountsOnlyIt)
 {
     // Columns 1-8 white, 9 aqua, 10 red; two rows. Three columns a page.
-    Picture p = filled(10, 2, kWhite);
+    Picture p = Picture::filled(10, 2, kWhite);
     for (int y = 0; y < 2; ++y) {
         p.setPixel(8, y, kAqua);
         p.setPixel(9, y, kRed);
@@ -365,9 +340,9 @@ TEST(ChartDrawing, LastPageColumnHoldsTheRestAndCountsOnlyIt)
     const int pitch = last.result.geometry.cellPitch;
     ASSERT_EQ(pitch, 600);
     const QImage img = printed(last.picture, printerAt(254), QSize(2100, 2970));
-    EXPECT_TRUE(ink(img, QRect(150, 150, pitch, pitch)));             // red, row 1
-    EXPECT_TRUE(ink(img, QRect(150, 150 + pitch, pitch, pitch)));     // red, row 2
-    EXPECT_FALSE(ink(img, QRect(150 + pitch, 150, 2 * pitch, 2 * pitch))); // beyond column 10
+    EXPECT_TRUE(tesserin::test::ink(img, QRect(150, 150, pitch, pitch)));             // red, row 1
+    EXPECT_TRUE(tesserin::test::ink(img, QRect(150, 150 + pitch, pitch, pitch)));     // red, row 2
+    EXPECT_FALSE(tesserin::test::ink(img, QRect(150 + pitch, 150, 2 * pitch, 2 * pitch))); // beyond column 10
 
     s.pageColumn = 3; // columns 7, 8 and 9
     const RecordedChartPage third = recordChartPage(gridOf(p), 10, 2, s);
@@ -376,7 +351,7 @@ TEST(ChartDrawing, LastPageColumnHoldsTheRestAndCountsOnlyIt)
 
 TEST(ChartDrawing, MarksLeaveWhiteCellsBlankButCountThem)
 {
-    Picture p = filled(2, 1, kWhite);
+    Picture p = Picture::filled(2, 1, kWhite);
     p.setPixel(1, 0, kBlack);
     ChartSettings s;
     s.blackWhiteMarks = true;
@@ -384,13 +359,13 @@ TEST(ChartDrawing, MarksLeaveWhiteCellsBlankButCountThem)
     EXPECT_EQ(page.result.counts, (std::array<int, 8>{0, 0, 0, 0, 0, 1, 1, 0}));
     const int pitch = page.result.geometry.cellPitch;
     const QImage img = printed(page.picture, printerAt(254), QSize(2100, 2970));
-    EXPECT_FALSE(ink(img, QRect(150, 150, pitch, pitch)));
-    EXPECT_TRUE(ink(img, QRect(150 + pitch, 150, pitch, pitch)));
+    EXPECT_FALSE(tesserin::test::ink(img, QRect(150, 150, pitch, pitch)));
+    EXPECT_TRUE(tesserin::test::ink(img, QRect(150 + pitch, 150, pitch, pitch)));
 }
 
 TEST(ChartDrawing, APageOfCellsNarrowerThanATenthOfAMillimetreIsRefused)
 {
-    const Picture p = filled(2000, 1, kBlack);
+    const Picture p = Picture::filled(2000, 1, kBlack);
     ChartSettings s;
     EXPECT_EQ(chartPageGeometry(2000, 1, s).cellPitch, 0);
     try {
@@ -447,7 +422,7 @@ TEST(ChartPdf, EveryPageInTheOrderOfTheContinuousPrint)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chart.pdf"));
-    Picture p = filled(4, 6, kBlack);
+    Picture p = Picture::filled(4, 6, kBlack);
     p.setPixel(3, 5, kRed); // on page 2-3 only
     ChartPdfOptions o;
     o.columnDivisions = 2; // two columns and two rows a page: 2 x 3 pages
@@ -479,7 +454,7 @@ TEST(ChartPdf, PagesAreVectorAndAtTrueSize)
     const QString path = dir.filePath(QStringLiteral("chart.pdf"));
     ChartPdfOptions o;
     o.blackWhiteMarks = true;
-    ASSERT_EQ(writeChartPdf(path, gridOf(filled(10, 10, kBlack)), 10, 10, o), 1);
+    ASSERT_EQ(writeChartPdf(path, gridOf(Picture::filled(10, 10, kBlack)), 10, 10, o), 1);
 
     // Text, not a picture of the page.
     EXPECT_TRUE(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).count(QLatin1Char('\n')) <= 2);
@@ -494,13 +469,13 @@ TEST(ChartPdf, PagesAreVectorAndAtTrueSize)
     for (int i : {1, 4, 10})
         for (int j : {1, 7, 10}) {
             const QRect cell(150 + (i - 1) * 180, 150 + (j - 1) * 180, 180, 180);
-            const auto box = ink(img, cell.adjusted(-20, -20, 20, 20));
+            const auto box = tesserin::test::ink(img, cell.adjusted(-20, -20, 20, 20));
             ASSERT_TRUE(box) << i << "," << j;
             EXPECT_TRUE(cell.contains(*box)) << i << "," << j;
             EXPECT_NEAR(box->center().x(), cell.center().x(), 3) << i << "," << j;
             EXPECT_NEAR(box->center().y(), cell.center().y(), 3) << i << "," << j;
         }
-    const auto legend = ink(img, QRect(0, 0, 2100, 140));
+    const auto legend = tesserin::test::ink(img, QRect(0, 0, 2100, 140));
     ASSERT_TRUE(legend);
     EXPECT_NEAR(legend->left(), 150, 3);
     EXPECT_GE(legend->top(), 58);
@@ -518,9 +493,9 @@ TEST(ChartPdf, NothingToPrintOrTooDenseIsRefusedBeforeWriting)
     };
     const Case cases[] = {
         {"no picture", Picture(), 0, 1, chartNothingToPrintMessage()},
-        {"no bare name", filled(3, 3, kRed), 2, 1, chartNothingToPrintMessage()},
-        {"no pure color", filled(3, 3, Rgb{1, 2, 3}), 0, 1, chartNothingToPrintMessage()},
-        {"too dense", filled(2000, 1, kRed), 0, 1, chartPageTooDenseMessage()},
+        {"no bare name", Picture::filled(3, 3, kRed), 2, 1, chartNothingToPrintMessage()},
+        {"no pure color", Picture::filled(3, 3, Rgb{1, 2, 3}), 0, 1, chartNothingToPrintMessage()},
+        {"too dense", Picture::filled(2000, 1, kRed), 0, 1, chartPageTooDenseMessage()},
     };
     for (const Case &c : cases) {
         QBuffer out;
@@ -544,7 +519,7 @@ TEST(ChartPdf, StoppingKeepsThePagesDone)
     out.open(QIODevice::WriteOnly);
     ChartPdfOptions o;
     o.columnDivisions = 3;
-    const int pages = writeChartPdf(out, gridOf(filled(3, 1, kBlue)), 3, 1, o,
+    const int pages = writeChartPdf(out, gridOf(Picture::filled(3, 1, kBlue)), 3, 1, o,
                                     [](std::int64_t done, std::int64_t) { return done < 2; });
     EXPECT_EQ(pages, 2);
     EXPECT_TRUE(out.data().startsWith("%PDF"));
@@ -560,7 +535,7 @@ TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
         GTEST_SKIP() << "tesserin-batch not found; set TESSERIN_BATCH";
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.bmp"));
-    Picture p = filled(4, 6, kWhite);
+    Picture p = Picture::filled(4, 6, kWhite);
     p.setPixel(0, 0, kBlack);
     ASSERT_TRUE(p.image().save(input, "BMP"));
     const QString out = dir.filePath(QStringLiteral("chart.pdf"));
@@ -579,13 +554,13 @@ TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
     const QString base = dir.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
                                      QStringLiteral("-singlefile"), out, base});
-    const auto legend = ink(QImage(base + QStringLiteral(".pgm")), QRect(0, 0, 2100, 199));
+    const auto legend = tesserin::test::ink(QImage(base + QStringLiteral(".pgm")), QRect(0, 0, 2100, 199));
     ASSERT_TRUE(legend);
     EXPECT_NEAR(legend->left(), 100, 3);
     EXPECT_GE(legend->top(), 78);
 
     const QString wide = dir.filePath(QStringLiteral("wide.bmp"));
-    ASSERT_TRUE(filled(2000, 1, kRed).image().save(wide, "BMP"));
+    ASSERT_TRUE(Picture::filled(2000, 1, kRed).image().save(wide, "BMP"));
     struct Refusal {
         QString input;
         QStringList args;

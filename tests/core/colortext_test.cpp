@@ -25,15 +25,6 @@ QByteArray sjis(const char *utf8)
     return bytes;
 }
 
-Picture solid(int w, int h, Rgb c)
-{
-    Picture p(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.setPixel(x, y, c);
-    return p;
-}
-
 Picture randomPicture(int w, int h, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -133,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ColorTextGrid, OnePixelInMode3GivesOneTextEndingInItsPosition)
 {
-    const ColorTextGrid grid(solid(1, 1, {1, 2, 3}), 1, 1, ColorTextMode::RgbWithPosition);
+    const ColorTextGrid grid(Picture::filled(1, 1, {1, 2, 3}), 1, 1, ColorTextMode::RgbWithPosition);
     EXPECT_EQ(grid.width(), 1);
     EXPECT_EQ(grid.height(), 1);
     EXPECT_EQ(grid.cell(0, 0), QByteArray("(1-2-3)[1-1]"));
@@ -144,7 +135,7 @@ TEST(ColorTextGrid, OnePixelInMode3GivesOneTextEndingInItsPosition)
 
 TEST(ColorTextGrid, PositionsCountFromOneColumnFirstWithManyDigits)
 {
-    const ColorTextGrid grid(solid(1234, 3, {0, 0, 0}), 1234, 3, ColorTextMode::NameWithPosition);
+    const ColorTextGrid grid(Picture::filled(1234, 3, {0, 0, 0}), 1234, 3, ColorTextMode::NameWithPosition);
     EXPECT_EQ(grid.cell(0, 0), sjis("黒[1-1]"));
     EXPECT_EQ(grid.cell(1233, 2), sjis("黒[1234-3]"));
     EXPECT_EQ(grid.cell(999, 1), sjis("黒[1000-2]"));
@@ -157,8 +148,8 @@ TEST(ColorTextGrid, PositionsCountFromOneColumnFirstWithManyDigits)
 
 TEST(ColorTextGrid, RefusesAModeOutsideZeroToThree)
 {
-    EXPECT_THROW(ColorTextGrid(solid(2, 2, {}), 2, 2, 4), Error);
-    EXPECT_THROW(ColorTextGrid(solid(2, 2, {}), 2, 2, -1), Error);
+    EXPECT_THROW(ColorTextGrid(Picture::filled(2, 2, {}), 2, 2, 4), Error);
+    EXPECT_THROW(ColorTextGrid(Picture::filled(2, 2, {}), 2, 2, -1), Error);
 }
 
 TEST(ColorTextGrid, RowLinesAreTheCellTextsJoinedByCommas)
@@ -188,7 +179,7 @@ TEST(ColorTextGrid, RowLinesAreTheCellTextsJoinedByCommas)
 TEST(ColorTextGrid, CellsBeyondThePictureReadAsWhite)
 {
     // A grid wider and taller than its picture follows the pixel contract.
-    const ColorTextGrid grid(solid(2, 1, {0, 0, 0}), 3, 2, ColorTextMode::Name);
+    const ColorTextGrid grid(Picture::filled(2, 1, {0, 0, 0}), 3, 2, ColorTextMode::Name);
     EXPECT_EQ(grid.cell(1, 0), sjis("黒"));
     EXPECT_EQ(grid.cell(2, 0), sjis("白"));
     EXPECT_EQ(grid.cell(0, 1), sjis("白"));
@@ -203,7 +194,7 @@ TEST(ColorTextGrid, CellsBeyondThePictureReadAsWhite)
 TEST(IroHenkan, NoPictureGivesAnEmptyGrid)
 {
     Workspace ws;
-    ws.colorTextGrid = ColorTextGrid(solid(3, 3, {}), 3, 3, 2);
+    ws.colorTextGrid = ColorTextGrid(Picture::filled(3, 3, {}), 3, 3, 2);
     IroHenkan(ws);
     EXPECT_EQ(ws.colorTextGrid.width(), 0);
     EXPECT_EQ(ws.colorTextGrid.height(), 0);
@@ -221,7 +212,7 @@ TEST(IroHenkan, ASmallerPictureLeavesNothingOfTheLargerOne)
     ASSERT_EQ(ws.colorTextGrid.cell(8, 6).front(), '(');
 
     // 5 x 4: a red and a gray pixel, the rest unnamed.
-    Picture small = solid(5, 4, {10, 20, 30});
+    Picture small = Picture::filled(5, 4, {10, 20, 30});
     small.setPixel(0, 0, {255, 0, 0});
     small.setPixel(4, 3, {128, 128, 128});
     ws.Image1 = small;
@@ -240,7 +231,7 @@ TEST(IroHenkan, ASmallerPictureLeavesNothingOfTheLargerOne)
 TEST(IroHenkan, LaterChangesOfPictureOrModeWaitForTheNextConversion)
 {
     Workspace ws;
-    ws.Image1 = solid(2, 2, {255, 255, 255});
+    ws.Image1 = Picture::filled(2, 2, {255, 255, 255});
     ws.ImageWidth = 2;
     ws.ImageHeight = 2;
     ws.ColorTextMode = ColorTextMode::NameWithPosition;

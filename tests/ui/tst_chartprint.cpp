@@ -4,6 +4,8 @@
 #include "support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 
+#include "support/Ink.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -120,23 +122,6 @@ class ChartPrintTest : public QObject {
                                          QStringLiteral("-singlefile"), pdf, base});
         return QImage(base + QStringLiteral(".pgm"));
     }
-    static std::optional<QRect> ink(const QImage &img, QRect region)
-    {
-        region &= img.rect();
-        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x)
-                if (qGray(img.pixel(x, y)) < 128) {
-                    x0 = std::min(x0, x);
-                    y0 = std::min(y0, y);
-                    x1 = std::max(x1, x);
-                    y1 = std::max(y1, y);
-                }
-        if (x1 < 0)
-            return std::nullopt;
-        return QRect(QPoint(x0, y0), QPoint(x1, y1));
-    }
-
     // The legend band, 5 to 8.5 mm down and 14 to 124 mm across, at 600
     // dots an inch: as printed, and as the chart's own drawing shows it.
     static constexpr int kDpi = 600;
@@ -245,22 +230,22 @@ private slots:
         QVERIFY(std::abs(page.width() - 2100) <= 2 && std::abs(page.height() - 2970) <= 2);
         // The legend starts at the left margin with its top 6 mm down, in
         // letters 1.5 mm high.
-        const auto legendInk = ink(page, QRect(0, 0, 2100, 140));
+        const auto legendInk = tesserin::test::ink(page, QRect(0, 0, 2100, 140));
         QVERIFY(legendInk);
         QVERIFY2(std::abs(legendInk->left() - 150) <= 3 && legendInk->top() >= 58 && legendInk->bottom() <= 78,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(legendInk->left()).arg(legendInk->top()).arg(legendInk->bottom())));
         for (int i = 1; i <= 10; ++i)
             for (int j = 1; j <= 10; ++j) {
                 const QRect cell(150 + (i - 1) * 180, 150 + (j - 1) * 180, 180, 180);
-                const auto box = ink(page, cell.adjusted(-10, -10, 10, 10));
+                const auto box = tesserin::test::ink(page, cell.adjusted(-10, -10, 10, 10));
                 QVERIFY2(box, qPrintable(QStringLiteral("cell %1,%2 empty").arg(i).arg(j)));
                 QVERIFY(cell.contains(*box));
                 QVERIFY(std::abs(box->center().x() - cell.center().x()) <= 3);
                 QVERIFY(std::abs(box->center().y() - cell.center().y()) <= 3);
                 QVERIFY(box->width() > 90);
             }
-        QVERIFY(!ink(page, QRect(1960, 100, 140, 2870)));
-        QVERIFY(!ink(page, QRect(0, 1960, 2100, 1000)));
+        QVERIFY(!tesserin::test::ink(page, QRect(1960, 100, 140, 2870)));
+        QVERIFY(!tesserin::test::ink(page, QRect(0, 1960, 2100, 1000)));
     }
 
     void continuousPrintSendsEveryPageInOrder()

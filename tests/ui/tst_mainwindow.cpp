@@ -38,19 +38,10 @@ using tesserin::test::ScriptedDialogs;
 
 namespace {
 
-Picture filled(int w, int h, Rgb c)
-{
-    Picture p(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.setPixel(x, y, c);
-    return p;
-}
-
 // 5 x 4, gray except three known pixels: the two corners and one red pixel.
 Picture inspectorPicture()
 {
-    Picture p = filled(5, 4, {128, 128, 128});
+    Picture p = Picture::filled(5, 4, {128, 128, 128});
     p.setPixel(0, 0, {1, 2, 3});
     p.setPixel(4, 3, {200, 100, 50});
     p.setPixel(2, 1, {255, 0, 0});
@@ -222,7 +213,7 @@ private slots:
     {
         QFETCH(int, format);
         QFETCH(int, filterIndex);
-        const Picture p = filled(7, 3, {255, 255, 255});
+        const Picture p = Picture::filled(7, 3, {255, 255, 255});
         openPicture(p, PictureFormat(format));
         QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
         QCOMPARE(m_dialogs->asked.front().text,
@@ -249,9 +240,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("filterIndex");
-        QTest::newRow("jpeg under entry 1") << QStringLiteral("photo.bmp") << tesserin::encodeJpeg(filled(2, 2, {0, 0, 0})) << 1;
-        QTest::newRow("bmp under entry 2") << QStringLiteral("pic.jpg") << tesserin::encodeBmp(filled(2, 2, {0, 0, 0})) << 2;
-        QTest::newRow("truncated bmp") << QStringLiteral("cut.bmp") << tesserin::encodeBmp(filled(9, 9, {0, 0, 0})).left(40) << 1;
+        QTest::newRow("jpeg under entry 1") << QStringLiteral("photo.bmp") << tesserin::encodeJpeg(Picture::filled(2, 2, {0, 0, 0})) << 1;
+        QTest::newRow("bmp under entry 2") << QStringLiteral("pic.jpg") << tesserin::encodeBmp(Picture::filled(2, 2, {0, 0, 0})) << 2;
+        QTest::newRow("truncated bmp") << QStringLiteral("cut.bmp") << tesserin::encodeBmp(Picture::filled(9, 9, {0, 0, 0})).left(40) << 1;
         QTest::newRow("missing file") << QStringLiteral("none.bmp") << QByteArray() << 1;
     }
     void badFileLeavesEverythingAsItWas()
@@ -295,7 +286,7 @@ private slots:
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(m_ws->Image1.pixel(2, 1), (Rgb{0, 0, 0}));
         // A stretched view shown in place of the working picture.
-        m_ws->Image2 = filled(12, 9, {0, 0, 255});
+        m_ws->Image2 = Picture::filled(12, 9, {0, 0, 255});
         m_ws->showStretchedView();
         m_ws->setResizeMode(1);
         m_ws->refreshSize(12, 9);
@@ -322,13 +313,13 @@ private slots:
 
     void largePictureGetsScrollBars()
     {
-        openPicture(filled(600, 500, {10, 10, 10}));
+        openPicture(Picture::filled(600, 500, {10, 10, 10}));
         auto *box = child<QScrollArea>("ScrollBox1");
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QVERIFY(box->horizontalScrollBar()->maximum() > 0);
         QVERIFY(box->verticalScrollBar()->maximum() > 0);
-        openPicture(filled(20, 20, {10, 10, 10}));
+        openPicture(Picture::filled(20, 20, {10, 10, 10}));
         QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(box->verticalScrollBar()->maximum(), 0);
     }
@@ -398,7 +389,7 @@ private slots:
         openPicture(inspectorPicture());
         // Mode switched to the stretched view without applying it: the
         // working picture is still shown, but the stretched view is read.
-        m_ws->Image2 = filled(3, 3, {0, 255, 255});
+        m_ws->Image2 = Picture::filled(3, 3, {0, 255, 255});
         m_ws->setResizeMode(1);
         m_form->Image1MouseMove(2, 1);
         QCOMPARE(text("Label10") + QLatin1Char(',') + text("Label11") + QLatin1Char(',') + text("Label12"),
@@ -421,7 +412,7 @@ private slots:
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, bytes);
-        Picture p = filled(3, 2, {255, 255, 255});
+        Picture p = Picture::filled(3, 2, {255, 255, 255});
         p.setPixel(0, 0, {255, 0, 0});
         p.setPixel(1, 0, {10, 20, 30});
         p.setPixel(2, 0, {0, 0, 0});
@@ -480,7 +471,7 @@ private slots:
     // The road a user takes: open, change, restore, export, save as.
     void openRestoreExportSave()
     {
-        Picture p = filled(4, 2, {250, 10, 10});
+        Picture p = Picture::filled(4, 2, {250, 10, 10});
         p.setPixel(3, 1, {0, 0, 0});
         openPicture(p);
         child<QRadioButton>("RadioGroup2Item1")->click(); // ８色

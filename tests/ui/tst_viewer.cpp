@@ -59,14 +59,6 @@ class ViewerTest : public QObject {
         form->showColorText();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
-    static tesserin::Picture filled(int w, int h, Rgb c)
-    {
-        tesserin::Picture p(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                p.setPixel(x, y, c);
-        return p;
-    }
     // All eight named colors and a gray in a 3 x 3 picture.
     static tesserin::Picture nineColors()
     {
@@ -187,7 +179,7 @@ private slots:
 
     void onePixelAllowsOnlyOneDivision()
     {
-        load(filled(1, 1, kRed));
+        load(tesserin::Picture::filled(1, 1, kRed));
         openViewer();
         QCOMPARE(child<QTableView>("StringGrid1")->model()->columnCount(), 1);
         choosePart();
@@ -200,7 +192,7 @@ private slots:
 
     void divisionCountsSetThePageMaxima()
     {
-        load(filled(10, 7, kBlue));
+        load(tesserin::Picture::filled(10, 7, kBlue));
         openViewer();
         choosePart();
         struct Case {
@@ -218,7 +210,7 @@ private slots:
     {
         // Columns 1-8 white, 9 aqua, 10 red; 3 columns a page: page column 4
         // holds column 10 alone.
-        tesserin::Picture p = filled(10, 2, kWhite);
+        tesserin::Picture p = tesserin::Picture::filled(10, 2, kWhite);
         for (int y = 0; y < 2; ++y) {
             p.setPixel(8, y, kAqua);
             p.setPixel(9, y, kRed);
@@ -258,7 +250,7 @@ private slots:
 
     void wholeAfterPartResetsTheFieldsAndPreviews()
     {
-        load(filled(10, 10, kBlack));
+        load(tesserin::Picture::filled(10, 10, kBlack));
         openViewer();
         choosePart();
         spin(1)->setValue(2);
@@ -302,14 +294,14 @@ private slots:
 
     void smallerPictureClampsTheDivisionsAndPages()
     {
-        load(filled(20, 20, kRed));
+        load(tesserin::Picture::filled(20, 20, kRed));
         openViewer();
         choosePart();
         spin(1)->setValue(20);
         spin(2)->setValue(20);
         QCOMPARE(spin(3)->maximum(), 20);
         form->close();
-        load(filled(4, 3, kRed));
+        load(tesserin::Picture::filled(4, 3, kRed));
         openViewer();
         QCOMPARE(spin(1)->maximum(), 3);
         QCOMPARE(spin(2)->maximum(), 4);
@@ -321,7 +313,7 @@ private slots:
 
     void tooDensePageIsRefusedWithAMessage()
     {
-        load(filled(2000, 1, kBlack));
+        load(tesserin::Picture::filled(2000, 1, kBlack));
         openViewer();
         child<QPushButton>("Button2")->click();
         QCOMPARE(dialogs->errors(), QStringList{tesserin::chartPageTooDenseMessage()});
@@ -336,7 +328,7 @@ private slots:
 
     void noDefaultPrinterPrintsNothing()
     {
-        load(filled(4, 4, kRed));
+        load(tesserin::Picture::filled(4, 4, kRed));
         openViewer();
         for (const char *button : {"Button3", "Button4"}) {
             dialogs->asked.clear();
@@ -349,7 +341,7 @@ private slots:
 
     void closeHidesAndKeepsTheSettings()
     {
-        load(filled(10, 10, kBlack));
+        load(tesserin::Picture::filled(10, 10, kBlack));
         openViewer();
         choosePart();
         spin(2)->setValue(4);
