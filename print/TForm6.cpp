@@ -265,6 +265,9 @@ void TForm6::Button2Click()
 
 bool TForm6::preparePrinter(QPrinter &printer)
 {
+    if (nothingToPrint())
+        return false;
+    checkPageFits();
     tesserin::PaperSize(printer, QPageSize::A4, QPageLayout::Portrait);
     return m_dialogs.print(this, printer);
 }
@@ -283,9 +286,6 @@ void TForm6::printCurrentPage(QPrinter &printer)
 void TForm6::Button3Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        if (nothingToPrint())
-            return;
-        checkPageFits();
         QPrinter printer(QPrinter::HighResolution);
         if (!preparePrinter(printer))
             return;
@@ -296,9 +296,6 @@ void TForm6::Button3Click()
 void TForm6::Button4Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        if (nothingToPrint())
-            return;
-        checkPageFits();
         QPrinter printer(QPrinter::HighResolution);
         if (!preparePrinter(printer))
             return;

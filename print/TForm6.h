@@ -64,7 +64,9 @@ private:
     // Refuses a page whose cells would be narrower than 0.1 mm before any
     // print document is begun.
     void checkPageFits() const;
-    // Prepares the printer and asks the print dialog; false when cancelled.
+    // The common start of both print commands: false when there is nothing
+    // to print or the print dialog is cancelled; refuses a page that does
+    // not fit; otherwise the printer is set up for A4 portrait.
     bool preparePrinter(QPrinter &printer);
     void printCurrentPage(QPrinter &printer);
     void fillGrid();
