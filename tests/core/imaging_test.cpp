@@ -270,19 +270,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReductionExample{"diffusion_one_column_bw", D, BW, 1, 2, {{100, 100, 100}, {96, 96, 96}}, {kBlack, kBlack}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The fast diffusion and the pixel-by-pixel reference on one random picture.
+static testing::AssertionResult diffusionMatchesReference(int w, int h, ReductionColors colors, unsigned seed)
+{
+    const Picture original = randomPicture(w, h, seed);
+    Picture fast = original;
+    Picture ref = original;
+    reduceColors(fast, D, colors);
+    referenceDiffusion(ref, colors == BW);
+    if (pixelsOf(fast) == pixelsOf(ref))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << w << "x" << h << " colors " << int(colors) << " differs from the reference";
+}
+
 TEST(Diffusion, MatchesThePixelByPixelReference)
 {
     const std::pair<int, int> sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 2}, {17, 13}, {333, 37}, {64, 64}};
     unsigned seed = 1;
     for (auto [w, h] : sizes)
-        for (ReductionColors colors : {E8, BW}) {
-            const Picture original = randomPicture(w, h, seed++);
-            Picture fast = original;
-            Picture ref = original;
-            reduceColors(fast, D, colors);
-            referenceDiffusion(ref, colors == BW);
-            EXPECT_EQ(pixelsOf(fast), pixelsOf(ref)) << w << "x" << h << " colors " << int(colors);
-        }
+        for (ReductionColors colors : {E8, BW})
+            EXPECT_TRUE(diffusionMatchesReference(w, h, colors, seed++));
 }
 
 // Rows are walked several at a time, each trailing the one above by a stretch
@@ -295,14 +302,8 @@ TEST(Diffusion, MatchesTheReferenceAtEveryRowGroupingAndEdge)
     unsigned seed = 1000;
     for (int w : widths)
         for (int h = 1; h <= 11; ++h)
-            for (ReductionColors colors : {E8, BW}) {
-                const Picture original = randomPicture(w, h, seed++);
-                Picture fast = original;
-                Picture ref = original;
-                reduceColors(fast, D, colors);
-                referenceDiffusion(ref, colors == BW);
-                ASSERT_EQ(pixelsOf(fast), pixelsOf(ref)) << w << "x" << h << " colors " << int(colors);
-            }
+            for (ReductionColors colors : {E8, BW})
+                ASSERT_TRUE(diffusionMatchesReference(w, h, colors, seed++));
 }
 
 // The vector kernels that push a row's shares below must agree with the
