@@ -1,6 +1,6 @@
 #include "batch/BatchGroup.h"
 
-#include "colortext/IroHenkan.h"
+#include "workspace/IroHenkan.h"
 #include "print/ChartPdf.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #include "batch/BatchGroup.h"
 
 #include "colortext/CsvWriter.h"
-#include "colortext/IroHenkan.h"
+#include "workspace/IroHenkan.h"
 
 #include <QCommandLineParser>
 

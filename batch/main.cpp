@@ -5,7 +5,7 @@
 // 2 a command line that makes no sense (the usage on stderr).
 
 #include "batch/BatchGroup.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

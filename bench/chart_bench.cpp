@@ -1,7 +1,7 @@
 // The viewer's set-up on the largest picture (counts and grid model over the
 // color text snapshot) and the chart written to PDF.
 #include "colortext/ColorTextGrid.h"
-#include "print/ChartGridModel.h"
+#include "windows/ChartGridModel.h"
 #include "print/ChartPage.h"
 #include "print/ChartPdf.h"
 

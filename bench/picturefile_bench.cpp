@@ -1,7 +1,7 @@
 // Reading and writing picture files. The pictures are made here; a JPEG file
 // of one's own can be timed by naming it in TESSERIN_BENCH_JPEG (the
 // comparison script jpeg_compare.sh does that).
-#include "workspace/PictureFile.h"
+#include "picture/PictureFile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "colortext/ColorTextMode.h"
 #include "colortext/ColorTextRowFormatter.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "colortext/CsvWriter.h"
 
 #include "colortext/ColorTextRowFormatter.h"
-#include "workspace/AtomicFile.h"
-#include "workspace/Error.h"
+#include "base/AtomicFile.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QIODevice>

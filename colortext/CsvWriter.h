@@ -1,7 +1,7 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
-#include "workspace/Progress.h"
+#include "base/Progress.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "imaging/IntegerText.h"
 
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workspace/Picture.h"
-#include "workspace/Progress.h"
+#include "picture/Picture.h"
+#include "base/Progress.h"
 
 namespace tesserin {
 

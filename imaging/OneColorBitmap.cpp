@@ -1,6 +1,6 @@
 #include "imaging/OneColorBitmap.h"
 
-#include "workspace/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "imaging/Stretch.h"
 
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <cfloat>
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "colortext/ColorTextMode.h"
 #include "colortext/EightColorPalette.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <QFont>
 #include <QFontMetricsF>

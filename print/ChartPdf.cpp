@@ -1,8 +1,8 @@
 #include "print/ChartPdf.h"
 
 #include "print/ChartPage.h"
-#include "workspace/AtomicFile.h"
-#include "workspace/Error.h"
+#include "base/AtomicFile.h"
+#include "base/Error.h"
 
 #include <QBuffer>
 #include <QPainter>

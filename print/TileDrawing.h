@@ -1,7 +1,7 @@
 #pragma once
 
 #include "print/TileLayout.h"
-#include "workspace/Picture.h"
+#include "picture/Picture.h"
 
 #include <QImage>
 #include <QRect>

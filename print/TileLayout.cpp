@@ -1,6 +1,6 @@
 #include "print/TileLayout.h"
 
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,7 +1,7 @@
 #include "print/TilePdf.h"
 
 #include "print/TileDrawing.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <QPageLayout>
 #include <QPainter>

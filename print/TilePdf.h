@@ -1,8 +1,8 @@
 #pragma once
 
 #include "print/TileLayout.h"
-#include "workspace/Picture.h"
-#include "workspace/Progress.h"
+#include "picture/Picture.h"
+#include "base/Progress.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace/PictureFile.h"
+#include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
-#include "workspace/Picture.h"
+#include "picture/Picture.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "print/ChartLayout.h"
 #include "print/ChartPage.h"
 #include "print/ChartPdf.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include "support/Ink.h"
 

@@ -2,8 +2,8 @@
 #include "colortext/ColorTextMode.h"
 #include "colortext/ColorTextRowFormatter.h"
 #include "colortext/EightColorPalette.h"
-#include "colortext/IroHenkan.h"
-#include "workspace/Error.h"
+#include "workspace/IroHenkan.h"
+#include "base/Error.h"
 #include "workspace/Workspace.h"
 
 #include <QStringEncoder>

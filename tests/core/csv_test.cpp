@@ -1,7 +1,7 @@
 #include "colortext/ColorTextGrid.h"
 #include "colortext/ColorTextMode.h"
 #include "colortext/CsvWriter.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "imaging/ImagingCommands.h"
+#include "workspace/ImagingCommands.h"
 #include "imaging/IntegerText.h"
 #include "imaging/Monochrome.h"
 #include "imaging/OneColorBitmap.h"
 #include "imaging/Reduction.h"
 #include "imaging/ReductionKernels.h"
 #include "imaging/Stretch.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 #include "workspace/Workspace.h"
 
 #include <QBuffer>

@@ -1,10 +1,10 @@
 // Reading and writing picture files. The JPEG decoder is held to libjpeg's
 // own command-line tools: djpeg must give the very same pixels for files that
 // cjpeg made from pictures generated here.
-#include "workspace/BmpCodec.h"
-#include "workspace/Error.h"
-#include "workspace/JpegCodec.h"
-#include "workspace/PictureFile.h"
+#include "picture/BmpCodec.h"
+#include "base/Error.h"
+#include "picture/JpegCodec.h"
+#include "picture/PictureFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "print/TileDrawing.h"
 #include "print/TileLayout.h"
 #include "print/TilePdf.h"
-#include "workspace/Error.h"
+#include "base/Error.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The workspace state and the three picture commands on it: the pixel
 // contract, the size text, which view is shown, and that a failed open
 // changes nothing.
-#include "workspace/Error.h"
+#include "base/Error.h"
 #include "workspace/PictureCommands.h"
-#include "workspace/PictureFile.h"
+#include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to both picture readers. A reader may refuse the
 // bytes with tesserin::Error; anything else (a crash, a sanitizer report,
 // another exception, a picture that breaks the 24-bit contract) is a fault.
-#include "workspace/Error.h"
-#include "workspace/PictureFile.h"
+#include "base/Error.h"
+#include "picture/PictureFile.h"
 
 #include <QByteArray>
 #include <QtGlobal>

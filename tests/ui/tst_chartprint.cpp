@@ -1,6 +1,6 @@
-#include "colortext/IroHenkan.h"
+#include "workspace/IroHenkan.h"
 #include "print/ChartPage.h"
-#include "print/TForm6.h"
+#include "windows/TForm6.h"
 #include "support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 

@@ -1,12 +1,12 @@
 // The help window and the color text setting, reached from the main window's
 // menu: one window each however often it is asked for, centred only on the
 // way from hidden to shown, closing only hides, the setting counts at once.
-#include "app/DesktopSetup.h"
-#include "app/TForm1.h"
-#include "app/TForm2.h"
-#include "app/TForm3.h"
+#include "windows/DesktopSetup.h"
+#include "windows/TForm1.h"
+#include "windows/TForm2.h"
+#include "windows/TForm3.h"
 #include "ui/support/ScriptedDialogs.h"
-#include "workspace/PictureFile.h"
+#include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
 
 #include <QAction>

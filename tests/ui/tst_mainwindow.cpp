@@ -1,12 +1,12 @@
 // The main window driven as a user would, with the dialogs answered by a
 // script: start state, opening, restoring, saving, the pixel inspector and
 // the CSV export through the menu.
-#include "app/CommandProgress.h"
-#include "app/DesktopSetup.h"
-#include "app/QtDialogs.h"
-#include "app/TForm1.h"
+#include "windows/CommandProgress.h"
+#include "windows/DesktopSetup.h"
+#include "windows/QtDialogs.h"
+#include "windows/TForm1.h"
 #include "ui/support/ScriptedDialogs.h"
-#include "workspace/PictureFile.h"
+#include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The resize window: the aspect lock that fills in the partner field (with
 // the 5000 limit and the notification it swallows), the mode group that is
 // the workspace's ResizeMode, and "拡大・縮小" in both modes.
-#include "imaging/TForm5.h"
+#include "windows/TForm5.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 

@@ -1,6 +1,6 @@
 // The one-color bitmap maker: the range message, the swatch, and the saved
 // 300 × 300 BMP made from the values of the last "色作成".
-#include "imaging/TForm4.h"
+#include "windows/TForm4.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 

@@ -1,5 +1,5 @@
-#include "print/QtPrinter.h"
-#include "print/TForm7.h"
+#include "windows/QtPrinter.h"
+#include "windows/TForm7.h"
 #include "print/TileLayout.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"

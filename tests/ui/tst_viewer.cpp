@@ -1,7 +1,7 @@
-#include "colortext/IroHenkan.h"
-#include "print/ChartGridModel.h"
+#include "workspace/IroHenkan.h"
+#include "windows/ChartGridModel.h"
 #include "print/ChartPage.h"
-#include "print/TForm6.h"
+#include "windows/TForm6.h"
 #include "support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 

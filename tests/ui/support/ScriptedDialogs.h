@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "windows/Dialogs.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,0 +1,188 @@
+#include "picture/PictureFile.h"
+
+#include "base/AtomicFile.h"
+#include "base/BigMemory.h"
+#include "picture/BmpCodec.h"
+#include "base/Error.h"
+#include "base/FileError.h"
+#include "picture/JpegCodec.h"
+
+#include <QFile>
+
+#include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tesserin {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = kMaxPicturePixels * 4 + 64 * 1024 * 1024;
+
+// Closes the descriptor on every way out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads at most limit bytes of the file (all of it when limit < 0). The whole
+// file is read into memory first: decoding from a buffer that cannot change
+// under us is both simpler and safer than mapping the file. A big regular
+// file is read into a block of huge pages, which the returned array only
+// views: keep the block as long as the array.
+QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        throwFileError(ENOENT, false);
+    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throwFileError(errno, false);
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0)
+        throwFileError(errno, false);
+    if (S_ISDIR(st.st_mode))
+        throwFileError(EISDIR, false);
+
+    // Regular files are read into a buffer of their size; what else can be
+    // opened (a pipe, a file that grows) is read on in pieces until its end.
+    QByteArray bytes;
+    char *buffer = nullptr;
+    qsizetype bufferSize = 0;
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFileBytes) {
+        bufferSize = qsizetype(limit >= 0 && st.st_size > limit ? limit : st.st_size);
+        if (block && limit < 0) {
+            block->emplace(std::size_t(bufferSize));
+            buffer = (*block)->data();
+        } else {
+            bytes.resize(bufferSize);
+            buffer = bytes.data();
+        }
+    }
+    qsizetype filled = 0;
+    char piece[64 * 1024];
+    while (limit < 0 || filled < limit) {
+        const bool intoBuffer = filled < bufferSize;
+        char *target = intoBuffer ? buffer + filled : piece;
+        qsizetype want = intoBuffer ? bufferSize - filled : qsizetype(sizeof piece);
+        if (limit >= 0 && filled + want > limit)
+            want = qsizetype(limit - filled);
+        const ssize_t n = ::read(fd.get(), target, size_t(want));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError(errno, false);
+        }
+        if (n == 0)
+            break;
+        filled += n;
+        if (!intoBuffer) {
+            // The file grew past its size or has none: go on in an array of
+            // our own, holding what the buffer got so far.
+            if (buffer != bytes.data()) {
+                bytes = QByteArray(buffer, filled - n);
+                block = nullptr;
+            }
+            bytes.append(piece, n);
+            buffer = bytes.data();
+            bufferSize = bytes.size();
+        }
+        // No picture we accept needs more (a BMP of the largest picture at 32
+        // bits per pixel is about 512 MiB); a device that never ends stops here.
+        if (filled > kMaxFileBytes)
+            throw Error(QStringLiteral("ファイルが大きすぎます"));
+    }
+    if (block && *block && buffer == (*block)->data())
+        return QByteArray::fromRawData(buffer, filled);
+    bytes.resize(filled);
+    return bytes;
+}
+
+} // namespace
+
+Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64_t maxPixels)
+{
+    switch (format) {
+    case PictureFormat::Bmp:
+        return bmp::decode(data, maxPixels);
+    case PictureFormat::Jpeg:
+        return jpeg::decode(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
+                            maxPixels);
+    }
+    throw Error(QStringLiteral("画像ファイルの形式が正しくありません"));
+}
+
+Picture readPictureData(const QByteArray &data, PictureFormat format)
+{
+    return readPictureData(data, format, kMaxPicturePixels);
+}
+
+Picture readPicture(const QString &path, PictureFormat format)
+{
+    std::optional<ByteBlock> block;
+    const QByteArray bytes = readFileBytes(path, -1, &block);
+    return readPictureData(bytes, format);
+}
+
+PictureFormat sniffPictureFormat(const QString &path)
+{
+    const QByteArray head = readFileBytes(path, 2);
+    if (head.size() == 2 && head[0] == 'B' && head[1] == 'M')
+        return PictureFormat::Bmp;
+    if (head.size() == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
+        return PictureFormat::Jpeg;
+    throw Error(QStringLiteral("BMP ファイルでも JPEG ファイルでもありません"));
+}
+
+QByteArray encodeBmp(const Picture &picture)
+{
+    QByteArray out;
+    bmp::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
+    return out;
+}
+
+QByteArray encodeJpeg(const Picture &picture)
+{
+    QByteArray out;
+    jpeg::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
+    return out;
+}
+
+void writeBmp(const QString &path, const Picture &picture)
+{
+    writePicture(path, picture, PictureFormat::Bmp);
+}
+
+void writeJpeg(const QString &path, const Picture &picture)
+{
+    writePicture(path, picture, PictureFormat::Jpeg);
+}
+
+void writePicture(const QString &path, const Picture &picture, PictureFormat format)
+{
+    if (picture.isEmpty())
+        throw Error(QStringLiteral("保存する画像がありません"));
+    AtomicFile file(path);
+    const auto sink = [&file](const char *data, std::size_t size) { file.write(data, size); };
+    if (format == PictureFormat::Bmp)
+        bmp::encode(picture, sink);
+    else
+        jpeg::encode(picture, sink);
+    file.commit();
+}
+
+} // namespace tesserin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "picture/Picture.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace tesserin {
+
+// The two picture file formats. The caller chooses the reader (the open
+// dialog's filter entry), never the file name; content decides nothing.
+enum class PictureFormat { Bmp, Jpeg };
+
+// The largest picture we accept, in pixels. A header that claims more is
+// refused before anything is allocated for its pixels; 128 Mi pixels is
+// 384 MiB as a 24-bit picture, well above anything the color text can cover.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t(128) * 1024 * 1024;
+
+// Reads a picture file as the given format into a 24-bit picture (a BMP of
+// any depth is converted; a grayscale JPEG gives gray R = G = B). Throws
+// tesserin::Error with a Japanese message on a missing, empty, truncated,
+// damaged or too large file; nothing is returned half-read.
+Picture readPicture(const QString &path, PictureFormat format);
+// The same from bytes in memory.
+Picture readPictureData(const QByteArray &data, PictureFormat format);
+// The same with a smaller pixel limit (the fuzzer keeps its memory small).
+Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64_t maxPixels);
+
+// Tells the format by content: "BM" is a BMP, FF D8 a JPEG. Throws
+// tesserin::Error when the file cannot be read or is neither.
+PictureFormat sniffPictureFormat(const QString &path);
+
+// Write a picture file atomically (temporary file beside the target, renamed
+// over it when complete; a failure leaves the old file as it was). An empty
+// picture cannot be written and throws.
+void writeBmp(const QString &path, const Picture &picture);  // uncompressed, 24 bits per pixel
+void writeJpeg(const QString &path, const Picture &picture); // quality 90, baseline, float DCT
+void writePicture(const QString &path, const Picture &picture, PictureFormat format);
+
+// The file bytes the writers above produce, for tests and in-memory use.
+QByteArray encodeBmp(const Picture &picture);
+QByteArray encodeJpeg(const Picture &picture);
+
+} // namespace tesserin

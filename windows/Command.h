@@ -1,0 +1,30 @@
+#pragma once
+
+#include "windows/Dialogs.h"
+
+#include <QString>
+#include <exception>
+#include <new>
+#include <utility>
+
+class QWidget;
+
+namespace tesserin {
+
+// The general error handler: every command of every window runs inside it.
+// An error ends the command where it was raised; its message is shown in an
+// error box on the window and the program goes on. No exception ever crosses
+// Qt's event loop.
+template <typename F>
+void runCommand(QWidget *window, Dialogs &dialogs, F &&command)
+{
+    try {
+        std::forward<F>(command)();
+    } catch (const std::bad_alloc &) {
+        dialogs.error(window, QStringLiteral("メモリが足りません"));
+    } catch (const std::exception &e) {
+        dialogs.error(window, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace tesserin

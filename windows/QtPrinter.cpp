@@ -1,0 +1,65 @@
+#include "windows/QtPrinter.h"
+
+#include "base/Error.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace tesserin {
+
+bool hasDefaultPrinter()
+{
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
+void PaperSize(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw Error(QStringLiteral("デフォルト プリンタが存在しません"));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(info.printerName());
+    printer.setFullPage(false);
+    printer.setPageSize(QPageSize(paper));
+    printer.setPageOrientation(orientation);
+    printer.setCopyCount(1);
+}
+
+PrinterMetrics metricsOf(const QPrinter &printer)
+{
+    const int dpi = printer.resolution();
+    const QPageLayout layout = printer.pageLayout();
+    const QRect full = layout.fullRectPixels(dpi);
+    const QRect paint = layout.paintRectPixels(dpi);
+    PrinterMetrics m;
+    m.physicalOffsetX = paint.left() - full.left();
+    m.physicalOffsetY = paint.top() - full.top();
+    m.physicalWidth = full.width();
+    m.physicalHeight = full.height();
+    m.printableWidth = paint.width();
+    m.printableHeight = paint.height();
+    m.dpiX = dpi;
+    m.dpiY = dpi;
+    return m;
+}
+
+void printOnePage(QPrinter &printer, const PageDrawer &draw)
+{
+    const PrinterMetrics metrics = metricsOf(printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error(QStringLiteral("印刷を開始できません"));
+    // Without this Qt stores pictures as JPEG and enlarged pixels change colour.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    try {
+        draw(painter, metrics);
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw Error(QStringLiteral("印刷を終了できません"));
+}
+
+} // namespace tesserin

@@ -1,0 +1,323 @@
+#include "windows/TForm1.h"
+
+#include "windows/Command.h"
+#include "windows/CommandProgress.h"
+#include "windows/WindowPlacement.h"
+#include "colortext/CsvWriter.h"
+#include "workspace/IroHenkan.h"
+#include "workspace/ImagingCommands.h"
+#include "windows/TForm6.h"
+#include "ui_TForm1.h"
+#include "workspace/PictureCommands.h"
+#include "workspace/Workspace.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QPainter>
+#include <QShowEvent>
+
+namespace {
+
+const QString kOpenFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg");
+const QString kSaveFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg");
+const QString kCsvFilter = QStringLiteral("csvファイル|*.csv");
+
+tesserin::PictureFormat formatOf(int filterIndex)
+{
+    return filterIndex == 2 ? tesserin::PictureFormat::Jpeg : tesserin::PictureFormat::Bmp;
+}
+
+void setPixelSize(QWidget *widget, int pixels)
+{
+    QFont f = widget->font();
+    f.setPixelSize(pixels);
+    widget->setFont(f);
+}
+
+// Labels grow with their text, as their layout asks.
+void showNumber(QLabel *label, int value)
+{
+    label->setText(QString::number(value));
+    label->adjustSize();
+}
+
+} // namespace
+
+TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                              | Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::TForm1>()), m_ws(ws), m_dialogs(dialogs)
+{
+    m_ui->setupUi(this);
+    // The layout gives fonts in pixels; Designer only knows points.
+    setPixelSize(this, 12);
+    setPixelSize(m_ui->Label3, 15);
+    setPixelSize(m_ui->Label4, 16);
+
+    // The client area has a fixed size; the window is that plus its menu bar.
+    // The layout keeps the window at that size whatever height the style
+    // gives the menu bar once it is polished.
+    m_ui->centralwidget->setFixedSize(575, 414);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_method = new QButtonGroup(this);
+    m_method->addButton(m_ui->RadioGroup1Item0, 0);
+    m_method->addButton(m_ui->RadioGroup1Item1, 1);
+    m_colors = new QButtonGroup(this);
+    m_colors->addButton(m_ui->RadioGroup2Item0, 0);
+    m_colors->addButton(m_ui->RadioGroup2Item1, 1);
+
+    m_ui->centralwidget->installEventFilter(this);
+
+    connect(m_ui->N1, &QAction::triggered, this, &TForm1::N1Click);
+    connect(m_ui->N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(m_ui->Print1, &QAction::triggered, this, &TForm1::Print1Click);
+    connect(m_ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(m_ui->N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(m_ui->N8, &QAction::triggered, this, &TForm1::N8Click);
+    connect(m_ui->CSV2, &QAction::triggered, this, &TForm1::CSV2Click);
+    connect(m_ui->RGB1, &QAction::triggered, this, &TForm1::RGB1Click);
+    connect(m_ui->N7, &QAction::triggered, this, &TForm1::N7Click);
+    connect(m_ui->N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(m_ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(m_ui->Image1, &PictureView::mouseMoved, this, &TForm1::Image1MouseMove);
+    connect(m_ui->Image2, &PictureView::mouseMoved, this, &TForm1::Image1MouseMove);
+
+    // Other windows (the resize window, the one-color maker) change the
+    // pictures too; the main window follows the workspace, not the commands.
+    connect(&m_ws, &tesserin::Workspace::sizeTextChanged, this, [this](const QString &text) {
+        m_ui->Label2->setText(text);
+        m_ui->Label2->adjustSize();
+    });
+    connect(&m_ws, &tesserin::Workspace::picturesChanged, this, &TForm1::refreshPictures);
+    connect(&m_ws, &tesserin::Workspace::visibilityChanged, this, &TForm1::refreshPictures);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setWindows(QWidget *form2, QWidget *form3, QWidget *form4, QWidget *form5, QWidget *form6,
+                        QWidget *form7)
+{
+    m_form2 = form2;
+    m_form3 = form3;
+    m_form4 = form4;
+    m_form5 = form5;
+    m_form6 = form6;
+    m_form7 = form7;
+}
+
+void TForm1::FormCreate()
+{
+    m_ws.ImageHeight = 0;
+    m_ws.ImageWidth = 0;
+    refreshPictures();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Centred when it goes from hidden to shown, by its outer size; the
+    // window system's own show events (after minimizing) leave it where the
+    // user put it.
+    if (!event->spontaneous())
+        tesserin::centreOnScreen(this);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program at once, whatever other
+    // window is still shown.
+    event->accept();
+    for (QWidget *w : {m_form2, m_form3, m_form4, m_form5, m_form6, m_form7})
+        if (w)
+            w->hide();
+    QCoreApplication::quit();
+}
+
+void TForm1::refreshPictures()
+{
+    m_ui->Image1->setPicture(m_ws.Image1.image());
+    m_ui->Image2->setPicture(m_ws.Image2.image());
+    m_ui->Image3->setPicture(m_ws.Image3.image());
+    m_ui->Image1->setVisible(m_ws.image1Visible());
+    m_ui->Image2->setVisible(m_ws.image2Visible());
+    m_ui->Image3->setVisible(false);
+
+    // The scroll box scrolls over whatever is shown at its corner.
+    QSize extent(0, 0);
+    for (PictureView *v : {m_ui->Image1, m_ui->Image2})
+        if (v->isVisibleTo(m_ui->ScrollBox1Contents))
+            extent = extent.expandedTo(v->size());
+    m_ui->ScrollBox1Contents->resize(extent);
+}
+
+// ---- Picture files ----
+
+void TForm1::N1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const auto choice = m_dialogs.openFile(this, kOpenFilter, m_openFilterIndex, m_openPath);
+        if (!choice.accepted())
+            return;
+        m_openFilterIndex = choice.filterIndex;
+        m_openPath = choice.path;
+        tesserin::openPicture(m_ws, choice.path, formatOf(choice.filterIndex));
+        refreshPictures();
+    });
+}
+
+void TForm1::N2Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const auto choice =
+            m_dialogs.saveFile(this, kSaveFilter, m_saveFilterIndex, QStringLiteral("bmp"), m_savePath);
+        if (!choice.accepted())
+            return;
+        m_saveFilterIndex = choice.filterIndex;
+        m_savePath = choice.path;
+        tesserin::savePicture(m_ws, choice.path, formatOf(choice.filterIndex));
+    });
+}
+
+void TForm1::Button4Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        tesserin::restorePicture(m_ws);
+        refreshPictures();
+    });
+}
+
+// ---- Color operations ----
+
+void TForm1::Button1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        // A gray picture half made is still a picture; the conversion always
+        // runs to its end, so the dialog only shows how far it has come.
+        tesserin::CommandProgress progress(this, QStringLiteral("モノクロに変換しています…"), false);
+        tesserin::runMonochrome(m_ws, progress.callback());
+        refreshPictures();
+    });
+}
+
+void TForm1::Button2Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const auto method = m_method->checkedId() == 1 ? tesserin::ReductionMethod::Diffusion
+                                                       : tesserin::ReductionMethod::Simple;
+        const auto colors = m_colors->checkedId() == 1 ? tesserin::ReductionColors::Eight
+                                                       : tesserin::ReductionColors::BlackWhite;
+        tesserin::CommandProgress progress(this, QStringLiteral("減色しています…"), false);
+        tesserin::runReduction(m_ws, method, colors, progress.callback());
+        refreshPictures();
+    });
+}
+
+// ---- Color text ----
+
+void TForm1::CSV2Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        // The conversion runs before the dialog, so a cancelled export has
+        // still rebuilt the color text.
+        tesserin::IroHenkan(m_ws);
+        const auto choice = m_dialogs.saveFile(this, kCsvFilter, 1, QStringLiteral("csv"), m_csvPath);
+        if (!choice.accepted())
+            return;
+        m_csvPath = choice.path;
+        tesserin::CommandProgress progress(this, QStringLiteral("CSVファイルを書き出しています…"), true);
+        // A cancelled export leaves any old file of that name as it was.
+        tesserin::exportCsv(choice.path, m_ws.colorTextGrid, progress.callback());
+    });
+}
+
+void TForm1::N8Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        tesserin::IroHenkan(m_ws);
+        // The viewer shows itself and then fills its grid, also when it was
+        // already open.
+        if (auto *viewer = qobject_cast<TForm6 *>(m_form6))
+            viewer->showColorText();
+        else
+            tesserin::showWindow(m_form6);
+    });
+}
+
+// ---- Other windows ----
+
+void TForm1::N3Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form3); });
+}
+
+void TForm1::N4Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form2); });
+}
+
+void TForm1::RGB1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form4); });
+}
+
+void TForm1::N7Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form5); });
+}
+
+void TForm1::Print1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form7); });
+}
+
+void TForm1::Exit1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { close(); });
+}
+
+// ---- Pixel inspector ----
+
+void TForm1::Image1MouseMove(int x, int y)
+{
+    tesserin::runCommand(this, m_dialogs, [this, x, y] {
+        showNumber(m_ui->Label8, x + 1);
+        showNumber(m_ui->Label7, y + 1);
+        // The mode decides which picture is read, not the control that
+        // reported the move; outside the picture the read gives white.
+        const tesserin::Rgb c = m_ws.inspectedPicture().pixel(x, y);
+        showNumber(m_ui->Label10, c.r);
+        showNumber(m_ui->Label11, c.g);
+        showNumber(m_ui->Label12, c.b);
+        m_swatch = QColor(c.r, c.g, c.b);
+        m_ui->centralwidget->update(swatchRect());
+    });
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->centralwidget && event->type() == QEvent::Paint)
+        paintSwatch();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::paintSwatch()
+{
+    // Kept as state and painted with the client area, so the swatch survives
+    // whatever covers the window.
+    if (!m_swatch)
+        return;
+    QPainter painter(m_ui->centralwidget);
+    const QRect r = swatchRect();
+    painter.fillRect(r.adjusted(1, 1, -1, -1), *m_swatch);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+}

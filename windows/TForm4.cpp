@@ -1,0 +1,94 @@
+#include "windows/TForm4.h"
+
+#include "windows/Command.h"
+#include "windows/WindowPlacement.h"
+#include "imaging/IntegerText.h"
+#include "imaging/OneColorBitmap.h"
+#include "ui_TForm4.h"
+#include "workspace/Workspace.h"
+
+#include <QPainter>
+#include <QShowEvent>
+
+TForm4::TForm4(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::TForm4>()), m_dialogs(dialogs)
+{
+    m_ui->setupUi(this);
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    setFixedSize(338, 223);
+
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+    connect(m_ui->Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Form1Show();
+}
+
+void TForm4::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_swatch)
+        return;
+    QPainter painter(this);
+    const QRect r = swatchRect();
+    painter.fillRect(r, Qt::black);
+    painter.fillRect(r.adjusted(1, 1, -1, -1), *m_swatch);
+}
+
+void TForm4::Form1Show()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        m_ui->Edit1->setFocus();
+        m_ui->Edit1->clear();
+        m_ui->Edit2->clear();
+        m_ui->Edit3->clear();
+        tesserin::centreOnScreen(this);
+    });
+}
+
+void TForm4::Button1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        // Each value is kept as soon as it is read, before any check, so a
+        // later field that is not a number leaves the earlier ones stored.
+        m_colorR = tesserin::integerFromText(m_ui->Edit1->text());
+        m_colorG = tesserin::integerFromText(m_ui->Edit2->text());
+        m_colorB = tesserin::integerFromText(m_ui->Edit3->text());
+        for (int v : {m_colorR, m_colorG, m_colorB}) {
+            if (v < 0 || v > 255) {
+                m_dialogs.message(this, QStringLiteral("０から２５５のでの値を入力しください"));
+                return;
+            }
+        }
+        m_swatch = QColor(m_colorR, m_colorG, m_colorB);
+        update(swatchRect());
+    });
+}
+
+void TForm4::Button2Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const QImage picture = tesserin::oneColorPicture(m_colorR, m_colorG, m_colorB);
+        const auto choice = m_dialogs.saveFile(this, QStringLiteral("ビットマップ (*.bmp)|*.bmp"), 1,
+                                               QStringLiteral("bmp"), QString());
+        if (!choice.accepted())
+            return;
+        tesserin::writeOneColorBmp(picture, choice.path);
+    });
+}
+
+void TForm4::Button3Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { hide(); });
+}

@@ -1,0 +1,155 @@
+#include "windows/TForm5.h"
+
+#include "windows/Command.h"
+#include "windows/WindowPlacement.h"
+#include "imaging/IntegerText.h"
+#include "imaging/Stretch.h"
+#include "ui_TForm5.h"
+#include "workspace/Workspace.h"
+
+#include <QButtonGroup>
+#include <QShowEvent>
+
+TForm5::TForm5(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::TForm5>()), m_ws(ws), m_dialogs(dialogs)
+{
+    m_ui->setupUi(this);
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    QFont labelFont = f;
+    labelFont.setPixelSize(15);
+    m_ui->Label1->setFont(labelFont);
+    m_ui->Label2->setFont(labelFont);
+    setFixedSize(250, 205);
+
+    m_mode = new QButtonGroup(this);
+    m_mode->addButton(m_ui->RadioGroup1Item0, 0);
+    m_mode->addButton(m_ui->RadioGroup1Item1, 1);
+    if (QAbstractButton *b = m_mode->button(m_ws.ResizeMode()))
+        b->setChecked(true);
+
+    // The group is only a view of ResizeMode: the user's choice goes to the
+    // workspace, and every real change of the mode comes back through its
+    // signal, the same way as the main window's reset to 0.
+    connect(m_mode, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            tesserin::runCommand(this, m_dialogs, [this, id] { m_ws.setResizeMode(id); });
+    });
+    connect(&m_ws, &tesserin::Workspace::resizeModeChanged, this, &TForm5::followResizeMode);
+    connect(m_ui->Edit1, &QLineEdit::textChanged, this, &TForm5::Edit1Change);
+    connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TForm5::Edit2Change);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+}
+
+TForm5::~TForm5() = default;
+
+void TForm5::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm5::followResizeMode(int mode)
+{
+    if (QAbstractButton *b = m_mode->button(mode); b && !b->isChecked())
+        b->setChecked(true);
+    RadioGroup1Click();
+}
+
+void TForm5::FormShow()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        tesserin::centreOnScreen(this);
+        if (m_ws.ResizeMode() == 0) {
+            m_ui->Edit1->setText(QString::number(m_ws.Image1.width()));
+            m_ui->Edit2->setText(QString::number(m_ws.Image1.height()));
+            m_ui->Edit1->setEnabled(false);
+            m_ui->Edit2->setEnabled(false);
+        }
+    });
+}
+
+void TForm5::RadioGroup1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const bool enabled = m_ws.ResizeMode() != 0;
+        m_ui->Edit1->setEnabled(enabled);
+        m_ui->Edit2->setEnabled(enabled);
+    });
+}
+
+void TForm5::Edit1Change()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        sizeFieldChanged(m_ui->Edit1, m_ui->Edit2, m_ws.Image1.width(), m_ws.Image1.height());
+    });
+}
+
+void TForm5::Edit2Change()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        sizeFieldChanged(m_ui->Edit2, m_ui->Edit1, m_ws.Image1.height(), m_ws.Image1.width());
+    });
+}
+
+// Setting a field from here raises its change notification at once, inside
+// this call. SyncArmed decides whether that nested notification is processed
+// (to chain on past the limit) or swallowed (a plain partner update).
+void TForm5::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, int otherSide)
+{
+    if (!m_syncArmed) {
+        m_syncArmed = true;
+        return;
+    }
+    if (m_ws.ResizeMode() == 0 || !m_ui->CheckBox1->isChecked())
+        return;
+    if (own->text().isEmpty()) {
+        m_syncArmed = false;
+        partner->setText(QString());
+        return;
+    }
+    const int v = tesserin::integerFromText(own->text());
+    if (v > kLimit) {
+        m_syncArmed = true;
+        own->setText(QString::number(kLimit));
+        return;
+    }
+    const int p = tesserin::partnerSize(v, ownSide, otherSide);
+    if (p > kLimit) {
+        m_syncArmed = true;
+        partner->setText(QString::number(kLimit));
+        return;
+    }
+    m_syncArmed = false;
+    partner->setText(QString::number(p));
+}
+
+void TForm5::Button1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        if (m_ui->Edit1->text().isEmpty() || m_ui->Edit2->text().isEmpty())
+            return;
+        if (m_ws.ResizeMode() == 0) {
+            m_ws.Image2.clear();
+            m_ws.setVisibility(true, false);
+            m_ws.notifyPicturesChanged();
+            m_ui->Edit1->setText(QString::number(m_ws.Image1.width()));
+            m_ui->Edit2->setText(QString::number(m_ws.Image1.height()));
+            m_ws.refreshSize(m_ws.Image1.width(), m_ws.Image1.height());
+        } else {
+            const int w = tesserin::integerFromText(m_ui->Edit1->text());
+            const int h = tesserin::integerFromText(m_ui->Edit2->text());
+            // Stretch first: a refused size leaves the shown view as it was.
+            tesserin::Picture stretched = tesserin::stretchNearest(m_ws.Image1, w, h);
+            m_ws.Image2 = std::move(stretched);
+            m_ws.showStretchedView();
+            m_ws.notifyPicturesChanged();
+            m_ws.refreshSize(w, h);
+        }
+        hide();
+    });
+}

@@ -1,0 +1,359 @@
+#include "windows/TForm6.h"
+
+#include "windows/Command.h"
+#include "windows/CommandProgress.h"
+#include "windows/Dialogs.h"
+#include "windows/WindowPlacement.h"
+#include "windows/ChartGridModel.h"
+#include "print/ChartPage.h"
+#include "windows/QtPrinter.h"
+#include "base/Error.h"
+#include "workspace/Workspace.h"
+
+#include "ui_TForm6.h"
+
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrinter>
+#include <QShowEvent>
+#include <numeric>
+
+namespace {
+
+// Fixed cells take the system's inactive-caption gradient color.
+const QColor kFixedCells(215, 228, 242);
+// The preview area with its one-pixel frame, on the window's own surface.
+const QRect kPreviewFrame(QPoint(415, 15), QPoint(649, 329));
+
+int columnWidthFor(int mode)
+{
+    switch (mode) {
+    case 1:
+    case 2:
+        return 77;
+    case 3:
+        return 127;
+    default:
+        return 30;
+    }
+}
+
+} // namespace
+
+TForm6::TForm6(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_ws(ws), m_dialogs(dialogs), m_ui(std::make_unique<Ui::TForm6>())
+{
+    m_ui->setupUi(this);
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+    setFixedSize(661, 422);
+
+    m_model = new tesserin::ChartGridModel(this);
+    QTableView *grid = m_ui->StringGrid1;
+    grid->setModel(m_model);
+    grid->horizontalHeader()->setVisible(true);
+    grid->verticalHeader()->setVisible(true);
+    grid->horizontalHeader()->setMinimumSectionSize(10);
+    grid->verticalHeader()->setMinimumSectionSize(10);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setFixedWidth(30);
+    grid->horizontalHeader()->setFixedHeight(18);
+    grid->horizontalHeader()->setDefaultSectionSize(72);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_range = new QButtonGroup(this);
+    m_range->addButton(m_ui->RadioGroup1Item0, 0);
+    m_range->addButton(m_ui->RadioGroup1Item1, 1);
+
+    m_ui->PaintBox1->installEventFilter(this);
+
+    connect(m_ui->SpinEdit1, &QSpinBox::valueChanged, this, &TForm6::SpinEdit1OnChange);
+    connect(m_ui->SpinEdit2, &QSpinBox::valueChanged, this, &TForm6::SpinEdit2OnChange);
+    connect(m_range, &QButtonGroup::idClicked, this, &TForm6::RadioGroup1OnClick);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
+    connect(m_ui->Button3, &QPushButton::clicked, this, &TForm6::Button3Click);
+    connect(m_ui->Button4, &QPushButton::clicked, this, &TForm6::Button4Click);
+    // Choosing another page draws nothing until the preview is asked for,
+    // so SpinEdit3 and SpinEdit4 have no handlers.
+}
+
+TForm6::~TForm6() = default;
+
+void TForm6::showColorText()
+{
+    tesserin::showWindow(this);
+    fillGrid();
+    m_focusFrame = true;
+    update();
+}
+
+void TForm6::fillGrid()
+{
+    const int w = m_ws.ImageWidth;
+    const int h = m_ws.ImageHeight;
+    QHeaderView *columns = m_ui->StringGrid1->horizontalHeader();
+    if (w != 0 && h != 0) {
+        m_model->setGrid(m_ws.colorTextGrid, w, h);
+        columns->setDefaultSectionSize(columnWidthFor(m_ws.colorTextGrid.mode()));
+    } else {
+        m_model->setPlaceholder();
+        columns->setDefaultSectionSize(72);
+    }
+}
+
+void TForm6::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+        // The grid follows the conversion the window was opened for, also
+        // when it was shown by something other than showColorText().
+        fillGrid();
+    }
+}
+
+void TForm6::FormShow()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        tesserin::centreOnScreen(this);
+        const QString fixed = QStringLiteral("QHeaderView::section { background-color: %1; border: 0px; "
+                                             "border-right: 1px solid gray; border-bottom: 1px solid gray; }")
+                                  .arg(kFixedCells.name());
+        m_ui->StringGrid1->horizontalHeader()->setStyleSheet(fixed);
+        m_ui->StringGrid1->verticalHeader()->setStyleSheet(fixed);
+        if (m_range->checkedId() == 0) {
+            m_ui->SpinEdit1->setEnabled(false);
+            m_ui->SpinEdit2->setEnabled(false);
+            m_ui->SpinEdit3->setEnabled(false);
+            m_ui->SpinEdit4->setEnabled(false);
+        }
+        const int w = m_ws.ImageWidth;
+        const int h = m_ws.ImageHeight;
+        // A field's range never drops below 1, so a division count is never 0.
+        m_ui->SpinEdit1->setMaximum(std::max(h, 1));
+        m_ui->SpinEdit2->setMaximum(std::max(w, 1));
+        // The page maxima follow the current picture even when the division
+        // counts did not change since an earlier, larger one.
+        SpinEdit1OnChange();
+        SpinEdit2OnChange();
+        m_ui->RadioGroup1->setEnabled(h != 0 && w != 0);
+
+        m_ws.ColorCounts = (w != 0 && h != 0) ? tesserin::countChartNames(m_ws.colorTextGrid) : std::array<int, 8>{};
+        m_ws.ColorTotal = std::accumulate(m_ws.ColorCounts.begin(), m_ws.ColorCounts.end(), 0);
+
+        m_ui->Label9->setVisible(true);
+        showCounts(m_ws.ColorCounts);
+        m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(h));
+        m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(w));
+    });
+}
+
+void TForm6::showCounts(const std::array<int, 8> &counts)
+{
+    QLabel *labels[8] = {m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
+                         m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
+    static const char *const prefixes[8] = {"赤=", "青=", "黄=", "水=", "緑=", "白=", "黒=", "紫="};
+    for (int i = 0; i < 8; ++i)
+        labels[i]->setText(QString::fromUtf8(prefixes[i]) + QString::number(counts[static_cast<std::size_t>(i)]));
+}
+
+void TForm6::SpinEdit1OnChange()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const auto split = tesserin::chartSplit(m_ws.ImageWidth, m_ws.ImageHeight, 1, m_ui->SpinEdit1->value());
+        m_ui->SpinEdit4->setMaximum(split.pageRowCount);
+    });
+}
+
+void TForm6::SpinEdit2OnChange()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const auto split = tesserin::chartSplit(m_ws.ImageWidth, m_ws.ImageHeight, m_ui->SpinEdit2->value(), 1);
+        m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
+    });
+}
+
+void TForm6::RadioGroup1OnClick()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const bool part = m_range->checkedId() == 1;
+        if (!part) {
+            m_ui->SpinEdit1->setValue(1);
+            m_ui->SpinEdit2->setValue(1);
+            m_ui->SpinEdit3->setValue(1);
+            m_ui->SpinEdit4->setValue(1);
+        }
+        m_ui->SpinEdit1->setEnabled(part);
+        m_ui->SpinEdit2->setEnabled(part);
+        m_ui->SpinEdit3->setEnabled(part);
+        m_ui->SpinEdit4->setEnabled(part);
+        if (!part)
+            Insatu(Target::Preview);
+    });
+}
+
+void TForm6::Button1Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { close(); });
+}
+
+tesserin::ChartSettings TForm6::chartSettings() const
+{
+    tesserin::ChartSettings s;
+    s.rowDivisions = m_ui->SpinEdit1->value();
+    s.columnDivisions = m_ui->SpinEdit2->value();
+    s.pageColumn = m_ui->SpinEdit3->value();
+    s.pageRow = m_ui->SpinEdit4->value();
+    s.leftRightMargin = m_ui->SpinEdit5->value();
+    s.topBottomMargin = m_ui->SpinEdit6->value();
+    s.blackWhiteMarks = m_ui->CheckBox1->isChecked();
+    s.pageColumnMaximum = m_ui->SpinEdit3->maximum();
+    s.pageRowMaximum = m_ui->SpinEdit4->maximum();
+    return s;
+}
+
+bool TForm6::nothingToPrint() const
+{
+    return m_ws.ImageWidth == 0 || m_ws.ImageHeight == 0 || m_ws.ColorTotal == 0;
+}
+
+void TForm6::checkPageFits() const
+{
+    const auto g = tesserin::chartPageGeometry(m_ws.ImageWidth, m_ws.ImageHeight, chartSettings());
+    if (!tesserin::chartPageFits(g))
+        throw tesserin::Error(tesserin::chartPageTooDenseMessage());
+}
+
+bool TForm6::Insatu(Target target, QPainter *printerPainter, const tesserin::PrinterMetrics *metrics)
+{
+    if (nothingToPrint())
+        return false;
+    m_ui->Label9->setVisible(false);
+    // The preview area is blanked, also when the page goes to the printer.
+    m_preview = QPicture();
+    m_blankFrame = true;
+    m_focusFrame = true;
+    repaint();
+
+    const tesserin::RecordedChartPage page = tesserin::recordChartPage(
+        m_model->grid(), m_ws.ImageWidth, m_ws.ImageHeight, chartSettings());
+    m_ws.ColorCounts = page.result.counts;
+    showCounts(page.result.counts);
+    m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(page.result.geometry.shownRows));
+    m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(page.result.geometry.shownColumns));
+
+    if (target == Target::Printer) {
+        tesserin::playChartPage(*printerPainter, page.picture, *metrics);
+    } else {
+        m_preview = page.picture;
+        m_ui->PaintBox1->update();
+    }
+    return true;
+}
+
+void TForm6::Button2Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { Insatu(Target::Preview); });
+}
+
+bool TForm6::preparePrinter(QPrinter &printer)
+{
+    if (nothingToPrint())
+        return false;
+    checkPageFits();
+    tesserin::PaperSize(printer, QPageSize::A4, QPageLayout::Portrait);
+    return m_dialogs.print(this, printer);
+}
+
+void TForm6::printCurrentPage(QPrinter &printer)
+{
+    // The job's title names the page, so each sheet is told apart in the queue.
+    printer.setDocName(QStringLiteral("tesserin-chart-page%1-%2")
+                           .arg(m_ui->SpinEdit3->value())
+                           .arg(m_ui->SpinEdit4->value()));
+    tesserin::printOnePage(printer, [this](QPainter &painter, const tesserin::PrinterMetrics &metrics) {
+        Insatu(Target::Printer, &painter, &metrics);
+    });
+}
+
+void TForm6::Button3Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!preparePrinter(printer))
+            return;
+        printCurrentPage(printer);
+    });
+}
+
+void TForm6::Button4Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!preparePrinter(printer))
+            return;
+        const int sheets = m_ui->SpinEdit3->maximum() * m_ui->SpinEdit4->maximum();
+        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"),
+                                QStringLiteral("印刷しますか。用紙枚数は") + QString::number(sheets)
+                                    + QStringLiteral("枚です")))
+            return;
+
+        tesserin::CommandProgress progress(this, QStringLiteral("印刷しています…"), true);
+        const tesserin::Progress report = progress.callback();
+        const int pageRows = m_ui->SpinEdit4->maximum();
+        int done = 0;
+        for (int p = 1; p <= pageRows; ++p) {
+            const int pageColumns = m_ui->SpinEdit3->maximum();
+            for (int q = 1; q <= pageColumns; ++q) {
+                // Stopping is possible only between two documents.
+                if (!tesserin::report(report, done, sheets))
+                    return;
+                m_ui->SpinEdit3->setValue(q);
+                m_ui->SpinEdit4->setValue(p);
+                Insatu(Target::Preview);
+                printCurrentPage(printer);
+                ++done;
+            }
+        }
+        tesserin::report(report, done, sheets);
+    });
+}
+
+void TForm6::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_blankFrame && !m_focusFrame)
+        return;
+    QPainter painter(this);
+    if (m_blankFrame) {
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::white);
+        painter.drawRect(kPreviewFrame.adjusted(0, 0, -1, -1));
+    }
+    if (m_focusFrame) {
+        QPen dotted(Qt::black, 1, Qt::DotLine);
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(kPreviewFrame.adjusted(0, 0, -1, -1));
+    }
+}
+
+bool TForm6::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && !m_preview.isNull()) {
+        QPainter painter(m_ui->PaintBox1);
+        painter.fillRect(m_ui->PaintBox1->rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        tesserin::playChartPage(painter, m_preview, QSizeF(m_ui->PaintBox1->size()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,286 @@
+#include "windows/TForm7.h"
+
+#include "windows/Command.h"
+#include "windows/CommandProgress.h"
+#include "windows/Dialogs.h"
+#include "windows/WindowPlacement.h"
+#include "windows/QtPrinter.h"
+#include "ui_TForm7.h"
+#include "base/Error.h"
+#include "workspace/Workspace.h"
+
+#include <QButtonGroup>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QShowEvent>
+
+using namespace tesserin;
+
+TForm7::TForm7(Workspace &ws, Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_ws(ws), m_dialogs(dialogs), m_ui(std::make_unique<Ui::TForm7>())
+{
+    m_ui->setupUi(this);
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    setFixedSize(571, 492);
+    m_ui->GroupBox1->setStyleSheet(QStringLiteral("QGroupBox#GroupBox1::title { color: #008000; }"));
+    // The layout leaves the alignment unchosen; showing the window chooses it.
+    m_ui->ComboBox2->setCurrentIndex(-1);
+    m_ui->PaintBox1->installEventFilter(this);
+
+    m_range = new QButtonGroup(this);
+    m_range->addButton(m_ui->RadioGroup1Item0, 0);
+    m_range->addButton(m_ui->RadioGroup1Item1, 1);
+    m_numbers = new QButtonGroup(this);
+    m_numbers->addButton(m_ui->RadioGroup2Item0, 0);
+    m_numbers->addButton(m_ui->RadioGroup2Item1, 1);
+
+    connect(m_range, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            RadioGroup1Click(id);
+    });
+    connect(m_ui->SpinEdit1, &QSpinBox::valueChanged, this, &TForm7::SpinEdit1Change);
+    connect(m_ui->SpinEdit2, &QSpinBox::valueChanged, this, &TForm7::SpinEdit2Change);
+    // Choosing another tile draws nothing until a preview or print is asked
+    // for, so the page fields have no handlers.
+    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
+    connect(m_ui->Button3, &QPushButton::clicked, this, &TForm7::Button3Click);
+    connect(m_ui->Button4, &QPushButton::clicked, this, &TForm7::Button4Click);
+}
+
+TForm7::~TForm7() = default;
+
+void TForm7::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm7::FormShow()
+{
+    runCommand(this, m_dialogs, [this] {
+        centreOnScreen(this);
+        PreviewLeft = 135;
+        PreviewTop = 16;
+        m_ui->ComboBox2->setCurrentIndex(1);
+        m_tilePicture = m_ws.Image1;
+        if (m_range->checkedId() == 0)
+            for (QSpinBox *s : {m_ui->SpinEdit1, m_ui->SpinEdit2, m_ui->SpinEdit3, m_ui->SpinEdit4})
+                s->setEnabled(false);
+        // A maximum below the minimum would drag the minimum (and the value)
+        // down to 0; with no picture the count stays at 1 instead.
+        m_ui->SpinEdit1->setMaximum(std::max(m_ws.ImageWidth, 1));
+        m_ui->SpinEdit2->setMaximum(std::max(m_ws.ImageHeight, 1));
+        const bool landscape = m_ws.ImageWidth > m_ws.ImageHeight;
+        PreviewWidth = landscape ? 297 : 210;
+        PreviewHeight = landscape ? 210 : 297;
+        // The window is drawn anew on showing: no earlier preview survives.
+        m_preview = QImage();
+        placePreviewArea();
+    });
+}
+
+void TForm7::RadioGroup1Click(int index)
+{
+    const std::array<QSpinBox *, 4> fields{m_ui->SpinEdit1, m_ui->SpinEdit2, m_ui->SpinEdit3, m_ui->SpinEdit4};
+    if (index == 0) {
+        for (QSpinBox *s : fields)
+            s->setValue(1);
+        for (QSpinBox *s : fields)
+            s->setEnabled(false);
+        runCommand(this, m_dialogs, [this] { preview(); });
+    } else {
+        for (QSpinBox *s : fields)
+            s->setEnabled(true);
+    }
+}
+
+void TForm7::SpinEdit1Change(int value)
+{
+    m_ui->SpinEdit3->setMaximum(tilesNeeded(m_ws.ImageWidth, value));
+}
+
+void TForm7::SpinEdit2Change(int value)
+{
+    m_ui->SpinEdit4->setMaximum(tilesNeeded(m_ws.ImageHeight, value));
+}
+
+void TForm7::Button1Click()
+{
+    runCommand(this, m_dialogs, [this] { preview(); });
+}
+
+void TForm7::Button2Click()
+{
+    runCommand(this, m_dialogs, [this] {
+        preview();
+        if (!hasPicture())
+            return;
+        preparePrinter();
+        if (!m_dialogs.print(this, *m_printer))
+            return;
+        // The chosen printer's border may differ.
+        preview();
+        printSheet();
+        preview();
+    });
+}
+
+void TForm7::Button3Click()
+{
+    runCommand(this, m_dialogs, [this] {
+        if (!hasPicture())
+            return;
+        readSettings(); // a bad number size stops here, before any print job
+        preparePrinter();
+        if (!m_dialogs.print(this, *m_printer))
+            return;
+        if (m_range->checkedId() == 0) {
+            m_ui->SpinEdit3->setMaximum(1);
+            m_ui->SpinEdit4->setMaximum(1);
+        }
+        const int columns = m_ui->SpinEdit3->maximum();
+        const int rows = m_ui->SpinEdit4->maximum();
+        const qint64 sheets = qint64(columns) * rows;
+        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"),
+                                QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(sheets)))
+            return;
+
+        CommandProgress progress(this, QStringLiteral("印刷しています"), true);
+        const Progress report = progress.callback();
+        qint64 done = 0;
+        tesserin::report(report, done, sheets);
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                // The fields show which sheet is printing.
+                m_ui->SpinEdit3->setValue(column);
+                m_ui->SpinEdit4->setValue(row);
+                preview();
+                printSheet();
+                preview();
+                // Stopping is possible only between sheets: a job once begun
+                // is always ended.
+                if (!tesserin::report(report, ++done, sheets))
+                    return;
+            }
+        }
+    });
+}
+
+void TForm7::Button4Click()
+{
+    close();
+}
+
+bool TForm7::hasPicture() const
+{
+    return m_ws.ImageWidth > 0 && m_ws.ImageHeight > 0 && !m_ws.Image1.isEmpty();
+}
+
+TForm7::Settings TForm7::readSettings() const
+{
+    Settings s;
+    s.grid = tileGrid(m_ws.Image1.width(), m_ws.Image1.height(), m_ui->SpinEdit1->value(), m_ui->SpinEdit2->value());
+    s.sheet.column = m_ui->SpinEdit3->value();
+    s.sheet.row = m_ui->SpinEdit4->value();
+    if (m_numbers->checkedId() == 0) {
+        const auto size = parseNumberSize(m_ui->ComboBox3->currentText());
+        if (!size)
+            throw Error(QStringLiteral("番号文字サイズは1から20の整数で指定してください"));
+        const QScreen *s0 = screen();
+        s.sheet.numberPixels = numberPixelSize(*size, s0 ? s0->logicalDotsPerInchY() : logicalDpiY());
+    }
+    s.align = tileAlignFromIndex(m_ui->ComboBox2->currentIndex());
+    return s;
+}
+
+QPrinter &TForm7::currentPrinter()
+{
+    // Every drawing reads the printer's values, so without a default printer
+    // even the preview cannot be drawn.
+    if (!hasDefaultPrinter())
+        throw Error(QStringLiteral("デフォルト プリンタが存在しません"));
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void TForm7::preparePrinter()
+{
+    QPrinter &printer = currentPrinter();
+    const int paper = m_ui->ComboBox1->currentIndex();
+    const QPageSize::PageSizeId id = paper >= 0 ? tilePapers()[paper].pageSize : printer.pageLayout().pageSize().id();
+    // The sheet turns with the whole picture, not with the tile.
+    const auto orientation = m_ws.ImageHeight < m_ws.ImageWidth ? QPageLayout::Landscape : QPageLayout::Portrait;
+    PaperSize(printer, id, orientation);
+}
+
+void TForm7::preview()
+{
+    if (!hasPicture())
+        return;
+    m_preview = QImage();
+    update();
+    const Settings s = readSettings();
+    const PrinterMetrics metrics = metricsOf(currentPrinter());
+    m_tilePicture = makeTilePicture(m_ws.Image1, s.grid, s.sheet);
+
+    const int paper = m_ui->ComboBox1->currentIndex();
+    const std::optional<QSize> paperMm =
+        paper >= 0 ? std::optional<QSize>(tilePapers()[paper].portraitMm) : std::nullopt;
+    const TilePreview layout =
+        previewLayout(s.grid.tileSize(), paperMm, QSize(PreviewWidth, PreviewHeight), metrics, s.align);
+    PreviewWidth = layout.outline.width();
+    PreviewHeight = layout.outline.height();
+    placePreviewArea();
+
+    QImage image(layout.outline, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawTileSheet(painter, m_ws.Image1, s.grid, s.sheet, layout.picture);
+    painter.end();
+    m_preview = image;
+    m_ui->PaintBox1->update();
+}
+
+void TForm7::printSheet()
+{
+    const Settings s = readSettings();
+    printOnePage(*m_printer, [&](QPainter &painter, const PrinterMetrics &metrics) {
+        const QRect target = sheetRect(s.grid.tileSize(), QSize(metrics.printableWidth, metrics.printableHeight), s.align);
+        drawTileSheet(painter, m_ws.Image1, s.grid, s.sheet, target);
+    });
+}
+
+void TForm7::placePreviewArea()
+{
+    m_ui->PaintBox1->setGeometry(PreviewLeft, PreviewTop, PreviewWidth, PreviewHeight);
+    update();
+}
+
+void TForm7::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (PreviewWidth <= 0 || PreviewHeight <= 0)
+        return;
+    // The paper outline: a dotted line one pixel outside the preview area.
+    QPainter painter(this);
+    QPen pen(Qt::black, 0, Qt::CustomDashLine);
+    pen.setDashPattern({1, 1});
+    painter.setPen(pen);
+    painter.drawRect(QRect(PreviewLeft - 1, PreviewTop - 1, PreviewWidth + 1, PreviewHeight + 1));
+}
+
+bool TForm7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && !m_preview.isNull()) {
+        QPainter painter(m_ui->PaintBox1);
+        painter.drawImage(0, 0, m_preview);
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "print/TileDrawing.h"
+#include "print/TileLayout.h"
+#include "picture/Picture.h"
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+class QButtonGroup;
+class QPrinter;
+
+namespace Ui {
+class TForm7;
+}
+namespace tesserin {
+class Workspace;
+class Dialogs;
+}
+
+// The picture print window: divides the working picture into tiles and
+// previews or prints them one tile per sheet, the preview at one pixel per
+// millimetre of paper.
+class TForm7 : public QWidget {
+    Q_OBJECT
+public:
+    TForm7(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TForm7() override;
+
+    // The preview area in client pixels (millimetres of paper); 0 until the
+    // window is first shown.
+    int PreviewLeft = 0;
+    int PreviewTop = 0;
+    int PreviewWidth = 0;
+    int PreviewHeight = 0;
+
+    // The tile picture of the last drawing (a copy of the working picture
+    // right after the window is shown).
+    const tesserin::Picture &tilePicture() const { return m_tilePicture; }
+    // What the preview area shows now (transparent where nothing is drawn;
+    // null after a repaint removed it).
+    const QImage &previewImage() const { return m_preview; }
+
+    // The handlers, under their window names.
+    void FormShow();
+    void RadioGroup1Click(int index);
+    void SpinEdit1Change(int value);
+    void SpinEdit2Change(int value);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Settings {
+        tesserin::TileGrid grid;
+        tesserin::TileSheet sheet;
+        tesserin::TileAlign align = tesserin::TileAlign::None;
+    };
+    bool hasPicture() const;
+    Settings readSettings() const;
+    QPrinter &currentPrinter();
+    void preparePrinter();
+    void preview();
+    void printSheet();
+    void placePreviewArea();
+
+    tesserin::Workspace &m_ws;
+    tesserin::Dialogs &m_dialogs;
+    std::unique_ptr<Ui::TForm7> m_ui;
+    QButtonGroup *m_range = nullptr;
+    QButtonGroup *m_numbers = nullptr;
+    tesserin::Picture m_tilePicture;
+    QImage m_preview;
+    std::unique_ptr<QPrinter> m_printer;
+};

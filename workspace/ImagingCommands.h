@@ -1,0 +1,19 @@
+#pragma once
+
+#include "imaging/Reduction.h"
+#include "base/Progress.h"
+#include "workspace/Workspace.h"
+
+namespace tesserin {
+
+// The main window's "実行": reduces the working picture in place, then shows
+// it (the resize mode goes back to 0) and refreshes the size text with its
+// size, also when no picture is open (0×0).
+void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors, const Progress &progress = {});
+
+// The main window's "モノクロ変換": turns the working picture gray in place;
+// shows it (resize mode 0) only when a pixel was visited, and refreshes the
+// size text in every case.
+void runMonochrome(Workspace &ws, const Progress &progress = {});
+
+} // namespace tesserin

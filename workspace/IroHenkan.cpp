@@ -1,0 +1,12 @@
+#include "workspace/IroHenkan.h"
+
+#include "workspace/Workspace.h"
+
+namespace tesserin {
+
+void IroHenkan(Workspace &ws)
+{
+    ws.colorTextGrid = ColorTextGrid(ws.Image1, ws.ImageWidth, ws.ImageHeight, ws.ColorTextMode);
+}
+
+} // namespace tesserin
