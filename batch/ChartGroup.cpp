@@ -54,7 +54,7 @@ public:
         m_options.rowDivisions = context.divisions.height();
         // Like the viewer: the color text made anew from the working picture.
         IroHenkan(context.ws);
-        writeChartPdf(m_path, context.ws.colorTextGrid, context.ws.ImageWidth, context.ws.ImageHeight, m_options);
+        writeChartPdf(m_path, context.ws.colorTextGrid(), context.ws.ImageWidth(), context.ws.ImageHeight(), m_options);
     }
 
 private:

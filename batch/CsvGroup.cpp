@@ -32,11 +32,11 @@ public:
     void run(BatchContext &context) override
     {
         // The mode is the setting later outputs read as well.
-        context.ws.ColorTextMode = m_mode;
+        context.ws.setColorTextMode(m_mode);
         if (m_path.isEmpty())
             return;
         IroHenkan(context.ws);
-        exportCsv(m_path, context.ws.colorTextGrid);
+        exportCsv(m_path, context.ws.colorTextGrid());
     }
 
 private:

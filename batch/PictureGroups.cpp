@@ -1,8 +1,7 @@
 #include "batch/BatchGroup.h"
 
-#include "imaging/Monochrome.h"
-#include "imaging/Reduction.h"
 #include "imaging/Stretch.h"
+#include "workspace/ImagingCommands.h"
 #include "workspace/PictureCommands.h"
 
 #include <QCommandLineParser>
@@ -48,7 +47,7 @@ public:
         // Nothing here restores the opened picture, so the loaded copy is let
         // go: the operations then change the pixels in place instead of first
         // copying the whole picture.
-        context.ws.Image3.clear();
+        context.ws.dropImage3();
     }
 
 private:
@@ -65,8 +64,8 @@ public:
     void read(const QCommandLineParser &parser) override { m_on = parser.isSet(kGray); }
     void run(BatchContext &context) override
     {
-        if (m_on && toMonochrome(context.ws.Image1))
-            context.ws.showWorkingPicture();
+        if (m_on)
+            runMonochrome(context.ws);
     }
 
 private:
@@ -99,8 +98,7 @@ public:
     {
         if (!m_on)
             return;
-        reduceColors(context.ws.Image1, m_method, m_colors);
-        context.ws.showWorkingPicture();
+        runReduction(context.ws, m_method, m_colors);
     }
 
 private:
@@ -142,12 +140,10 @@ public:
         int width = m_width;
         int height = m_height;
         if (height == 0)
-            lock(width, height, ws.Image1.width(), ws.Image1.height());
+            lock(width, height, ws.Image1().width(), ws.Image1().height());
         else if (width == 0)
-            lock(height, width, ws.Image1.height(), ws.Image1.width());
-        ws.Image2 = stretchNearest(ws.Image1, width, height);
-        ws.showStretchedView();
-        ws.refreshSize(width, height);
+            lock(height, width, ws.Image1().height(), ws.Image1().width());
+        runStretch(ws, width, height);
     }
 
 private:

@@ -58,7 +58,7 @@ public:
         m_options.columns = context.divisions.width();
         m_options.rows = context.divisions.height();
         // The working picture at its own size, never the stretched view.
-        writeTilesPdf(m_path, context.ws.Image1, m_options);
+        writeTilesPdf(m_path, context.ws.Image1(), m_options);
     }
 
 private:

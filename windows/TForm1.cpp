@@ -115,8 +115,7 @@ void TForm1::setWindows(QWidget *form2, QWidget *form3, QWidget *form4, QWidget 
 
 void TForm1::FormCreate()
 {
-    m_ws.ImageHeight = 0;
-    m_ws.ImageWidth = 0;
+    // ImageWidth and ImageHeight start at 0 in the workspace itself.
     refreshPictures();
 }
 
@@ -143,9 +142,9 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::refreshPictures()
 {
-    m_ui->Image1->setPicture(m_ws.Image1.image());
-    m_ui->Image2->setPicture(m_ws.Image2.image());
-    m_ui->Image3->setPicture(m_ws.Image3.image());
+    m_ui->Image1->setPicture(m_ws.Image1().image());
+    m_ui->Image2->setPicture(m_ws.Image2().image());
+    m_ui->Image3->setPicture(m_ws.Image3().image());
     m_ui->Image1->setVisible(m_ws.image1Visible());
     m_ui->Image2->setVisible(m_ws.image2Visible());
     m_ui->Image3->setVisible(false);
@@ -234,7 +233,7 @@ void TForm1::CSV2Click()
         m_csvPath = choice.path;
         tesserin::CommandProgress progress(this, QStringLiteral("CSVファイルを書き出しています…"), true);
         // A cancelled export leaves any old file of that name as it was.
-        tesserin::exportCsv(choice.path, m_ws.colorTextGrid, progress.callback());
+        tesserin::exportCsv(choice.path, m_ws.colorTextGrid(), progress.callback());
     });
 }
 

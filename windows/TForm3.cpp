@@ -24,14 +24,14 @@ TForm3::TForm3(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     m_items->addButton(m_ui->RadioGroup1Item1, 1);
     m_items->addButton(m_ui->RadioGroup1Item2, 2);
     m_items->addButton(m_ui->RadioGroup1Item3, 3);
-    if (QAbstractButton *b = m_items->button(m_ws.ColorTextMode))
+    if (QAbstractButton *b = m_items->button(m_ws.ColorTextMode()))
         b->setChecked(true);
 
     // The workspace holds the selected item itself: the conversion reads it
     // whenever it runs, so the selection counts from the moment it is made.
     connect(m_items, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
-            m_ws.ColorTextMode = id;
+            m_ws.setColorTextMode(id);
     });
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
 }

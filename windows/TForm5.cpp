@@ -4,6 +4,7 @@
 #include "windows/WindowPlacement.h"
 #include "imaging/IntegerText.h"
 #include "imaging/Stretch.h"
+#include "workspace/ImagingCommands.h"
 #include "ui_TForm5.h"
 #include "workspace/Workspace.h"
 
@@ -65,8 +66,8 @@ void TForm5::FormShow()
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::centreOnScreen(this);
         if (m_ws.ResizeMode() == 0) {
-            m_ui->Edit1->setText(QString::number(m_ws.Image1.width()));
-            m_ui->Edit2->setText(QString::number(m_ws.Image1.height()));
+            m_ui->Edit1->setText(QString::number(m_ws.Image1().width()));
+            m_ui->Edit2->setText(QString::number(m_ws.Image1().height()));
             m_ui->Edit1->setEnabled(false);
             m_ui->Edit2->setEnabled(false);
         }
@@ -85,14 +86,14 @@ void TForm5::RadioGroup1Click()
 void TForm5::Edit1Change()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        sizeFieldChanged(m_ui->Edit1, m_ui->Edit2, m_ws.Image1.width(), m_ws.Image1.height());
+        sizeFieldChanged(m_ui->Edit1, m_ui->Edit2, m_ws.Image1().width(), m_ws.Image1().height());
     });
 }
 
 void TForm5::Edit2Change()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        sizeFieldChanged(m_ui->Edit2, m_ui->Edit1, m_ws.Image1.height(), m_ws.Image1.width());
+        sizeFieldChanged(m_ui->Edit2, m_ui->Edit1, m_ws.Image1().height(), m_ws.Image1().width());
     });
 }
 
@@ -134,21 +135,13 @@ void TForm5::Button1Click()
         if (m_ui->Edit1->text().isEmpty() || m_ui->Edit2->text().isEmpty())
             return;
         if (m_ws.ResizeMode() == 0) {
-            m_ws.Image2.clear();
-            m_ws.setVisibility(true, false);
-            m_ws.notifyPicturesChanged();
-            m_ui->Edit1->setText(QString::number(m_ws.Image1.width()));
-            m_ui->Edit2->setText(QString::number(m_ws.Image1.height()));
-            m_ws.refreshSize(m_ws.Image1.width(), m_ws.Image1.height());
+            tesserin::showActualSize(m_ws);
+            m_ui->Edit1->setText(QString::number(m_ws.Image1().width()));
+            m_ui->Edit2->setText(QString::number(m_ws.Image1().height()));
         } else {
             const int w = tesserin::integerFromText(m_ui->Edit1->text());
             const int h = tesserin::integerFromText(m_ui->Edit2->text());
-            // Stretch first: a refused size leaves the shown view as it was.
-            tesserin::Picture stretched = tesserin::stretchNearest(m_ws.Image1, w, h);
-            m_ws.Image2 = std::move(stretched);
-            m_ws.showStretchedView();
-            m_ws.notifyPicturesChanged();
-            m_ws.refreshSize(w, h);
+            tesserin::runStretch(m_ws, w, h);
         }
         hide();
     });

@@ -96,12 +96,12 @@ void TForm6::showColorText()
 
 void TForm6::fillGrid()
 {
-    const int w = m_ws.ImageWidth;
-    const int h = m_ws.ImageHeight;
+    const int w = m_ws.ImageWidth();
+    const int h = m_ws.ImageHeight();
     QHeaderView *columns = m_ui->StringGrid1->horizontalHeader();
     if (w != 0 && h != 0) {
-        m_model->setGrid(m_ws.colorTextGrid, w, h);
-        columns->setDefaultSectionSize(columnWidthFor(m_ws.colorTextGrid.mode()));
+        m_model->setGrid(m_ws.colorTextGrid(), w, h);
+        columns->setDefaultSectionSize(columnWidthFor(m_ws.colorTextGrid().mode()));
     } else {
         m_model->setPlaceholder();
         columns->setDefaultSectionSize(72);
@@ -134,8 +134,8 @@ void TForm6::FormShow()
             m_ui->SpinEdit3->setEnabled(false);
             m_ui->SpinEdit4->setEnabled(false);
         }
-        const int w = m_ws.ImageWidth;
-        const int h = m_ws.ImageHeight;
+        const int w = m_ws.ImageWidth();
+        const int h = m_ws.ImageHeight();
         // A field's range never drops below 1, so a division count is never 0.
         m_ui->SpinEdit1->setMaximum(std::max(h, 1));
         m_ui->SpinEdit2->setMaximum(std::max(w, 1));
@@ -145,7 +145,7 @@ void TForm6::FormShow()
         SpinEdit2OnChange();
         m_ui->RadioGroup1->setEnabled(h != 0 && w != 0);
 
-        m_ws.ColorCounts = (w != 0 && h != 0) ? tesserin::countChartNames(m_ws.colorTextGrid) : std::array<int, 8>{};
+        m_ws.ColorCounts = (w != 0 && h != 0) ? tesserin::countChartNames(m_ws.colorTextGrid()) : std::array<int, 8>{};
         m_ws.ColorTotal = std::accumulate(m_ws.ColorCounts.begin(), m_ws.ColorCounts.end(), 0);
 
         m_ui->Label9->setVisible(true);
@@ -167,7 +167,7 @@ void TForm6::showCounts(const std::array<int, 8> &counts)
 void TForm6::SpinEdit1OnChange()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto split = tesserin::chartSplit(m_ws.ImageWidth, m_ws.ImageHeight, 1, m_ui->SpinEdit1->value());
+        const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), 1, m_ui->SpinEdit1->value());
         m_ui->SpinEdit4->setMaximum(split.pageRowCount);
     });
 }
@@ -175,7 +175,7 @@ void TForm6::SpinEdit1OnChange()
 void TForm6::SpinEdit2OnChange()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto split = tesserin::chartSplit(m_ws.ImageWidth, m_ws.ImageHeight, m_ui->SpinEdit2->value(), 1);
+        const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), m_ui->SpinEdit2->value(), 1);
         m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
     });
 }
@@ -221,12 +221,12 @@ tesserin::ChartSettings TForm6::chartSettings() const
 
 bool TForm6::nothingToPrint() const
 {
-    return m_ws.ImageWidth == 0 || m_ws.ImageHeight == 0 || m_ws.ColorTotal == 0;
+    return m_ws.ImageWidth() == 0 || m_ws.ImageHeight() == 0 || m_ws.ColorTotal == 0;
 }
 
 void TForm6::checkPageFits() const
 {
-    const auto g = tesserin::chartPageGeometry(m_ws.ImageWidth, m_ws.ImageHeight, chartSettings());
+    const auto g = tesserin::chartPageGeometry(m_ws.ImageWidth(), m_ws.ImageHeight(), chartSettings());
     if (!tesserin::chartPageFits(g))
         throw tesserin::Error(tesserin::chartPageTooDenseMessage());
 }
@@ -243,7 +243,7 @@ bool TForm6::Insatu(Target target, QPainter *printerPainter, const tesserin::Pri
     repaint();
 
     const tesserin::RecordedChartPage page = tesserin::recordChartPage(
-        m_model->grid(), m_ws.ImageWidth, m_ws.ImageHeight, chartSettings());
+        m_model->grid(), m_ws.ImageWidth(), m_ws.ImageHeight(), chartSettings());
     m_ws.ColorCounts = page.result.counts;
     showCounts(page.result.counts);
     m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(page.result.geometry.shownRows));

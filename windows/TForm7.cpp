@@ -68,15 +68,15 @@ void TForm7::FormShow()
         PreviewLeft = 135;
         PreviewTop = 16;
         m_ui->ComboBox2->setCurrentIndex(1);
-        m_tilePicture = m_ws.Image1;
+        m_tilePicture = m_ws.Image1();
         if (m_range->checkedId() == 0)
             for (QSpinBox *s : {m_ui->SpinEdit1, m_ui->SpinEdit2, m_ui->SpinEdit3, m_ui->SpinEdit4})
                 s->setEnabled(false);
         // A maximum below the minimum would drag the minimum (and the value)
         // down to 0; with no picture the count stays at 1 instead.
-        m_ui->SpinEdit1->setMaximum(std::max(m_ws.ImageWidth, 1));
-        m_ui->SpinEdit2->setMaximum(std::max(m_ws.ImageHeight, 1));
-        const bool landscape = m_ws.ImageWidth > m_ws.ImageHeight;
+        m_ui->SpinEdit1->setMaximum(std::max(m_ws.ImageWidth(), 1));
+        m_ui->SpinEdit2->setMaximum(std::max(m_ws.ImageHeight(), 1));
+        const bool landscape = m_ws.ImageWidth() > m_ws.ImageHeight();
         PreviewWidth = landscape ? 297 : 210;
         PreviewHeight = landscape ? 210 : 297;
         // The window is drawn anew on showing: no earlier preview survives.
@@ -102,12 +102,12 @@ void TForm7::RadioGroup1Click(int index)
 
 void TForm7::SpinEdit1Change(int value)
 {
-    m_ui->SpinEdit3->setMaximum(tilesNeeded(m_ws.ImageWidth, value));
+    m_ui->SpinEdit3->setMaximum(tilesNeeded(m_ws.ImageWidth(), value));
 }
 
 void TForm7::SpinEdit2Change(int value)
 {
-    m_ui->SpinEdit4->setMaximum(tilesNeeded(m_ws.ImageHeight, value));
+    m_ui->SpinEdit4->setMaximum(tilesNeeded(m_ws.ImageHeight(), value));
 }
 
 void TForm7::Button1Click()
@@ -179,13 +179,13 @@ void TForm7::Button4Click()
 
 bool TForm7::hasPicture() const
 {
-    return m_ws.ImageWidth > 0 && m_ws.ImageHeight > 0 && !m_ws.Image1.isEmpty();
+    return m_ws.ImageWidth() > 0 && m_ws.ImageHeight() > 0 && !m_ws.Image1().isEmpty();
 }
 
 TForm7::Settings TForm7::readSettings() const
 {
     Settings s;
-    s.grid = tileGrid(m_ws.Image1.width(), m_ws.Image1.height(), m_ui->SpinEdit1->value(), m_ui->SpinEdit2->value());
+    s.grid = tileGrid(m_ws.Image1().width(), m_ws.Image1().height(), m_ui->SpinEdit1->value(), m_ui->SpinEdit2->value());
     s.sheet.column = m_ui->SpinEdit3->value();
     s.sheet.row = m_ui->SpinEdit4->value();
     if (m_numbers->checkedId() == 0) {
@@ -216,7 +216,7 @@ void TForm7::preparePrinter()
     const int paper = m_ui->ComboBox1->currentIndex();
     const QPageSize::PageSizeId id = paper >= 0 ? tilePapers()[paper].pageSize : printer.pageLayout().pageSize().id();
     // The sheet turns with the whole picture, not with the tile.
-    const auto orientation = m_ws.ImageHeight < m_ws.ImageWidth ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const auto orientation = m_ws.ImageHeight() < m_ws.ImageWidth() ? QPageLayout::Landscape : QPageLayout::Portrait;
     PaperSize(printer, id, orientation);
 }
 
@@ -228,7 +228,7 @@ void TForm7::preview()
     update();
     const Settings s = readSettings();
     const PrinterMetrics metrics = metricsOf(currentPrinter());
-    m_tilePicture = makeTilePicture(m_ws.Image1, s.grid, s.sheet);
+    m_tilePicture = makeTilePicture(m_ws.Image1(), s.grid, s.sheet);
 
     const int paper = m_ui->ComboBox1->currentIndex();
     const std::optional<QSize> paperMm =
@@ -242,7 +242,7 @@ void TForm7::preview()
     QImage image(layout.outline, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawTileSheet(painter, m_ws.Image1, s.grid, s.sheet, layout.picture);
+    drawTileSheet(painter, m_ws.Image1(), s.grid, s.sheet, layout.picture);
     painter.end();
     m_preview = image;
     m_ui->PaintBox1->update();
@@ -253,7 +253,7 @@ void TForm7::printSheet()
     const Settings s = readSettings();
     printOnePage(*m_printer, [&](QPainter &painter, const PrinterMetrics &metrics) {
         const QRect target = sheetRect(s.grid.tileSize(), QSize(metrics.printableWidth, metrics.printableHeight), s.align);
-        drawTileSheet(painter, m_ws.Image1, s.grid, s.sheet, target);
+        drawTileSheet(painter, m_ws.Image1(), s.grid, s.sheet, target);
     });
 }
 

@@ -1,24 +1,39 @@
 #include "workspace/ImagingCommands.h"
 
 #include "imaging/Monochrome.h"
+#include "imaging/Stretch.h"
 
 namespace tesserin {
 
 void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors, const Progress &progress)
 {
-    reduceColors(ws.Image1, method, colors, progress);
+    ws.changeImage1([&](Picture &picture) { reduceColors(picture, method, colors, progress); });
     ws.showWorkingPicture();
-    ws.refreshSize(ws.Image1.width(), ws.Image1.height());
-    ws.notifyPicturesChanged();
+    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
 }
 
 void runMonochrome(Workspace &ws, const Progress &progress)
 {
-    if (toMonochrome(ws.Image1, progress)) {
+    bool visited = false;
+    ws.changeImage1([&](Picture &picture) { visited = toMonochrome(picture, progress); });
+    if (visited)
         ws.showWorkingPicture();
-        ws.notifyPicturesChanged();
-    }
-    ws.refreshSize(ws.Image1.width(), ws.Image1.height());
+    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
+}
+
+void runStretch(Workspace &ws, int width, int height)
+{
+    // Stretch first: a refused size leaves the shown view as it was.
+    ws.setImage2(stretchNearest(ws.Image1(), width, height));
+    ws.showStretchedView();
+    ws.refreshSize(width, height);
+}
+
+void showActualSize(Workspace &ws)
+{
+    ws.setImage2(Picture());
+    ws.setVisibility(true, false);
+    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
 }
 
 } // namespace tesserin

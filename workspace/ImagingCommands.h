@@ -16,4 +16,14 @@ void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors,
 // size text in every case.
 void runMonochrome(Workspace &ws, const Progress &progress = {});
 
+// The resize window's "OK" in "拡大率の指定" mode: stretches the working
+// picture to width x height as the stretched view, shows it and refreshes the
+// size text with the new size. A refused size throws tesserin::Error and
+// leaves the shown view as it was.
+void runStretch(Workspace &ws, int width, int height);
+
+// The resize window's "OK" in "等倍" mode: drops the stretched view and shows
+// the working picture (the mode stays), and refreshes the size text.
+void showActualSize(Workspace &ws);
+
 } // namespace tesserin

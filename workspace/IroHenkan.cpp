@@ -6,7 +6,7 @@ namespace tesserin {
 
 void IroHenkan(Workspace &ws)
 {
-    ws.colorTextGrid = ColorTextGrid(ws.Image1, ws.ImageWidth, ws.ImageHeight, ws.ColorTextMode);
+    ws.setColorTextGrid(ColorTextGrid(ws.Image1(), ws.ImageWidth(), ws.ImageHeight(), ws.ColorTextMode()));
 }
 
 } // namespace tesserin

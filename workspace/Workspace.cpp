@@ -4,6 +4,33 @@ namespace tesserin {
 
 Workspace::Workspace(QObject *parent) : QObject(parent) {}
 
+void Workspace::setOpenedPicture(const Picture &picture)
+{
+    m_image1 = picture;
+    m_image3 = picture;
+    m_imageWidth = picture.width();
+    m_imageHeight = picture.height();
+    emit picturesChanged();
+}
+
+void Workspace::setImage1(Picture picture)
+{
+    m_image1 = std::move(picture);
+    emit picturesChanged();
+}
+
+void Workspace::setImage2(Picture picture)
+{
+    m_image2 = std::move(picture);
+    emit picturesChanged();
+}
+
+void Workspace::dropImage3()
+{
+    m_image3.clear();
+    emit picturesChanged();
+}
+
 void Workspace::setResizeMode(int mode)
 {
     if (mode == m_resizeMode)

@@ -14,21 +14,45 @@ namespace tesserin {
 // the resize mode, the color text setting and its last conversion, and the
 // viewer's counts. main.cpp builds one and hands it to every window; the
 // windows follow it through the signals.
+//
+// The pictures are private: every change goes through a setter that tells
+// the windows, so no command can change a picture and forget to say so.
 class Workspace : public QObject {
     Q_OBJECT
 public:
     explicit Workspace(QObject *parent = nullptr);
 
     // The working picture, the stretched view and the loaded copy.
-    Picture Image1;
-    Picture Image2;
-    Picture Image3;
+    const Picture &Image1() const { return m_image1; }
+    const Picture &Image2() const { return m_image2; }
+    const Picture &Image3() const { return m_image3; }
+
+    // The size of the picture as opened; 0 until a picture is opened.
+    int ImageWidth() const { return m_imageWidth; }
+    int ImageHeight() const { return m_imageHeight; }
+
+    // A newly opened picture: the working picture and the loaded copy (both
+    // share the pixels until one is changed), ImageWidth and ImageHeight.
+    void setOpenedPicture(const Picture &picture);
+    void setImage1(Picture picture);
+    void setImage2(Picture picture);
+    // Lets go of the loaded copy, for a run that never restores it: the
+    // working picture is then changed in place instead of copied first.
+    void dropImage3();
+    // Changes the working picture in place (no copy when nothing shares its
+    // pixels) and tells the windows afterwards, also when change throws.
+    template <typename Change>
+    void changeImage1(Change &&change)
+    {
+        struct Notify {
+            Workspace *ws;
+            ~Notify() { emit ws->picturesChanged(); }
+        } notify{this};
+        change(m_image1);
+    }
 
     bool image1Visible() const { return m_image1Visible; }
     bool image2Visible() const { return m_image2Visible; }
-
-    int ImageWidth = 0;
-    int ImageHeight = 0;
 
     const QString &SizeText() const { return m_sizeText; }
 
@@ -37,8 +61,10 @@ public:
     // the resize window handles like the user's own choice.
     void setResizeMode(int mode);
 
-    int ColorTextMode = 0;
-    ColorTextGrid colorTextGrid;
+    int ColorTextMode() const { return m_colorTextMode; }
+    void setColorTextMode(int mode) { m_colorTextMode = mode; }
+    const ColorTextGrid &colorTextGrid() const { return m_colorTextGrid; }
+    void setColorTextGrid(ColorTextGrid grid) { m_colorTextGrid = std::move(grid); }
 
     // The viewer's per-name counts, in the order 赤 青 黄 水色 緑 白 黒 紫.
     std::array<int, 8> ColorCounts{};
@@ -54,10 +80,7 @@ public:
     void setVisibility(bool image1Visible, bool image2Visible);
 
     // The picture ResizeMode names: the inspector's source.
-    const Picture &inspectedPicture() const { return m_resizeMode == 0 ? Image1 : Image2; }
-
-    // Tell the windows that pictures changed (call after writing Image1/2).
-    void notifyPicturesChanged() { emit picturesChanged(); }
+    const Picture &inspectedPicture() const { return m_resizeMode == 0 ? m_image1 : m_image2; }
 
 signals:
     void sizeTextChanged(const QString &text);
@@ -66,6 +89,13 @@ signals:
     void picturesChanged();
 
 private:
+    Picture m_image1;
+    Picture m_image2;
+    Picture m_image3;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    int m_colorTextMode = 0;
+    ColorTextGrid m_colorTextGrid;
     QString m_sizeText;
     int m_resizeMode = 0;
     // At start both covers no area and both count as shown.

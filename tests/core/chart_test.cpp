@@ -456,8 +456,14 @@ TEST(ChartPdf, PagesAreVectorAndAtTrueSize)
     o.blackWhiteMarks = true;
     ASSERT_EQ(writeChartPdf(path, gridOf(Picture::filled(10, 10, kBlack)), 10, 10, o), 1);
 
-    // Text, not a picture of the page.
-    EXPECT_TRUE(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).count(QLatin1Char('\n')) <= 2);
+    // Text, not a picture of the page: pdfimages lists its two header lines
+    // and no image.
+    int code = -1;
+    const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &code);
+    ASSERT_TRUE(code == 0 && images.startsWith(QStringLiteral("page")))
+        << "pdfimages -list (poppler-utils) did not list the PDF: exit " << code << ", output '"
+        << images.toStdString() << "'";
+    EXPECT_EQ(images.count(QLatin1Char('\n')), 2) << images.toStdString();
     const QString fonts = run(QStringLiteral("pdffonts"), {path});
     EXPECT_TRUE(fonts.contains(QStringLiteral("IPAMincho"))) << fonts.toStdString();
 

@@ -194,57 +194,51 @@ TEST(ColorTextGrid, CellsBeyondThePictureReadAsWhite)
 TEST(IroHenkan, NoPictureGivesAnEmptyGrid)
 {
     Workspace ws;
-    ws.colorTextGrid = ColorTextGrid(Picture::filled(3, 3, {}), 3, 3, 2);
+    ws.setColorTextGrid(ColorTextGrid(Picture::filled(3, 3, {}), 3, 3, 2));
     IroHenkan(ws);
-    EXPECT_EQ(ws.colorTextGrid.width(), 0);
-    EXPECT_EQ(ws.colorTextGrid.height(), 0);
-    EXPECT_TRUE(ws.colorTextGrid.cell(0, 0).isEmpty());
+    EXPECT_EQ(ws.colorTextGrid().width(), 0);
+    EXPECT_EQ(ws.colorTextGrid().height(), 0);
+    EXPECT_TRUE(ws.colorTextGrid().cell(0, 0).isEmpty());
 }
 
 TEST(IroHenkan, ASmallerPictureLeavesNothingOfTheLargerOne)
 {
     Workspace ws;
-    ws.Image1 = randomPicture(9, 7, 3);
-    ws.ImageWidth = 9;
-    ws.ImageHeight = 7;
-    ws.ColorTextMode = ColorTextMode::Rgb;
+    ws.setOpenedPicture(randomPicture(9, 7, 3));
+    ws.setColorTextMode(ColorTextMode::Rgb);
     IroHenkan(ws);
-    ASSERT_EQ(ws.colorTextGrid.cell(8, 6).front(), '(');
+    ASSERT_EQ(ws.colorTextGrid().cell(8, 6).front(), '(');
 
     // 5 x 4: a red and a gray pixel, the rest unnamed.
     Picture small = Picture::filled(5, 4, {10, 20, 30});
     small.setPixel(0, 0, {255, 0, 0});
     small.setPixel(4, 3, {128, 128, 128});
-    ws.Image1 = small;
-    ws.ImageWidth = 5;
-    ws.ImageHeight = 4;
-    ws.ColorTextMode = ColorTextMode::Name;
+    ws.setOpenedPicture(small);
+    ws.setColorTextMode(ColorTextMode::Name);
     IroHenkan(ws);
-    EXPECT_EQ(ws.colorTextGrid.width(), 5);
-    EXPECT_EQ(ws.colorTextGrid.height(), 4);
-    EXPECT_EQ(ws.colorTextGrid.mode(), ColorTextMode::Name);
+    EXPECT_EQ(ws.colorTextGrid().width(), 5);
+    EXPECT_EQ(ws.colorTextGrid().height(), 4);
+    EXPECT_EQ(ws.colorTextGrid().mode(), ColorTextMode::Name);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(ws.colorTextGrid.cell(x, y), x == 0 && y == 0 ? sjis("赤") : QByteArray()) << x << "," << y;
+            EXPECT_EQ(ws.colorTextGrid().cell(x, y), x == 0 && y == 0 ? sjis("赤") : QByteArray()) << x << "," << y;
 }
 
 TEST(IroHenkan, LaterChangesOfPictureOrModeWaitForTheNextConversion)
 {
     Workspace ws;
-    ws.Image1 = Picture::filled(2, 2, {255, 255, 255});
-    ws.ImageWidth = 2;
-    ws.ImageHeight = 2;
-    ws.ColorTextMode = ColorTextMode::NameWithPosition;
+    ws.setOpenedPicture(Picture::filled(2, 2, {255, 255, 255}));
+    ws.setColorTextMode(ColorTextMode::NameWithPosition);
     IroHenkan(ws);
 
-    ws.ColorTextMode = ColorTextMode::Rgb;
-    ws.Image1.setPixel(1, 1, {0, 0, 255});
-    EXPECT_EQ(ws.colorTextGrid.cell(1, 1), sjis("白[2-2]"));
-    EXPECT_EQ(ws.Image1.pixel(1, 1), (Rgb{0, 0, 255}));
+    ws.setColorTextMode(ColorTextMode::Rgb);
+    ws.changeImage1([&](Picture &p) { p.setPixel(1, 1, {0, 0, 255}); });
+    EXPECT_EQ(ws.colorTextGrid().cell(1, 1), sjis("白[2-2]"));
+    EXPECT_EQ(ws.Image1().pixel(1, 1), (Rgb{0, 0, 255}));
 
     IroHenkan(ws);
-    EXPECT_EQ(ws.colorTextGrid.cell(1, 1), QByteArray("(0-0-255)"));
+    EXPECT_EQ(ws.colorTextGrid().cell(1, 1), QByteArray("(0-0-255)"));
     // The conversion only reads the workspace.
-    EXPECT_EQ(ws.ImageWidth, 2);
-    EXPECT_EQ(ws.ColorTextMode, ColorTextMode::Rgb);
+    EXPECT_EQ(ws.ImageWidth(), 2);
+    EXPECT_EQ(ws.ColorTextMode(), ColorTextMode::Rgb);
 }

@@ -402,8 +402,8 @@ TEST(Monochrome, EmptyPictureVisitsNothing)
 TEST(ImagingCommands, ReductionShowsTheWorkingPictureAndResetsTheMode)
 {
     Workspace ws;
-    ws.Image1 = pictureOf(2, 1, {{200, 10, 10}, {10, 10, 10}});
-    ws.Image2 = Picture(4, 2);
+    ws.setImage1(pictureOf(2, 1, {{200, 10, 10}, {10, 10, 10}}));
+    ws.setImage2(Picture(4, 2));
     ws.showStretchedView();
     ws.setResizeMode(1);
     ws.refreshSize(4, 2);
@@ -412,10 +412,10 @@ TEST(ImagingCommands, ReductionShowsTheWorkingPictureAndResetsTheMode)
 
     runReduction(ws, S, E8);
 
-    EXPECT_EQ(pixelsOf(ws.Image1), (std::vector<Rgb>{kRed, kBlack}));
+    EXPECT_EQ(pixelsOf(ws.Image1()), (std::vector<Rgb>{kRed, kBlack}));
     EXPECT_TRUE(ws.image1Visible());
     EXPECT_FALSE(ws.image2Visible());
-    EXPECT_FALSE(ws.Image2.isEmpty()); // hidden, not cleared
+    EXPECT_FALSE(ws.Image2().isEmpty()); // hidden, not cleared
     EXPECT_EQ(ws.ResizeMode(), 0);
     EXPECT_EQ(modes, std::vector<int>{0});
     EXPECT_EQ(ws.SizeText(), QStringLiteral("2×1"));
@@ -435,12 +435,12 @@ TEST(ImagingCommands, ReductionWithoutPictureStillRefreshes)
 TEST(ImagingCommands, MonochromeShowsTheWorkingPictureOnlyWhenAPixelWasVisited)
 {
     Workspace ws;
-    ws.Image1 = pictureOf(1, 1, {{0, 0, 255}});
-    ws.Image2 = Picture(2, 2);
+    ws.setImage1(pictureOf(1, 1, {{0, 0, 255}}));
+    ws.setImage2(Picture(2, 2));
     ws.showStretchedView();
     ws.setResizeMode(1);
     runMonochrome(ws);
-    EXPECT_EQ(ws.Image1.pixel(0, 0), (Rgb{85, 85, 85}));
+    EXPECT_EQ(ws.Image1().pixel(0, 0), (Rgb{85, 85, 85}));
     EXPECT_TRUE(ws.image1Visible());
     EXPECT_FALSE(ws.image2Visible());
     EXPECT_EQ(ws.ResizeMode(), 0);

@@ -95,19 +95,14 @@ QByteArray runTool(const QString &program, const QStringList &args, const QByteA
     QProcess proc;
     proc.start(program, args);
     if (!proc.waitForStarted())
-        throw std::runtime_error("cannot start " + program.toStdString());
+        throw std::runtime_error("cannot start " + program.toStdString() + " (" + proc.errorString().toStdString()
+                                 + "); scripts/install-deps.sh installs the tools these tests compare with");
     proc.write(input);
     proc.closeWriteChannel();
     proc.waitForFinished(-1);
     if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
         throw std::runtime_error(program.toStdString() + " failed: " + proc.readAllStandardError().toStdString());
     return proc.readAllStandardOutput();
-}
-
-bool haveTools()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("cjpeg")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty();
 }
 
 QByteArray cjpeg(const QByteArray &pnm, const QStringList &options)
@@ -189,8 +184,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        if (!haveTools())
-            GTEST_SKIP() << "cjpeg/djpeg (libjpeg-turbo-progs) are not installed";
     }
     QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
@@ -381,8 +374,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PictureFileTest, CmykJpegIsRefused)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
-        GTEST_SKIP() << "ImageMagick is not installed";
     writeFile(path("rgb.ppm"), toPnm(patternPicture(16, 16), false));
     runTool(QStringLiteral("convert"), {path("rgb.ppm"), QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
                                         path("cmyk.jpg")});

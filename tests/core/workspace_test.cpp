@@ -74,13 +74,13 @@ TEST(PixelContract, WriteChangesOnlyThatPixelAndNotItsCopies)
 TEST(WorkspaceState, AtStart)
 {
     Workspace ws;
-    EXPECT_EQ(ws.ImageWidth, 0);
-    EXPECT_EQ(ws.ImageHeight, 0);
+    EXPECT_EQ(ws.ImageWidth(), 0);
+    EXPECT_EQ(ws.ImageHeight(), 0);
     EXPECT_TRUE(ws.SizeText().isEmpty());
     EXPECT_EQ(ws.ResizeMode(), 0);
     EXPECT_TRUE(ws.image1Visible());
     EXPECT_TRUE(ws.image2Visible());
-    EXPECT_TRUE(ws.Image1.isEmpty() && ws.Image2.isEmpty() && ws.Image3.isEmpty());
+    EXPECT_TRUE(ws.Image1().isEmpty() && ws.Image2().isEmpty() && ws.Image3().isEmpty());
 }
 
 TEST(WorkspaceState, SizeRefreshText)
@@ -108,7 +108,7 @@ protected:
     {
         writeFile(path("six.bmp"), encodeBmp(m_opened));
         openPicture(m_ws, path("six.bmp"), PictureFormat::Bmp);
-        m_ws.Image2 = m_stretched;
+        m_ws.setImage2(m_stretched);
         m_ws.showStretchedView();
         m_ws.setResizeMode(1);
         m_ws.refreshSize(3, 2);
@@ -122,7 +122,7 @@ protected:
 
 TEST_F(PictureCommandsTest, OpenSetsEverything)
 {
-    m_ws.Image2 = m_stretched;
+    m_ws.setImage2(m_stretched);
     m_ws.setResizeMode(1);
     int picturesChanged = 0;
     QObject::connect(&m_ws, &Workspace::picturesChanged, [&] { ++picturesChanged; });
@@ -130,15 +130,15 @@ TEST_F(PictureCommandsTest, OpenSetsEverything)
     writeFile(path("a.jpg"), encodeJpeg(m_opened));
     openPicture(m_ws, path("a.jpg"), PictureFormat::Jpeg);
     const Picture decoded = readPicture(path("a.jpg"), PictureFormat::Jpeg);
-    EXPECT_EQ(m_ws.Image1, decoded);
-    EXPECT_EQ(m_ws.Image3, decoded);
-    EXPECT_EQ(m_ws.ImageWidth, 6);
-    EXPECT_EQ(m_ws.ImageHeight, 4);
+    EXPECT_EQ(m_ws.Image1(), decoded);
+    EXPECT_EQ(m_ws.Image3(), decoded);
+    EXPECT_EQ(m_ws.ImageWidth(), 6);
+    EXPECT_EQ(m_ws.ImageHeight(), 4);
     EXPECT_EQ(m_ws.SizeText(), QStringLiteral("6×4"));
     EXPECT_TRUE(m_ws.image1Visible());
     EXPECT_FALSE(m_ws.image2Visible());
     EXPECT_EQ(m_ws.ResizeMode(), 0);
-    EXPECT_EQ(m_ws.Image2, m_stretched); // hidden, not changed
+    EXPECT_EQ(m_ws.Image2(), m_stretched); // hidden, not changed
     EXPECT_GE(picturesChanged, 1);
 }
 
@@ -146,8 +146,8 @@ TEST_F(PictureCommandsTest, LoadedCopyIsNotChangedThroughTheWorkingPicture)
 {
     writeFile(path("a.bmp"), encodeBmp(m_opened));
     openPicture(m_ws, path("a.bmp"), PictureFormat::Bmp);
-    m_ws.Image1.setPixel(0, 0, {1, 2, 3});
-    EXPECT_EQ(m_ws.Image3, m_opened);
+    m_ws.changeImage1([&](Picture &p) { p.setPixel(0, 0, {1, 2, 3}); });
+    EXPECT_EQ(m_ws.Image3(), m_opened);
 }
 
 TEST_F(PictureCommandsTest, PaletteBmpOpensAs24BitAndSavesAs24Bit)
@@ -181,18 +181,18 @@ TEST_F(PictureCommandsTest, PaletteBmpOpensAs24BitAndSavesAs24Bit)
     writeFile(path("pal.bmp"), d);
 
     openPicture(m_ws, path("pal.bmp"), PictureFormat::Bmp);
-    ASSERT_EQ(m_ws.Image1.width(), 3);
-    EXPECT_EQ(m_ws.Image1.image().format(), QImage::Format_RGB888);
-    EXPECT_EQ(m_ws.Image1.pixel(0, 0), palette[3]);
-    EXPECT_EQ(m_ws.Image1.pixel(2, 0), palette[1]);
-    EXPECT_EQ(m_ws.Image1.pixel(1, 1), palette[1]);
-    EXPECT_EQ(m_ws.Image1.pixel(2, 1), palette[2]);
+    ASSERT_EQ(m_ws.Image1().width(), 3);
+    EXPECT_EQ(m_ws.Image1().image().format(), QImage::Format_RGB888);
+    EXPECT_EQ(m_ws.Image1().pixel(0, 0), palette[3]);
+    EXPECT_EQ(m_ws.Image1().pixel(2, 0), palette[1]);
+    EXPECT_EQ(m_ws.Image1().pixel(1, 1), palette[1]);
+    EXPECT_EQ(m_ws.Image1().pixel(2, 1), palette[2]);
 
     savePicture(m_ws, path("out.bmp"), PictureFormat::Bmp);
     const QByteArray saved = readFile(path("out.bmp"));
     ASSERT_GT(saved.size(), 30);
     EXPECT_EQ(saved[28], 24);
-    EXPECT_EQ(readPicture(path("out.bmp"), PictureFormat::Bmp), m_ws.Image1);
+    EXPECT_EQ(readPicture(path("out.bmp"), PictureFormat::Bmp), m_ws.Image1());
 }
 
 struct FailedOpen {
@@ -211,8 +211,8 @@ class FailedOpenTest : public PictureCommandsTest, public ::testing::WithParamIn
 TEST_P(FailedOpenTest, ChangesNothing)
 {
     openAndStretch();
-    m_ws.Image1.setPixel(0, 0, {50, 60, 70}); // a color operation since the open
-    const Picture image1 = m_ws.Image1;
+    m_ws.changeImage1([&](Picture &p) { p.setPixel(0, 0, {50, 60, 70}); }); // a color operation since the open
+    const Picture image1 = m_ws.Image1();
     int emitted = 0;
     QObject::connect(&m_ws, &Workspace::sizeTextChanged, [&] { ++emitted; });
     QObject::connect(&m_ws, &Workspace::visibilityChanged, [&] { ++emitted; });
@@ -224,15 +224,15 @@ TEST_P(FailedOpenTest, ChangesNothing)
         writeFile(path("bad"), c.bytes(gradient(20, 10)));
     EXPECT_THROW(openPicture(m_ws, path("bad"), c.format), Error);
 
-    EXPECT_EQ(m_ws.ImageWidth, 6);
-    EXPECT_EQ(m_ws.ImageHeight, 4);
+    EXPECT_EQ(m_ws.ImageWidth(), 6);
+    EXPECT_EQ(m_ws.ImageHeight(), 4);
     EXPECT_EQ(m_ws.SizeText(), QStringLiteral("3×2"));
     EXPECT_FALSE(m_ws.image1Visible());
     EXPECT_TRUE(m_ws.image2Visible());
     EXPECT_EQ(m_ws.ResizeMode(), 1);
-    EXPECT_EQ(m_ws.Image1, image1);
-    EXPECT_EQ(m_ws.Image2, m_stretched);
-    EXPECT_EQ(m_ws.Image3, m_opened);
+    EXPECT_EQ(m_ws.Image1(), image1);
+    EXPECT_EQ(m_ws.Image2(), m_stretched);
+    EXPECT_EQ(m_ws.Image3(), m_opened);
     EXPECT_EQ(emitted, 0);
 }
 
@@ -263,8 +263,8 @@ TEST_F(PictureCommandsTest, SaveWritesTheShownPicture)
 
     // Saving changes nothing of the workspace.
     EXPECT_EQ(m_ws.SizeText(), QStringLiteral("3×2"));
-    EXPECT_EQ(m_ws.Image1, m_opened);
-    EXPECT_EQ(m_ws.Image2, m_stretched);
+    EXPECT_EQ(m_ws.Image1(), m_opened);
+    EXPECT_EQ(m_ws.Image2(), m_stretched);
 }
 
 TEST_F(PictureCommandsTest, SaveOverExistingFileReplacesIt)
@@ -286,30 +286,30 @@ TEST_F(PictureCommandsTest, SaveBeforeAnyOpenWritesNothing)
 TEST_F(PictureCommandsTest, RestoreShowsTheOpenedPictureAgain)
 {
     openAndStretch();
-    m_ws.Image1.setPixel(2, 2, {0, 0, 0});
+    m_ws.changeImage1([&](Picture &p) { p.setPixel(2, 2, {0, 0, 0}); });
     restorePicture(m_ws);
-    EXPECT_EQ(m_ws.Image1, m_opened);
-    EXPECT_TRUE(m_ws.Image2.isEmpty());
+    EXPECT_EQ(m_ws.Image1(), m_opened);
+    EXPECT_TRUE(m_ws.Image2().isEmpty());
     EXPECT_TRUE(m_ws.image1Visible());
     EXPECT_FALSE(m_ws.image2Visible());
     EXPECT_EQ(m_ws.ResizeMode(), 0);
     EXPECT_EQ(m_ws.SizeText(), QStringLiteral("6×4"));
-    EXPECT_EQ(m_ws.ImageWidth, 6);
-    EXPECT_EQ(m_ws.ImageHeight, 4);
+    EXPECT_EQ(m_ws.ImageWidth(), 6);
+    EXPECT_EQ(m_ws.ImageHeight(), 4);
     // The copy is the working picture's own: writing it leaves the loaded copy.
-    m_ws.Image1.setPixel(0, 0, {1, 1, 1});
-    EXPECT_EQ(m_ws.Image3, m_opened);
+    m_ws.changeImage1([&](Picture &p) { p.setPixel(0, 0, {1, 1, 1}); });
+    EXPECT_EQ(m_ws.Image3(), m_opened);
 }
 
 TEST_F(PictureCommandsTest, RestoreBeforeAnyOpen)
 {
     restorePicture(m_ws);
-    EXPECT_TRUE(m_ws.Image1.isEmpty());
+    EXPECT_TRUE(m_ws.Image1().isEmpty());
     EXPECT_EQ(m_ws.SizeText(), QStringLiteral("0×0"));
     EXPECT_TRUE(m_ws.image1Visible());
     EXPECT_FALSE(m_ws.image2Visible());
-    EXPECT_EQ(m_ws.ImageWidth, 0);
-    EXPECT_EQ(m_ws.ImageHeight, 0);
+    EXPECT_EQ(m_ws.ImageWidth(), 0);
+    EXPECT_EQ(m_ws.ImageHeight(), 0);
 }
 
 } // namespace

@@ -46,9 +46,7 @@ class ChartPrintTest : public QObject {
     void open(int w, int h)
     {
         tesserin::Picture p(w, h); // black
-        ws->Image1 = p;
-        ws->ImageWidth = w;
-        ws->ImageHeight = h;
+        ws->setOpenedPicture(p);
         tesserin::IroHenkan(*ws);
         form->showColorText();
     }
@@ -142,7 +140,7 @@ class ChartPrintTest : public QObject {
         tesserin::ChartSettings s = form->chartSettings();
         s.pageColumn = pageColumn;
         s.pageRow = pageRow;
-        const auto page = tesserin::recordChartPage(ws->colorTextGrid, ws->ImageWidth, ws->ImageHeight, s);
+        const auto page = tesserin::recordChartPage(ws->colorTextGrid(), ws->ImageWidth(), ws->ImageHeight(), s);
         QImage img(kLegendBand.size(), QImage::Format_RGB32);
         img.fill(Qt::white);
         img.setDotsPerMeterX(qRound(kDpi / 0.0254));
@@ -188,8 +186,8 @@ private slots:
         pdfDir = qEnvironmentVariable("TESSERIN_CUPS_CHART_PDF_DIR");
         if (pdfDir.isEmpty())
             pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-        if (pdfDir.isEmpty())
-            QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server (tests/cups/cups.sh)");
+        QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one "
+                                    "for this test (tests/cups; it needs root)");
         ws = std::make_unique<tesserin::Workspace>();
         dialogs = std::make_unique<tesserin::test::ScriptedDialogs>();
         form = std::make_unique<TForm6>(*ws, *dialogs);

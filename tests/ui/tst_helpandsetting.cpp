@@ -197,12 +197,12 @@ private slots:
         trigger("N3");
         for (int mode : {2, 1, 3, 0}) {
             child<QRadioButton>(m_form3.get(), qPrintable(QStringLiteral("RadioGroup1Item%1").arg(mode)))->click();
-            QCOMPARE(m_ws->ColorTextMode, mode);
+            QCOMPARE(m_ws->ColorTextMode(), mode);
         }
         child<QRadioButton>(m_form3.get(), "RadioGroup1Item3")->click();
         child<QPushButton>(m_form3.get(), "Button1")->click();
         QVERIFY(!m_form3->isVisible());
-        QCOMPARE(m_ws->ColorTextMode, 3);
+        QCOMPARE(m_ws->ColorTextMode(), 3);
 
         trigger("N3");
         trigger("N3");

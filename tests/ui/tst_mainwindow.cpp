@@ -145,8 +145,8 @@ private slots:
         QCOMPARE(text("Label2"), QStringLiteral("×"));
         for (const char *label : {"Label7", "Label8", "Label10", "Label11", "Label12"})
             QVERIFY2(text(label).isEmpty(), label);
-        QCOMPARE(m_ws->ImageWidth, 0);
-        QCOMPARE(m_ws->ImageHeight, 0);
+        QCOMPARE(m_ws->ImageWidth(), 0);
+        QCOMPARE(m_ws->ImageHeight(), 0);
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Tesserin Ver2.9"));
         QVERIFY(!m_form->swatchColor());
         QVERIFY(m_dialogs->asked.empty());
@@ -218,14 +218,14 @@ private slots:
         QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
         QCOMPARE(m_dialogs->asked.front().text,
                  QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg"));
-        QCOMPARE(m_ws->ImageWidth, 7);
-        QCOMPARE(m_ws->ImageHeight, 3);
+        QCOMPARE(m_ws->ImageWidth(), 7);
+        QCOMPARE(m_ws->ImageHeight(), 3);
         QCOMPARE(text("Label2"), QStringLiteral("7×3"));
         auto *image1 = child<QWidget>("Image1");
         QCOMPARE(image1->size(), QSize(7, 3));
         QVERIFY(image1->isVisibleTo(m_form.get()));
         QVERIFY(!child<QWidget>("Image2")->isVisibleTo(m_form.get()));
-        QCOMPARE(m_ws->Image1.pixel(3, 1), (Rgb{255, 255, 255}));
+        QCOMPARE(m_ws->Image1().pixel(3, 1), (Rgb{255, 255, 255}));
 
         // The dialog comes back on the entry and the name chosen last.
         trigger("N1");
@@ -260,11 +260,11 @@ private slots:
 
         QCOMPARE(m_dialogs->errors().size(), 1);
         QVERIFY(!m_dialogs->errors().front().isEmpty());
-        QCOMPARE(m_ws->ImageWidth, 5);
-        QCOMPARE(m_ws->ImageHeight, 4);
+        QCOMPARE(m_ws->ImageWidth(), 5);
+        QCOMPARE(m_ws->ImageHeight(), 4);
         QCOMPARE(text("Label2"), QStringLiteral("5×4"));
-        QVERIFY(m_ws->Image1 == before);
-        QVERIFY(m_ws->Image3 == before);
+        QVERIFY(m_ws->Image1() == before);
+        QVERIFY(m_ws->Image3() == before);
         QCOMPARE(child<QWidget>("Image1")->size(), QSize(5, 4));
     }
 
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(m_dialogs->asked.size(), size_t(1));
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(text("Label2"), QStringLiteral("×"));
-        QVERIFY(m_ws->Image1.isEmpty());
+        QVERIFY(m_ws->Image1().isEmpty());
     }
 
     void restoreUndoesReductionAndStretch()
@@ -284,19 +284,18 @@ private slots:
         // Black and white by the simple method (the default items).
         child<QPushButton>("Button2")->click();
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(m_ws->Image1.pixel(2, 1), (Rgb{0, 0, 0}));
+        QCOMPARE(m_ws->Image1().pixel(2, 1), (Rgb{0, 0, 0}));
         // A stretched view shown in place of the working picture.
-        m_ws->Image2 = Picture::filled(12, 9, {0, 0, 255});
+        m_ws->setImage2(Picture::filled(12, 9, {0, 0, 255}));
         m_ws->showStretchedView();
         m_ws->setResizeMode(1);
         m_ws->refreshSize(12, 9);
-        m_ws->notifyPicturesChanged();
         QVERIFY(child<QWidget>("Image2")->isVisibleTo(m_form.get()));
         QCOMPARE(text("Label2"), QStringLiteral("12×9"));
 
         child<QPushButton>("Button4")->click();
 
-        QVERIFY(m_ws->Image1 == original);
+        QVERIFY(m_ws->Image1() == original);
         QCOMPARE(m_ws->ResizeMode(), 0);
         QCOMPARE(text("Label2"), QStringLiteral("5×4"));
         QVERIFY(child<QWidget>("Image1")->isVisibleTo(m_form.get()));
@@ -389,13 +388,13 @@ private slots:
         openPicture(inspectorPicture());
         // Mode switched to the stretched view without applying it: the
         // working picture is still shown, but the stretched view is read.
-        m_ws->Image2 = Picture::filled(3, 3, {0, 255, 255});
+        m_ws->setImage2(Picture::filled(3, 3, {0, 255, 255}));
         m_ws->setResizeMode(1);
         m_form->Image1MouseMove(2, 1);
         QCOMPARE(text("Label10") + QLatin1Char(',') + text("Label11") + QLatin1Char(',') + text("Label12"),
                  QStringLiteral("0,255,255"));
         // An empty stretched view reads white everywhere.
-        m_ws->Image2.clear();
+        m_ws->setImage2(Picture());
         m_form->Image1MouseMove(0, 0);
         QCOMPARE(m_form->swatchColor(), std::optional<QColor>(QColor(255, 255, 255)));
     }
@@ -417,7 +416,7 @@ private slots:
         p.setPixel(1, 0, {10, 20, 30});
         p.setPixel(2, 0, {0, 0, 0});
         openPicture(p);
-        m_ws->ColorTextMode = mode;
+        m_ws->setColorTextMode(mode);
         const QString csv = path(QStringLiteral("out.csv"));
         writeFile(csv, QByteArray(500, 'x')); // replaced, not appended to
         m_dialogs->files.push_back({csv, 1});
@@ -447,7 +446,7 @@ private slots:
         QCOMPARE(readAll(existing), QByteArray("old"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), latin({"in.bmp", "keep.csv"}));
         // The conversion ran before the dialog all the same.
-        QCOMPARE(m_ws->colorTextGrid.width(), 5);
+        QCOMPARE(m_ws->colorTextGrid().width(), 5);
     }
 
     void csvExportWithoutPictureCreatesEmptyFile()
@@ -476,9 +475,9 @@ private slots:
         openPicture(p);
         child<QRadioButton>("RadioGroup2Item1")->click(); // ８色
         child<QPushButton>("Button2")->click();
-        QCOMPARE(m_ws->Image1.pixel(0, 0), (Rgb{255, 0, 0}));
+        QCOMPARE(m_ws->Image1().pixel(0, 0), (Rgb{255, 0, 0}));
         child<QPushButton>("Button4")->click();
-        QCOMPARE(m_ws->Image1.pixel(0, 0), (Rgb{250, 10, 10}));
+        QCOMPARE(m_ws->Image1().pixel(0, 0), (Rgb{250, 10, 10}));
 
         const QString csv = path(QStringLiteral("road.csv"));
         m_dialogs->files.push_back({csv, 1});
@@ -536,11 +535,20 @@ private slots:
         const tesserin::Progress report = slow.callback();
         QElapsedTimer clock;
         clock.start();
+        // Reports progress, as a long command does, until the condition holds
+        // or the callback says stop.
         int done = 0;
-        while (!slow.dialogShown() && clock.elapsed() < 5000) {
-            QVERIFY(report(done++, 1000));
-            QTest::qSleep(20);
-        }
+        bool goesOn = true;
+        const auto reportUntil = [&](const auto &condition) {
+            QElapsedTimer waited;
+            waited.start();
+            while (goesOn && !condition() && waited.elapsed() < 5000) {
+                goesOn = report(++done, 1000);
+                QTest::qWait(1);
+            }
+        };
+        reportUntil([&] { return slow.dialogShown(); });
+        QVERIFY(goesOn);
         QVERIFY(slow.dialogShown());
         QVERIFY(clock.elapsed() >= tesserin::CommandProgress::delayMs);
         auto *dialog = m_form->findChild<QProgressDialog *>();
@@ -549,8 +557,13 @@ private slots:
         QCOMPARE(dialog->findChild<QPushButton *>() != nullptr, cancellable);
 
         dialog->cancel();
-        QTest::qSleep(60);
-        QCOMPARE(report(done, 1000), !cancellable);
+        // The callback looks at the dialog only now and then. Cancelling
+        // clears the count the dialog shows; once it shows one again, the
+        // callback has looked since the cancel.
+        const int shownAtCancel = dialog->value();
+        reportUntil([&] { return dialog->value() != shownAtCancel; });
+        QVERIFY2(dialog->value() != shownAtCancel, "the callback did not look at the dialog again after the cancel");
+        QCOMPARE(goesOn, !cancellable);
         QCOMPARE(slow.wasCancelled(), cancellable);
     }
 

@@ -42,10 +42,7 @@ class TestResize : public QObject {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 p.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9});
-        m_ws->Image1 = p;
-        m_ws->Image3 = p;
-        m_ws->ImageWidth = w;
-        m_ws->ImageHeight = h;
+        m_ws->setOpenedPicture(p);
         m_ws->showWorkingPicture();
         m_ws->refreshSize(w, h);
     }
@@ -229,16 +226,16 @@ private slots:
         QCOMPARE(edit2()->text(), QStringLiteral("24"));
         m_form->Button1Click();
         QVERIFY(!m_form->isVisible());
-        QCOMPARE(m_ws->Image2.width(), 32);
-        QCOMPARE(m_ws->Image2.height(), 24);
+        QCOMPARE(m_ws->Image2().width(), 32);
+        QCOMPARE(m_ws->Image2().height(), 24);
         // Every other column of the coordinate picture, nothing blended.
-        QCOMPARE(int(m_ws->Image2.pixel(5, 0).r), 11);
-        QCOMPARE(int(m_ws->Image2.pixel(5, 0).b), 9);
+        QCOMPARE(int(m_ws->Image2().pixel(5, 0).r), 11);
+        QCOMPARE(int(m_ws->Image2().pixel(5, 0).b), 9);
         QVERIFY(!m_ws->image1Visible());
         QVERIFY(m_ws->image2Visible());
         QCOMPARE(m_ws->SizeText(), QStringLiteral("32×24"));
-        QCOMPARE(m_ws->ImageWidth, 64);
-        QCOMPARE(m_ws->Image1.width(), 64);
+        QCOMPARE(m_ws->ImageWidth(), 64);
+        QCOMPARE(m_ws->Image1().width(), 64);
         QCOMPARE(m_ws->ResizeMode(), 1);
 
         // Back to the working picture: mode 0 and "拡大・縮小" again.
@@ -249,7 +246,7 @@ private slots:
         QVERIFY(!m_form->isVisible());
         QVERIFY(m_ws->image1Visible());
         QVERIFY(!m_ws->image2Visible());
-        QVERIFY(m_ws->Image2.isEmpty());
+        QVERIFY(m_ws->Image2().isEmpty());
         QCOMPARE(edit1()->text(), QStringLiteral("64"));
         QCOMPARE(edit2()->text(), QStringLiteral("48"));
         QCOMPARE(m_ws->SizeText(), QStringLiteral("64×48"));
@@ -273,7 +270,7 @@ private slots:
         QFETCH(QString, height);
         QFETCH(bool, error);
         openPicture(8, 6);
-        const tesserin::Picture before = m_ws->Image1;
+        const tesserin::Picture before = m_ws->Image1();
         showInStretchMode();
         child<QCheckBox>("CheckBox1")->setChecked(false);
         edit1()->setText(width);
@@ -281,8 +278,8 @@ private slots:
         m_form->Button1Click();
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_dialogs->errors().size(), error ? 1 : 0);
-        QVERIFY(m_ws->Image1 == before);
-        QVERIFY(m_ws->Image2.isEmpty());
+        QVERIFY(m_ws->Image1() == before);
+        QVERIFY(m_ws->Image2().isEmpty());
         QVERIFY(m_ws->image1Visible());
         QVERIFY(!m_ws->image2Visible());
         QCOMPARE(m_ws->SizeText(), QStringLiteral("8×6"));

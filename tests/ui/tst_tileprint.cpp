@@ -41,10 +41,7 @@ struct Window {
 
     explicit Window(const Picture &picture = {})
     {
-        ws.Image1 = picture;
-        ws.Image3 = picture;
-        ws.ImageWidth = picture.width();
-        ws.ImageHeight = picture.height();
+        ws.setOpenedPicture(picture);
     }
     template <typename T>
     T *get(const char *name) const
@@ -289,7 +286,7 @@ void TilePrintTest::showingResetsThePreviewArea()
     QCOMPARE(align->currentIndex(), 1);
     QCOMPARE(QSize(w.form.PreviewWidth, w.form.PreviewHeight), outline);
     QCOMPARE(w.get<QWidget>("PaintBox1")->geometry(), QRect(QPoint(135, 16), outline));
-    QVERIFY(w.form.tilePicture() == w.ws.Image1);
+    QVERIFY(w.form.tilePicture() == w.ws.Image1());
     QCOMPARE(w.spin(1)->maximum(), width);
     QCOMPARE(w.spin(2)->maximum(), height);
     for (int n = 1; n <= 4; ++n)
@@ -360,8 +357,8 @@ void TilePrintTest::wholePictureAfterADivision()
 
 void TilePrintTest::previewShowsTheSheetAtOneMillimetrePerPixel()
 {
-    if (!hasDefaultPrinter())
-        QSKIP("no default printer: the preview reads the printer's border");
+    QVERIFY2(hasDefaultPrinter(), "no default printer: the preview reads the printer's border. ctest starts a "
+                                  "private print server for this test (tests/cups; it needs root)");
     const Picture pic = lightPicture(90, 120);
     const PrinterMetrics printer = metricsOf(QPrinter(QPrinter::HighResolution));
     const struct {
@@ -479,8 +476,8 @@ void TilePrintTest::noDefaultPrinter()
 void TilePrintTest::continuousPrintSendsEverySheetInReadingOrder()
 {
     const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    if (pdfDir.isEmpty())
-        QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server");
+    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
+                                "this test (tests/cups; it needs root)");
     const QStringList before = pdfsIn(pdfDir);
     const Picture pic = lightPicture(100, 60);
     Window w(pic);
@@ -521,8 +518,8 @@ void TilePrintTest::continuousPrintSendsEverySheetInReadingOrder()
 void TilePrintTest::printSendsTheChosenSheet()
 {
     const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    if (pdfDir.isEmpty())
-        QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server");
+    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
+                                "this test (tests/cups; it needs root)");
     // A tall picture on B5, top-left, no numbers: sheet 2-3 of 2 x 3.
     const QStringList before = pdfsIn(pdfDir);
     const Picture pic = lightPicture(60, 90);
@@ -555,8 +552,8 @@ void TilePrintTest::printSendsTheChosenSheet()
 void TilePrintTest::wholePictureIsOneSheet()
 {
     const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    if (pdfDir.isEmpty())
-        QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server");
+    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
+                                "this test (tests/cups; it needs root)");
     const QStringList before = pdfsIn(pdfDir);
     const Picture pic = lightPicture(40, 50);
     Window w(pic);
@@ -581,8 +578,8 @@ void TilePrintTest::wholePictureIsOneSheet()
 void TilePrintTest::cancelledOrDeclinedPrintsNothing()
 {
     const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    if (pdfDir.isEmpty())
-        QSKIP("TESSERIN_CUPS_PDF_DIR is not set: no private print server");
+    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
+                                "this test (tests/cups; it needs root)");
     const QStringList before = pdfsIn(pdfDir);
     Window w(lightPicture(100, 60));
     w.divide(3, 2, 2, 1);

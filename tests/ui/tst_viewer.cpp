@@ -47,10 +47,8 @@ class ViewerTest : public QObject {
 
     void load(const tesserin::Picture &p, int mode = 0)
     {
-        ws->Image1 = p;
-        ws->ImageWidth = p.width();
-        ws->ImageHeight = p.height();
-        ws->ColorTextMode = mode;
+        ws->setOpenedPicture(p);
+        ws->setColorTextMode(mode);
     }
     // What the menu command does.
     void openViewer()
@@ -274,7 +272,7 @@ private slots:
     {
         load(nineColors(), 0);
         openViewer();
-        ws->ColorTextMode = 2;
+        ws->setColorTextMode(2);
         openViewer();
         QCOMPARE(child<QTableView>("StringGrid1")->model()->index(0, 0).data().toString(),
                  QStringLiteral("(255-0-0)"));
