@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
+#include "print/ChartJob.h"
 #include "base/Progress.h"
 
 #include <QString>
@@ -9,13 +10,7 @@ class QIODevice;
 
 namespace tesserin {
 
-struct ChartPdfOptions {
-    int columnDivisions = 1;
-    int rowDivisions = 1;
-    int leftRightMargin = 15; // mm
-    int topBottomMargin = 15; // mm
-    bool blackWhiteMarks = false;
-};
+using ChartPdfOptions = ChartOptions;
 
 // Writes every page of the chart of the color text into one A4 PDF, in the
 // order of the continuous print (page rows from the top, page columns from

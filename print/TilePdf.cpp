@@ -1,12 +1,10 @@
 #include "print/TilePdf.h"
 
-#include "print/TileDrawing.h"
+#include "base/AtomicFileDevice.h"
 #include "base/Error.h"
+#include "print/PdfOutput.h"
+#include "print/TileJob.h"
 
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 namespace tesserin {
 
@@ -20,48 +18,22 @@ bool writeTilesPdf(QIODevice &out, const Picture &picture, const TilePdfOptions 
         throw Error(QStringLiteral("番号文字サイズは1から20の整数で指定してください"));
     const int numberPixels = options.numberSize > 0 ? numberPixelSize(options.numberSize, options.screenDpi) : 0;
 
-    QPdfWriter writer(&out);
-    writer.setCreator(QStringLiteral("Tesserin"));
-    writer.setResolution(options.resolution);
-    // The sheet turns with the whole picture, as the printer does.
-    const auto orientation = picture.height() < picture.width() ? QPageLayout::Landscape : QPageLayout::Portrait;
-    writer.setPageLayout(QPageLayout(QPageSize(papers[options.paperIndex].pageSize), orientation, QMarginsF()));
-    const QSize printable = writer.pageLayout().paintRectPixels(options.resolution).size();
-
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Error(QStringLiteral("PDFを書き出せません"));
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    const qint64 total = grid.sheetCount();
-    qint64 done = 0;
-    bool completed = true;
-    for (int row = 1; row <= grid.rowMax && completed; ++row) {
-        for (int column = 1; column <= grid.columnMax; ++column) {
-            if (done > 0)
-                writer.newPage();
-            const QRect target = sheetRect(grid.tileSize(), printable, options.align);
-            drawTileSheet(painter, picture, grid, {column, row, numberPixels}, target);
-            ++done;
-            if (!report(progress, done, total)) {
-                completed = done == total;
-                break;
-            }
-        }
-    }
-    if (!painter.end())
-        throw Error(QStringLiteral("PDFを書き出せません"));
-    return completed;
+    const TileJob job(picture, grid, papers[options.paperIndex].pageSize, options.align, numberPixels);
+    PdfOutput pdf(out, options.resolution);
+    // This writer's progress is told after each sheet, from the first one on.
+    const Progress afterEachSheet = [&progress](std::int64_t done, std::int64_t total) {
+        return done == 0 || report(progress, done, total);
+    };
+    return printEveryPage(job, pdf, afterEachSheet) == job.pageCount();
 }
 
 bool writeTilesPdf(const QString &path, const Picture &picture, const TilePdfOptions &options,
                    const Progress &progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("%1 を作成できません: %2").arg(path, file.errorString()));
+    // Streamed into the temporary file: a big job never sits whole in memory.
+    AtomicFileDevice file(path);
     const bool completed = writeTilesPdf(file, picture, options, progress);
-    if (!file.commit())
-        throw Error(QStringLiteral("%1 を書き込めません: %2").arg(path, file.errorString()));
+    file.commit();
     return completed;
 }
 

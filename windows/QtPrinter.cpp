@@ -62,4 +62,17 @@ void printOnePage(QPrinter &printer, const PageDrawer &draw)
         throw Error(QStringLiteral("印刷を終了できません"));
 }
 
+void PaperSize(QPrinter &printer, const PrintJob &job)
+{
+    PaperSize(printer, job.paper(), job.orientation());
+}
+
+void PrinterOutput::printPage(const PrintJob &job, PageNumber page)
+{
+    m_printer.setDocName(job.documentName(page));
+    printOnePage(m_printer, [&](QPainter &painter, const PrinterMetrics &metrics) {
+        job.drawPage(painter, page, metrics);
+    });
+}
+
 } // namespace tesserin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PrintJob.h"
 #include "print/PrinterMetrics.h"
 
 #include <QPageLayout>
@@ -33,5 +34,19 @@ PrinterMetrics metricsOf(const QPrinter &printer);
 // also when draw throws.
 using PageDrawer = std::function<void(QPainter &painter, const PrinterMetrics &metrics)>;
 void printOnePage(QPrinter &printer, const PageDrawer &draw);
+
+// PaperSize for a job: its paper and orientation.
+void PaperSize(QPrinter &printer, const PrintJob &job);
+
+// The printer side of the page outputs: every page is a print job of its
+// own, titled as the job names the page.
+class PrinterOutput : public PageOutput {
+public:
+    explicit PrinterOutput(QPrinter &printer) : m_printer(printer) {}
+    void printPage(const PrintJob &job, PageNumber page) override;
+
+private:
+    QPrinter &m_printer;
+};
 
 } // namespace tesserin

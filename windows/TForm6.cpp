@@ -195,7 +195,7 @@ void TForm6::RadioGroup1OnClick()
         m_ui->SpinEdit3->setEnabled(part);
         m_ui->SpinEdit4->setEnabled(part);
         if (!part)
-            Insatu(Target::Preview);
+            Insatu(chartJob(), chosenPage(), Target::Preview);
     });
 }
 
@@ -206,34 +206,31 @@ void TForm6::Button1Click()
 
 tesserin::ChartSettings TForm6::chartSettings() const
 {
-    tesserin::ChartSettings s;
-    s.rowDivisions = m_ui->SpinEdit1->value();
-    s.columnDivisions = m_ui->SpinEdit2->value();
-    s.pageColumn = m_ui->SpinEdit3->value();
-    s.pageRow = m_ui->SpinEdit4->value();
-    s.leftRightMargin = m_ui->SpinEdit5->value();
-    s.topBottomMargin = m_ui->SpinEdit6->value();
-    s.blackWhiteMarks = m_ui->CheckBox1->isChecked();
-    s.pageColumnMaximum = m_ui->SpinEdit3->maximum();
-    s.pageRowMaximum = m_ui->SpinEdit4->maximum();
-    return s;
+    return chartJob().settings(chosenPage());
 }
 
-bool TForm6::nothingToPrint() const
+tesserin::ChartJob TForm6::chartJob() const
 {
-    return m_ws.ImageWidth() == 0 || m_ws.ImageHeight() == 0 || m_ws.ColorTotal == 0;
+    tesserin::ChartOptions o;
+    o.rowDivisions = m_ui->SpinEdit1->value();
+    o.columnDivisions = m_ui->SpinEdit2->value();
+    o.leftRightMargin = m_ui->SpinEdit5->value();
+    o.topBottomMargin = m_ui->SpinEdit6->value();
+    o.blackWhiteMarks = m_ui->CheckBox1->isChecked();
+    tesserin::ChartJob job(m_model->grid(), m_ws.ImageWidth(), m_ws.ImageHeight(), o);
+    job.usePageGrid(m_ui->SpinEdit3->maximum(), m_ui->SpinEdit4->maximum());
+    job.useColorTotal(m_ws.ColorTotal);
+    return job;
 }
 
-void TForm6::checkPageFits() const
+tesserin::PageNumber TForm6::chosenPage() const
 {
-    const auto g = tesserin::chartPageGeometry(m_ws.ImageWidth(), m_ws.ImageHeight(), chartSettings());
-    if (!tesserin::chartPageFits(g))
-        throw tesserin::Error(tesserin::chartPageTooDenseMessage());
+    return {m_ui->SpinEdit3->value(), m_ui->SpinEdit4->value()};
 }
 
-bool TForm6::Insatu(Target target, QPainter *printerPainter, const tesserin::PrinterMetrics *metrics)
+bool TForm6::Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Target target)
 {
-    if (nothingToPrint())
+    if (job.nothingToPrint())
         return false;
     m_ui->Label9->setVisible(false);
     // The preview area is blanked, also when the page goes to the printer.
@@ -242,17 +239,14 @@ bool TForm6::Insatu(Target target, QPainter *printerPainter, const tesserin::Pri
     m_focusFrame = true;
     repaint();
 
-    const tesserin::RecordedChartPage page = tesserin::recordChartPage(
-        m_model->grid(), m_ws.ImageWidth(), m_ws.ImageHeight(), chartSettings());
-    m_ws.ColorCounts = page.result.counts;
-    showCounts(page.result.counts);
-    m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(page.result.geometry.shownRows));
-    m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(page.result.geometry.shownColumns));
+    const tesserin::RecordedChartPage &recorded = job.recordedPage(page);
+    m_ws.ColorCounts = recorded.result.counts;
+    showCounts(recorded.result.counts);
+    m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(recorded.result.geometry.shownRows));
+    m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(recorded.result.geometry.shownColumns));
 
-    if (target == Target::Printer) {
-        tesserin::playChartPage(*printerPainter, page.picture, *metrics);
-    } else {
-        m_preview = page.picture;
+    if (target == Target::Preview) {
+        m_preview = recorded.picture;
         m_ui->PaintBox1->update();
     }
     return true;
@@ -260,36 +254,28 @@ bool TForm6::Insatu(Target target, QPainter *printerPainter, const tesserin::Pri
 
 void TForm6::Button2Click()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { Insatu(Target::Preview); });
+    tesserin::runCommand(this, m_dialogs, [this] { Insatu(chartJob(), chosenPage(), Target::Preview); });
 }
 
-bool TForm6::preparePrinter(QPrinter &printer)
+bool TForm6::preparePrinter(QPrinter &printer, const tesserin::ChartJob &job)
 {
-    if (nothingToPrint())
+    if (job.nothingToPrint())
         return false;
-    checkPageFits();
-    tesserin::PaperSize(printer, QPageSize::A4, QPageLayout::Portrait);
+    job.checkPrintable();
+    tesserin::PaperSize(printer, job);
     return m_dialogs.print(this, printer);
-}
-
-void TForm6::printCurrentPage(QPrinter &printer)
-{
-    // The job's title names the page, so each sheet is told apart in the queue.
-    printer.setDocName(QStringLiteral("tesserin-chart-page%1-%2")
-                           .arg(m_ui->SpinEdit3->value())
-                           .arg(m_ui->SpinEdit4->value()));
-    tesserin::printOnePage(printer, [this](QPainter &painter, const tesserin::PrinterMetrics &metrics) {
-        Insatu(Target::Printer, &painter, &metrics);
-    });
 }
 
 void TForm6::Button3Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         QPrinter printer(QPrinter::HighResolution);
-        if (!preparePrinter(printer))
+        const tesserin::ChartJob job = chartJob();
+        if (!preparePrinter(printer, job))
             return;
-        printCurrentPage(printer);
+        const tesserin::PageNumber page = chosenPage();
+        Insatu(job, page, Target::Printer);
+        tesserin::PrinterOutput(printer).printPage(job, page);
     });
 }
 
@@ -297,32 +283,20 @@ void TForm6::Button4Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         QPrinter printer(QPrinter::HighResolution);
-        if (!preparePrinter(printer))
+        const tesserin::ChartJob job = chartJob();
+        if (!preparePrinter(printer, job))
             return;
-        const int sheets = m_ui->SpinEdit3->maximum() * m_ui->SpinEdit4->maximum();
-        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"),
-                                QStringLiteral("印刷しますか。用紙枚数は") + QString::number(sheets)
-                                    + QStringLiteral("枚です")))
+        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"), tesserin::sheetCountQuestion(job.pageCount())))
             return;
 
         tesserin::CommandProgress progress(this, QStringLiteral("印刷しています…"), true);
-        const tesserin::Progress report = progress.callback();
-        const int pageRows = m_ui->SpinEdit4->maximum();
-        int done = 0;
-        for (int p = 1; p <= pageRows; ++p) {
-            const int pageColumns = m_ui->SpinEdit3->maximum();
-            for (int q = 1; q <= pageColumns; ++q) {
-                // Stopping is possible only between two documents.
-                if (!tesserin::report(report, done, sheets))
-                    return;
-                m_ui->SpinEdit3->setValue(q);
-                m_ui->SpinEdit4->setValue(p);
-                Insatu(Target::Preview);
-                printCurrentPage(printer);
-                ++done;
-            }
-        }
-        tesserin::report(report, done, sheets);
+        tesserin::PrinterOutput output(printer);
+        // The fields and the preview show which page is printing.
+        tesserin::printEveryPage(job, output, progress.callback(), [&](tesserin::PageNumber page) {
+            m_ui->SpinEdit3->setValue(page.column);
+            m_ui->SpinEdit4->setValue(page.row);
+            Insatu(job, page, Target::Preview);
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/ChartJob.h"
 #include "print/ChartLayout.h"
 #include "print/PrinterMetrics.h"
 
@@ -57,18 +58,19 @@ protected:
 
 private:
     enum class Target { Preview, Printer };
-    // Page drawing onto the preview, or onto the printer's open document;
-    // false when there is nothing to draw.
-    bool Insatu(Target target, QPainter *printerPainter = nullptr, const tesserin::PrinterMetrics *metrics = nullptr);
-    bool nothingToPrint() const;
-    // Refuses a page whose cells would be narrower than 0.1 mm before any
-    // print document is begun.
-    void checkPageFits() const;
+    // The chart as the fields, the page maxima and the last showing's total
+    // describe it.
+    tesserin::ChartJob chartJob() const;
+    tesserin::PageNumber chosenPage() const;
+    // Page drawing: blanks the preview area and shows the page's counts and
+    // size; for the preview also the page itself. The job keeps the page's
+    // recording, so printing it next draws nothing again. False when there
+    // is nothing to draw.
+    bool Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Target target);
     // The common start of both print commands: false when there is nothing
     // to print or the print dialog is cancelled; refuses a page that does
-    // not fit; otherwise the printer is set up for A4 portrait.
-    bool preparePrinter(QPrinter &printer);
-    void printCurrentPage(QPrinter &printer);
+    // not fit; otherwise the printer is set up for the job's paper.
+    bool preparePrinter(QPrinter &printer, const tesserin::ChartJob &job);
     void fillGrid();
     void showCounts(const std::array<int, 8> &counts);
 

@@ -4,6 +4,8 @@
 #include "windows/CommandProgress.h"
 #include "windows/Dialogs.h"
 #include "windows/WindowPlacement.h"
+#include "print/PrintJob.h"
+#include "print/TileJob.h"
 #include "windows/QtPrinter.h"
 #include "ui_TForm7.h"
 #include "base/Error.h"
@@ -144,31 +146,18 @@ void TForm7::Button3Click()
             m_ui->SpinEdit3->setMaximum(1);
             m_ui->SpinEdit4->setMaximum(1);
         }
-        const int columns = m_ui->SpinEdit3->maximum();
-        const int rows = m_ui->SpinEdit4->maximum();
-        const qint64 sheets = qint64(columns) * rows;
-        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"),
-                                QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(sheets)))
+        const TileJob job = tileJob();
+        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"), sheetCountQuestion(job.pageCount())))
             return;
 
         CommandProgress progress(this, QStringLiteral("印刷しています"), true);
-        const Progress report = progress.callback();
-        qint64 done = 0;
-        tesserin::report(report, done, sheets);
-        for (int row = 1; row <= rows; ++row) {
-            for (int column = 1; column <= columns; ++column) {
-                // The fields show which sheet is printing.
-                m_ui->SpinEdit3->setValue(column);
-                m_ui->SpinEdit4->setValue(row);
-                preview();
-                printSheet();
-                preview();
-                // Stopping is possible only between sheets: a job once begun
-                // is always ended.
-                if (!tesserin::report(report, ++done, sheets))
-                    return;
-            }
-        }
+        PrinterOutput output(*m_printer);
+        // The fields and the preview show which sheet is printing.
+        printEveryPage(job, output, progress.callback(), [this](PageNumber page) {
+            m_ui->SpinEdit3->setValue(page.column);
+            m_ui->SpinEdit4->setValue(page.row);
+            preview();
+        });
     });
 }
 
@@ -215,9 +204,7 @@ void TForm7::preparePrinter()
     QPrinter &printer = currentPrinter();
     const int paper = m_ui->ComboBox1->currentIndex();
     const QPageSize::PageSizeId id = paper >= 0 ? tilePapers()[paper].pageSize : printer.pageLayout().pageSize().id();
-    // The sheet turns with the whole picture, not with the tile.
-    const auto orientation = m_ws.ImageHeight() < m_ws.ImageWidth() ? QPageLayout::Landscape : QPageLayout::Portrait;
-    PaperSize(printer, id, orientation);
+    PaperSize(printer, id, TileJob::sheetOrientation(m_ws.ImageWidth(), m_ws.ImageHeight()));
 }
 
 void TForm7::preview()
@@ -228,7 +215,6 @@ void TForm7::preview()
     update();
     const Settings s = readSettings();
     const PrinterMetrics metrics = metricsOf(currentPrinter());
-    m_tilePicture = makeTilePicture(m_ws.Image1(), s.grid, s.sheet);
 
     const int paper = m_ui->ComboBox1->currentIndex();
     const std::optional<QSize> paperMm =
@@ -248,13 +234,21 @@ void TForm7::preview()
     m_ui->PaintBox1->update();
 }
 
-void TForm7::printSheet()
+TileJob TForm7::tileJob() const
 {
     const Settings s = readSettings();
-    printOnePage(*m_printer, [&](QPainter &painter, const PrinterMetrics &metrics) {
-        const QRect target = sheetRect(s.grid.tileSize(), QSize(metrics.printableWidth, metrics.printableHeight), s.align);
-        drawTileSheet(painter, m_ws.Image1(), s.grid, s.sheet, target);
-    });
+    const int paper = m_ui->ComboBox1->currentIndex();
+    // Without a chosen paper the printer keeps the one it has.
+    const QPageSize::PageSizeId id =
+        paper >= 0 ? tilePapers()[paper].pageSize
+                   : (m_printer ? m_printer->pageLayout().pageSize().id() : QPageSize::A4);
+    return TileJob(m_ws.Image1(), s.grid, id, s.align, s.sheet.numberPixels);
+}
+
+void TForm7::printSheet()
+{
+    const TileJob job = tileJob();
+    PrinterOutput(*m_printer).printPage(job, {m_ui->SpinEdit3->value(), m_ui->SpinEdit4->value()});
 }
 
 void TForm7::placePreviewArea()

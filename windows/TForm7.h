@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/TileDrawing.h"
+#include "print/TileJob.h"
 #include "print/TileLayout.h"
 #include "picture/Picture.h"
 
@@ -68,6 +69,8 @@ private:
     QPrinter &currentPrinter();
     void preparePrinter();
     void preview();
+    // The print job of the fields' division, paper, alignment and numbers.
+    tesserin::TileJob tileJob() const;
     void printSheet();
     void placePreviewArea();
 

@@ -1,0 +1,73 @@
+#include "print/ChartJob.h"
+
+#include "base/Error.h"
+
+#include <numeric>
+
+namespace tesserin {
+
+ChartJob::ChartJob(ColorTextGrid grid, int width, int height, const ChartOptions &options)
+    : PrintJob(1, 1), m_grid(std::move(grid)), m_width(width), m_height(height), m_options(options)
+{
+    const ChartSplit split = chartSplit(width, height, options.columnDivisions, options.rowDivisions);
+    setPageGrid(split.pageColumnCount, split.pageRowCount);
+}
+
+void ChartJob::usePageGrid(int pageColumns, int pageRows)
+{
+    setPageGrid(pageColumns, pageRows);
+}
+
+bool ChartJob::nothingToPrint() const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return true;
+    if (m_colorTotal)
+        return *m_colorTotal == 0;
+    const std::array<int, 8> counts = countChartNames(m_grid);
+    return std::accumulate(counts.begin(), counts.end(), 0) == 0;
+}
+
+void ChartJob::checkPrintable() const
+{
+    if (!chartPageFits(chartPageGeometry(m_width, m_height, settings({1, 1}))))
+        throw Error(chartPageTooDenseMessage());
+}
+
+QString ChartJob::documentName(PageNumber page) const
+{
+    // Each sheet is told apart in the print queue by its page.
+    return QStringLiteral("tesserin-chart-page%1-%2").arg(page.column).arg(page.row);
+}
+
+ChartSettings ChartJob::settings(PageNumber page) const
+{
+    ChartSettings s;
+    s.columnDivisions = m_options.columnDivisions;
+    s.rowDivisions = m_options.rowDivisions;
+    s.pageColumn = page.column;
+    s.pageRow = page.row;
+    s.leftRightMargin = m_options.leftRightMargin;
+    s.topBottomMargin = m_options.topBottomMargin;
+    s.blackWhiteMarks = m_options.blackWhiteMarks;
+    s.pageColumnMaximum = pageColumns();
+    s.pageRowMaximum = pageRows();
+    return s;
+}
+
+const RecordedChartPage &ChartJob::recordedPage(PageNumber page) const
+{
+    if (m_recordedNumber != page) {
+        m_recordedNumber.reset();
+        m_recorded = recordChartPage(m_grid, m_width, m_height, settings(page));
+        m_recordedNumber = page;
+    }
+    return m_recorded;
+}
+
+void ChartJob::drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const
+{
+    playChartPage(painter, recordedPage(page).picture, metrics);
+}
+
+} // namespace tesserin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "colortext/ColorTextGrid.h"
+#include "print/ChartPage.h"
+#include "print/PrintJob.h"
+
+#include <optional>
+
+namespace tesserin {
+
+// How the chart is divided and drawn, as the viewer's fields and the batch
+// options give it.
+struct ChartOptions {
+    int columnDivisions = 1;
+    int rowDivisions = 1;
+    int leftRightMargin = 15; // mm
+    int topBottomMargin = 15; // mm
+    bool blackWhiteMarks = false;
+};
+
+// The color text chart as a print job: A4 portrait, one page per piece of
+// the division, in the order of the continuous print.
+class ChartJob : public PrintJob {
+public:
+    ChartJob(ColorTextGrid grid, int width, int height, const ChartOptions &options);
+
+    // The viewer keeps the page grid and the total of its last showing until
+    // it is shown again, also when the picture changed in between; these
+    // take its values instead of the ones computed from the grid.
+    void usePageGrid(int pageColumns, int pageRows);
+    void useColorTotal(int total) { m_colorTotal = total; }
+
+    // Nothing to print: no picture, or no cell holding a bare color name.
+    bool nothingToPrint() const override;
+    // Refuses a division whose cells would be narrower than 0.1 mm.
+    void checkPrintable() const override;
+    QPageSize::PageSizeId paper() const override { return QPageSize::A4; }
+    QPageLayout::Orientation orientation() const override { return QPageLayout::Portrait; }
+    QString documentName(PageNumber page) const override;
+    QString pdfTitle() const override { return QStringLiteral("Tesserin chart"); }
+
+    ChartSettings settings(PageNumber page) const;
+    // The page recorded once: the preview and the printer play the same
+    // recording, so a page shown and printed is drawn once.
+    const RecordedChartPage &recordedPage(PageNumber page) const;
+    void drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const override;
+
+private:
+    ColorTextGrid m_grid;
+    int m_width;
+    int m_height;
+    ChartOptions m_options;
+    std::optional<int> m_colorTotal;
+    mutable std::optional<PageNumber> m_recordedNumber;
+    mutable RecordedChartPage m_recorded;
+};
+
+} // namespace tesserin
