@@ -18,9 +18,6 @@ const QString kColors = QStringLiteral("colors");
 const QString kStretch = QStringLiteral("stretch");
 const QString kSave = QStringLiteral("save");
 
-// The largest side the resize window's aspect lock lets either side take.
-constexpr int kLockLimit = 5000;
-
 class OpenGroup : public BatchGroup {
 public:
     void declare(QCommandLineParser &parser) override
@@ -88,11 +85,15 @@ public:
     void read(const QCommandLineParser &parser) override
     {
         m_on = parser.isSet(kReduce) || parser.isSet(kColors);
-        // The defaults are those the main window starts with.
-        m_method = static_cast<ReductionMethod>(
-            readChoice(parser, kReduce, {QStringLiteral("simple"), QStringLiteral("diffusion")}, 0));
-        m_colors = static_cast<ReductionColors>(
-            readChoice(parser, kColors, {QStringLiteral("bw"), QStringLiteral("8")}, 0));
+        // The defaults are those the main window starts with. Each choice is
+        // mapped to its enum here rather than cast, so the enums' numbers
+        // mean nothing outside the core.
+        m_method = readChoice(parser, kReduce, {QStringLiteral("simple"), QStringLiteral("diffusion")}, 0) == 1
+                       ? ReductionMethod::Diffusion
+                       : ReductionMethod::Simple;
+        m_colors = readChoice(parser, kColors, {QStringLiteral("bw"), QStringLiteral("8")}, 0) == 1
+                       ? ReductionColors::Eight
+                       : ReductionColors::BlackWhite;
     }
     void run(BatchContext &context) override
     {
@@ -117,7 +118,8 @@ public:
     {
         parser.addOption({kStretch,
                           QStringLiteral("Stretch what --save writes to W x H dots; leave out W or H to keep "
-                                         "the proportions (sides then at most 5000)."),
+                                         "the proportions (sides then at most %1).")
+                              .arg(kAspectLockLimit),
                           QStringLiteral("WxH")});
     }
     void read(const QCommandLineParser &parser) override
@@ -139,26 +141,19 @@ public:
         Workspace &ws = context.ws;
         int width = m_width;
         int height = m_height;
-        if (height == 0)
-            lock(width, height, ws.Image1().width(), ws.Image1().height());
-        else if (width == 0)
-            lock(height, width, ws.Image1().height(), ws.Image1().width());
+        if (height == 0) {
+            const LockedSize locked = lockAspect(width, ws.Image1().width(), ws.Image1().height());
+            width = locked.typed;
+            height = locked.partner;
+        } else if (width == 0) {
+            const LockedSize locked = lockAspect(height, ws.Image1().height(), ws.Image1().width());
+            height = locked.typed;
+            width = locked.partner;
+        }
         runStretch(ws, width, height);
     }
 
 private:
-    // The aspect lock: the typed side at most 5000, the partner from it; a
-    // partner above 5000 becomes 5000 and the typed side follows from it.
-    static void lock(int &typed, int &partner, int ownSide, int otherSide)
-    {
-        typed = std::min(typed, kLockLimit);
-        partner = partnerSize(typed, ownSide, otherSide);
-        if (partner > kLockLimit) {
-            partner = kLockLimit;
-            typed = partnerSize(partner, otherSide, ownSide);
-        }
-    }
-
     bool m_on = false;
     int m_width = 0;
     int m_height = 0;

@@ -6,6 +6,7 @@
 
 #include "batch/BatchGroup.h"
 #include "base/Error.h"
+#include "base/Version.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     const RuntimeFolder runtimeFolder;
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tesserin-batch"));
+    QCoreApplication::setApplicationVersion(tesserin::version());
 
     using namespace tesserin::batch;
     QCommandLineParser parser;

@@ -15,7 +15,9 @@ inline constexpr int kOneColorSide = 300;
 QImage oneColorPicture(int r, int g, int b);
 
 // The picture as an uncompressed 24-bit BMP file (BITMAPINFOHEADER, rows
-// bottom up, each padded to four bytes).
+// bottom up, each padded to four bytes): the saved pictures' encoding, with
+// a resolution of 72 dpi in the header. Throws tesserin::Error for an empty
+// picture.
 QByteArray bmp24Bytes(const QImage &picture);
 
 // Writes bmp24Bytes(picture) to path; the old file stays as it was if writing

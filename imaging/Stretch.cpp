@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -13,17 +14,6 @@
 static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended format");
 
 namespace tesserin {
-
-namespace {
-
-// Source index under the centre of target index i, mapping n target cells
-// onto m source cells in proportion: floor((i + 1/2) * m / n).
-int sourceIndex(int i, int n, int m)
-{
-    return static_cast<int>(((2LL * i + 1) * m) / (2LL * n));
-}
-
-} // namespace
 
 Picture stretchNearest(const Picture &source, int width, int height)
 {
@@ -42,12 +32,12 @@ Picture stretchNearest(const Picture &source, int width, int height)
     const int sh = source.height();
     std::vector<int> columnOffset(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
-        columnOffset[static_cast<std::size_t>(x)] = 3 * sourceIndex(x, width, sw);
+        columnOffset[static_cast<std::size_t>(x)] = 3 * nearestSourceIndex(x, width, sw);
 
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
     int lastSourceRow = -1;
     for (int y = 0; y < height; ++y) {
-        const int sy = sourceIndex(y, height, sh);
+        const int sy = nearestSourceIndex(y, height, sh);
         uchar *dst = image.scanLine(y);
         if (sy == lastSourceRow) {
             // Enlarged rows repeat: copy the row just made.
@@ -76,6 +66,17 @@ int partnerSize(int typed, int ownSide, int otherSide)
     if (!(truncated >= static_cast<long double>(INT_MIN) && truncated <= static_cast<long double>(INT_MAX)))
         throw Error(QStringLiteral("大きさが範囲を超えています"));
     return static_cast<int>(truncated);
+}
+
+LockedSize lockAspect(int typed, int ownSide, int otherSide, int limit)
+{
+    LockedSize locked{std::min(typed, limit), 0};
+    locked.partner = partnerSize(locked.typed, ownSide, otherSide);
+    if (locked.partner > limit) {
+        locked.partner = limit;
+        locked.typed = partnerSize(limit, otherSide, ownSide);
+    }
+    return locked;
 }
 
 } // namespace tesserin

@@ -164,7 +164,8 @@ Picture decode(const QByteArray &data, std::int64_t maxPixels)
     return Picture(image);
 }
 
-void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write)
+void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write,
+            std::uint32_t pixelsPerMetre)
 {
     if (picture.isEmpty())
         throw Error(QStringLiteral("保存する画像がありません"));
@@ -188,6 +189,8 @@ void encode(const Picture &picture, const std::function<void(const char *, std::
     putLe16(header + 28, 24);
     putLe32(header + 30, 0); // BI_RGB
     putLe32(header + 34, std::uint32_t(imageSize));
+    putLe32(header + 38, pixelsPerMetre);
+    putLe32(header + 42, pixelsPerMetre);
     write(header, kHeaderSize);
 
     std::vector<char> row(stride, 0);

@@ -15,7 +15,11 @@ namespace tesserin::bmp {
 Picture decode(const QByteArray &data, std::int64_t maxPixels);
 
 // Writes a standard uncompressed 24-bit BMP (bottom-up rows of B, G, R padded
-// to four bytes), handing the bytes to write row by row.
-void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write);
+// to four bytes), handing the bytes to write row by row. The header's
+// resolution is pixelsPerMetre both ways: 0 (none given) for saved pictures,
+// 2835 (72 dpi) for the one-color bitmap, as each has always been written.
+// Throws tesserin::Error for an empty picture or one too large for the format.
+void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write,
+            std::uint32_t pixelsPerMetre = 0);
 
 } // namespace tesserin::bmp

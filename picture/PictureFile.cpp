@@ -148,10 +148,11 @@ PictureFormat sniffPictureFormat(const QString &path)
     throw Error(QStringLiteral("BMP ファイルでも JPEG ファイルでもありません"));
 }
 
-QByteArray encodeBmp(const Picture &picture)
+QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre)
 {
     QByteArray out;
-    bmp::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
+    bmp::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); },
+                pixelsPerMetre);
     return out;
 }
 

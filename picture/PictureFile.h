@@ -39,7 +39,8 @@ void writeJpeg(const QString &path, const Picture &picture); // quality 90, base
 void writePicture(const QString &path, const Picture &picture, PictureFormat format);
 
 // The file bytes the writers above produce, for tests and in-memory use.
-QByteArray encodeBmp(const Picture &picture);
+// pixelsPerMetre is the BMP header's resolution (see bmp::encode).
+QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre = 0);
 QByteArray encodeJpeg(const Picture &picture);
 
 } // namespace tesserin

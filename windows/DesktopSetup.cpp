@@ -1,7 +1,8 @@
 #include "windows/DesktopSetup.h"
 
+#include "base/Version.h"
+
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,16 +10,6 @@
 #include <QTranslator>
 
 namespace tesserin {
-
-void mapWindowsFonts()
-{
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ明朝"), QStringLiteral("IPAMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
-    // The printed chart names the vertical face; Qt has no "@" faces and
-    // draws each character upright itself.
-    QFont::insertSubstitution(QStringLiteral("@ＭＳ明朝"), QStringLiteral("IPAMincho"));
-}
 
 void useClassicStyle()
 {
@@ -46,7 +37,7 @@ void setUpDesktop(QApplication &app)
     useClassicStyle();
     loadJapaneseTranslation(app);
     QApplication::setApplicationName(QStringLiteral("Tesserin"));
-    QApplication::setApplicationVersion(QStringLiteral("2.9"));
+    QApplication::setApplicationVersion(version());
     QApplication::setDesktopFileName(QStringLiteral("tesserin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tesserin.png")));
 }

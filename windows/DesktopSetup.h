@@ -1,14 +1,15 @@
 #pragma once
 
+#include "base/Fonts.h" // mapWindowsFonts(), shared with the printed outputs
+
 class QApplication;
 
 namespace tesserin {
 
 // Everything the windows need before the first one is built: the Windows
 // font faces the layouts name, mapped onto the IPA faces, so Latin text does
-// not fall back to DejaVu; Qt's own Japanese texts for its standard dialogs;
-// the program's name and icon.
-void mapWindowsFonts();
+// not fall back to DejaVu (mapWindowsFonts); Qt's own Japanese texts for its
+// standard dialogs; the program's name, version and icon.
 // The layouts were drawn for the classic Windows look: group box captions on
 // the frame line, sunken scroll box, raised buttons. Qt's "Windows" style
 // draws exactly that, so the controls sit where the layouts put them.

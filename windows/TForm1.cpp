@@ -3,6 +3,7 @@
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
 #include "windows/WindowPlacement.h"
+#include "base/Version.h"
 #include "colortext/CsvWriter.h"
 #include "workspace/IroHenkan.h"
 #include "workspace/ImagingCommands.h"
@@ -52,6 +53,8 @@ TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
       m_ui(std::make_unique<Ui::TForm1>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
+    // The title carries the build's version, not whatever the layout says.
+    setWindowTitle(QStringLiteral("Tesserin Ver") + tesserin::version());
     // The layout gives fonts in pixels; Designer only knows points.
     setPixelSize(this, 12);
     setPixelSize(m_ui->Label3, 15);
@@ -88,8 +91,10 @@ TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     connect(m_ui->Image1, &PictureView::mouseMoved, this, &TForm1::Image1MouseMove);
     connect(m_ui->Image2, &PictureView::mouseMoved, this, &TForm1::Image1MouseMove);
 
-    // Other windows (the resize window, the one-color maker) change the
-    // pictures too; the main window follows the workspace, not the commands.
+    // Another window (the resize window) changes the pictures too; the main
+    // window follows the workspace, not the commands, its own included. A
+    // command may emit several of these; each refresh only hands the views
+    // the pictures' keys, which costs nothing when a picture has not changed.
     connect(&m_ws, &tesserin::Workspace::sizeTextChanged, this, [this](const QString &text) {
         m_ui->Label2->setText(text);
         m_ui->Label2->adjustSize();
@@ -144,7 +149,9 @@ void TForm1::refreshPictures()
 {
     m_ui->Image1->setPicture(m_ws.Image1().image());
     m_ui->Image2->setPicture(m_ws.Image2().image());
-    m_ui->Image3->setPicture(m_ws.Image3().image());
+    // The loaded copy's control is never shown, so it is not handed the
+    // picture: that would only make a second screen copy of every opened
+    // picture.
     m_ui->Image1->setVisible(m_ws.image1Visible());
     m_ui->Image2->setVisible(m_ws.image2Visible());
     m_ui->Image3->setVisible(false);
@@ -168,7 +175,6 @@ void TForm1::N1Click()
         m_openFilterIndex = choice.filterIndex;
         m_openPath = choice.path;
         tesserin::openPicture(m_ws, choice.path, formatOf(choice.filterIndex));
-        refreshPictures();
     });
 }
 
@@ -189,7 +195,6 @@ void TForm1::Button4Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::restorePicture(m_ws);
-        refreshPictures();
     });
 }
 
@@ -202,7 +207,6 @@ void TForm1::Button1Click()
         // runs to its end, so the dialog only shows how far it has come.
         tesserin::CommandProgress progress(this, QStringLiteral("モノクロに変換しています…"), false);
         tesserin::runMonochrome(m_ws, progress.callback());
-        refreshPictures();
     });
 }
 
@@ -215,7 +219,6 @@ void TForm1::Button2Click()
                                                        : tesserin::ReductionColors::BlackWhite;
         tesserin::CommandProgress progress(this, QStringLiteral("減色しています…"), false);
         tesserin::runReduction(m_ws, method, colors, progress.callback());
-        refreshPictures();
     });
 }
 

@@ -97,9 +97,13 @@ void TForm5::Edit2Change()
     });
 }
 
-// Setting a field from here raises its change notification at once, inside
-// this call. SyncArmed decides whether that nested notification is processed
-// (to chain on past the limit) or swallowed (a plain partner update).
+// The numbers come from lockAspect; what is left here is how they reach the
+// fields. Setting a field from here raises its change notification at once,
+// inside this call. SyncArmed decides whether that nested notification is
+// processed (to chain on past the limit) or swallowed (a plain partner
+// update). A clamped side is written alone and its own notification runs
+// the lock again from the limit, so a field that already holds the limit
+// (no notification) stops the chain where it is, as it always has.
 void TForm5::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, int otherSide)
 {
     if (!m_syncArmed) {
@@ -114,19 +118,24 @@ void TForm5::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, i
         return;
     }
     const int v = tesserin::integerFromText(own->text());
-    if (v > kLimit) {
+    // Checked before the lock is asked: the field takes the limit even
+    // without a picture, and the division error comes from the chained
+    // notification.
+    if (v > tesserin::kAspectLockLimit) {
         m_syncArmed = true;
-        own->setText(QString::number(kLimit));
+        own->setText(QString::number(tesserin::kAspectLockLimit));
         return;
     }
-    const int p = tesserin::partnerSize(v, ownSide, otherSide);
-    if (p > kLimit) {
+    const tesserin::LockedSize locked = tesserin::lockAspect(v, ownSide, otherSide);
+    if (locked.typed != v) {
+        // The partner was clamped: it takes the limit, and its notification
+        // brings this field down to follow it.
         m_syncArmed = true;
-        partner->setText(QString::number(kLimit));
+        partner->setText(QString::number(locked.partner));
         return;
     }
     m_syncArmed = false;
-    partner->setText(QString::number(p));
+    partner->setText(QString::number(locked.partner));
 }
 
 void TForm5::Button1Click()

@@ -18,7 +18,8 @@ class TForm5;
 // to the working picture. Its mode group is the workspace's ResizeMode: a
 // change from either side (the user here, the main window setting it back to
 // 0) runs RadioGroup1Click. With the aspect lock on, typing one side fills in
-// the other, neither above 5000. Closing only hides it.
+// the other, neither above the lock's limit (tesserin::lockAspect). Closing
+// only hides it.
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
@@ -34,9 +35,6 @@ public:
     // Whether the next change of a size field is processed (false: the next
     // change notification only re-arms it).
     bool syncArmed() const { return m_syncArmed; }
-
-    // The largest side the aspect lock lets either field hold.
-    static constexpr int kLimit = 5000;
 
 protected:
     void showEvent(QShowEvent *event) override;

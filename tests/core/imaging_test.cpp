@@ -6,6 +6,7 @@
 #include "imaging/ReductionKernels.h"
 #include "imaging/Stretch.h"
 #include "base/Error.h"
+#include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -456,6 +458,99 @@ TEST(ImagingCommands, MonochromeShowsTheWorkingPictureOnlyWhenAPixelWasVisited)
     EXPECT_EQ(none.SizeText(), QStringLiteral("0×0"));
 }
 
+// The resize window's two commands, seen as the windows see them: the
+// stretched view, which view is shown, the size text and the signals the
+// main window refreshes on. Each case starts from one of three states.
+enum class ShownBefore { Nothing, WorkingPicture, StretchedView };
+
+struct ViewCommandCase {
+    const char *name;
+    ShownBefore before;
+    std::function<void(Workspace &)> command;
+    bool refused;
+    QSize image2; // (0, 0): empty
+    bool image1Visible, image2Visible;
+    const char *sizeText;
+    int visibilityChanges;
+};
+
+void PrintTo(const ViewCommandCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ViewCommands : public ::testing::TestWithParam<ViewCommandCase> {};
+
+TEST_P(ViewCommands, ShowWhatTheResizeWindowAsks)
+{
+    const ViewCommandCase &c = GetParam();
+    const Picture working = pictureOf(3, 2, {kRed, kGreen, kBlue, kWhite, kBlack, kYellow});
+    const Picture oldView = Picture::filled(5, 5, kPurple);
+    Workspace ws;
+    if (c.before != ShownBefore::Nothing) {
+        ws.setOpenedPicture(working);
+        ws.showWorkingPicture();
+        ws.refreshSize(3, 2);
+    }
+    if (c.before == ShownBefore::StretchedView) {
+        ws.setImage2(oldView);
+        ws.showStretchedView();
+        ws.refreshSize(5, 5);
+    }
+    ws.setResizeMode(1);
+    const Picture image1 = ws.Image1();
+    int pictureChanges = 0, visibilityChanges = 0, modeChanges = 0;
+    QStringList sizeTexts;
+    QObject::connect(&ws, &Workspace::picturesChanged, [&] { ++pictureChanges; });
+    QObject::connect(&ws, &Workspace::visibilityChanged, [&] { ++visibilityChanges; });
+    QObject::connect(&ws, &Workspace::resizeModeChanged, [&] { ++modeChanges; });
+    QObject::connect(&ws, &Workspace::sizeTextChanged, [&](const QString &t) { sizeTexts << t; });
+
+    if (c.refused)
+        EXPECT_THROW(c.command(ws), Error);
+    else
+        c.command(ws);
+
+    EXPECT_EQ(ws.Image2().image().size(), c.image2.isEmpty() ? QSize(0, 0) : c.image2);
+    if (!c.refused && !c.image2.isEmpty()) {
+        EXPECT_EQ(ws.Image2(), stretchNearest(image1, c.image2.width(), c.image2.height()));
+    }
+    EXPECT_EQ(ws.image1Visible(), c.image1Visible);
+    EXPECT_EQ(ws.image2Visible(), c.image2Visible);
+    EXPECT_EQ(ws.SizeText(), QString::fromUtf8(c.sizeText));
+    EXPECT_EQ(visibilityChanges, c.visibilityChanges);
+    // The windows hear of every change and of nothing when refused.
+    EXPECT_EQ(pictureChanges > 0, !c.refused);
+    EXPECT_EQ(sizeTexts, c.refused ? QStringList() : QStringList{QString::fromUtf8(c.sizeText)});
+    // Neither command touches the working picture or the mode.
+    EXPECT_EQ(ws.Image1(), image1);
+    EXPECT_EQ(ws.ResizeMode(), 1);
+    EXPECT_EQ(modeChanges, 0);
+}
+
+const auto stretchTo = [](int w, int h) { return [w, h](Workspace &ws) { runStretch(ws, w, h); }; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewCommands,
+    ::testing::Values(
+        ViewCommandCase{"StretchFromTheWorkingPicture", ShownBefore::WorkingPicture, stretchTo(7, 4), false,
+                        {7, 4}, false, true, "7×4", 1},
+        ViewCommandCase{"StretchAgain", ShownBefore::StretchedView, stretchTo(2, 1), false, {2, 1}, false, true,
+                        "2×1", 0},
+        ViewCommandCase{"StretchWithoutPictureIsBlack", ShownBefore::Nothing, stretchTo(3, 2), false, {3, 2},
+                        false, true, "3×2", 1},
+        ViewCommandCase{"ZeroWidthRefused", ShownBefore::StretchedView, stretchTo(0, 5), true, {5, 5}, false,
+                        true, "5×5", 0},
+        ViewCommandCase{"TooLargeRefused", ShownBefore::WorkingPicture, stretchTo(100000, 100000), true, {}, true,
+                        false, "3×2", 0},
+        ViewCommandCase{"ActualSizeFromTheStretchedView", ShownBefore::StretchedView, showActualSize, false, {},
+                        true, false, "3×2", 1},
+        ViewCommandCase{"ActualSizeWhenAlreadyShown", ShownBefore::WorkingPicture, showActualSize, false, {}, true,
+                        false, "3×2", 0},
+        ViewCommandCase{"ActualSizeWithoutPicture", ShownBefore::Nothing, showActualSize, false, {}, true, false,
+                        "0×0", 1}),
+    [](const ::testing::TestParamInfo<ViewCommandCase> &info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- stretch
 
 // A picture whose pixel tells its own position, so that the stretched view
@@ -520,6 +615,26 @@ TEST(Stretch, EmptySourceGivesABlackPicture)
     EXPECT_EQ(out.pixel(2, 1), kBlack);
 }
 
+TEST(NearestSourceIndex, IndexUnderEachCentre)
+{
+    struct Case {
+        int dest, destSize, srcSize, want;
+    };
+    const Case cases[] = {
+        {0, 4, 2, 0}, {1, 4, 2, 0}, {2, 4, 2, 1}, {3, 4, 2, 1}, // doubled
+        {0, 2, 4, 1}, {1, 2, 4, 3},                             // halved: centre on a border takes the right one
+        {0, 3, 2, 0}, {1, 3, 2, 1}, {2, 3, 2, 1},               // 2 over 3
+        {0, 1, 7, 3},                                           // one cell: the middle
+        {5, 7, 7, 5},                                           // same size: itself
+        // Sides near the int range must not overflow on the way.
+        {1999999999, 2000000000, 2000000000, 1999999999},
+        {2147483646, 2147483647, 1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nearestSourceIndex(c.dest, c.destSize, c.srcSize), c.want)
+            << c.dest << " of " << c.destSize << " over " << c.srcSize;
+}
+
 struct PartnerCase {
     int typed, own, other, want;
 };
@@ -545,6 +660,57 @@ TEST(PartnerSizeErrors, DivisionByZeroAndOverflowAreErrors)
     EXPECT_THROW(partnerSize(0, 0, 15), Error);
     EXPECT_THROW(partnerSize(2000000000, 1, 5), Error);
     EXPECT_THROW(partnerSize(-2000000000, 1, 5), Error);
+}
+
+struct LockCase {
+    const char *name;
+    int typed, own, other, limit;
+    LockedSize want;
+};
+
+void PrintTo(const LockCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LockAspect : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(LockAspect, TypedSideAndPartnerWithinTheLimit)
+{
+    const LockCase c = GetParam();
+    const LockedSize got = lockAspect(c.typed, c.own, c.other, c.limit);
+    EXPECT_EQ(got.typed, c.want.typed);
+    EXPECT_EQ(got.partner, c.want.partner);
+}
+
+constexpr int L = kAspectLockLimit;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LockAspect,
+    ::testing::Values(
+        LockCase{"Proportional", 320, 640, 480, L, {320, 240}},
+        LockCase{"PartnerTruncated", 101, 640, 480, L, {101, 75}},
+        LockCase{"ExtendedPrecisionTruncation", 25, 3, 15, L, {25, 124}},
+        LockCase{"TypedAtTheLimit", 5000, 1000, 100, L, {5000, 500}},
+        LockCase{"TypedAboveTheLimit", 6000, 1000, 100, L, {5000, 500}},
+        LockCase{"PartnerAtTheLimitStays", 500, 100, 1000, L, {500, 5000}},
+        LockCase{"PartnerAboveTheLimit", 501, 100, 1000, L, {500, 5000}},
+        // The typed side follows from the clamped partner, truncated again:
+        // 5000 / 15 * 7 = 2333.3, not the 2400 typed.
+        LockCase{"TypedFollowsTheClampedPartner", 2400, 7, 15, L, {2333, 5000}},
+        LockCase{"BothAboveTheLimit", 6000, 100, 1000, L, {500, 5000}},
+        LockCase{"OtherLimit", 50, 10, 20, 60, {30, 60}},
+        LockCase{"Zero", 0, 7, 9, L, {0, 0}},
+        LockCase{"Negative", -10, 4, 3, L, {-10, -7}},
+        LockCase{"FlatPicture", 10, 5, 0, L, {10, 0}}),
+    [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
+
+TEST(LockAspectErrors, DivisionByZeroAndOverflowAreErrors)
+{
+    EXPECT_THROW(lockAspect(25, 0, 15), Error);
+    // Brought down to the limit first, the division still fails.
+    EXPECT_THROW(lockAspect(6000, 0, 15), Error);
+    EXPECT_THROW(lockAspect(2000000000, 1, 5, INT_MAX), Error);
 }
 
 // ---------------------------------------------------------------- integer text
@@ -597,6 +763,23 @@ TEST(OneColorBitmap, WritesAStandard24BitBmp)
     ASSERT_TRUE(back.loadFromData(bytes, "BMP"));
     EXPECT_EQ(back.size(), QSize(300, 300));
     EXPECT_EQ(back.pixelColor(150, 150), QColor(255, 0, 10));
+}
+
+// The one-color file is the saved-picture encoding, differing only in its
+// header's resolution (72 dpi both ways, as the maker has always written).
+TEST(OneColorBitmap, IsTheGeneralEncodingAt72Dpi)
+{
+    QImage odd(3, 2, QImage::Format_RGB888);
+    odd.fill(QColor(1, 2, 3));
+    odd.setPixelColor(2, 1, QColor(9, 8, 7));
+    for (const QImage &picture : {oneColorPicture(12, 200, 34), odd}) {
+        const QByteArray bytes = bmp24Bytes(picture);
+        QByteArray general = encodeBmp(Picture(picture));
+        ASSERT_EQ(bytes.size(), general.size());
+        EXPECT_EQ(bytes.mid(38, 8), QByteArray("\x13\x0b\x00\x00\x13\x0b\x00\x00", 8)); // 2835, 2835
+        general.replace(38, 8, bytes.mid(38, 8));
+        EXPECT_EQ(bytes, general);
+    }
 }
 
 TEST(OneColorBitmap, PaddedRowsForOddWidths)

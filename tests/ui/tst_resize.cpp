@@ -168,6 +168,24 @@ private slots:
         QCOMPARE(edit2()->text(), QStringLiteral("48"));
     }
 
+    // A clamped partner is written alone and its own change brings the typed
+    // field down to follow it; a partner that already holds the limit raises
+    // no change, so the typed value stays as it is.
+    void partnerAlreadyAtTheLimitStopsTheChain()
+    {
+        openPicture(100, 1000);
+        showInStretchMode();
+        type(edit1(), QStringLiteral("600"));
+        QCOMPARE(edit1()->text(), QStringLiteral("500"));
+        QCOMPARE(edit2()->text(), QStringLiteral("5000"));
+        QVERIFY(m_form->syncArmed());
+        edit1()->setText(QStringLiteral("700"));
+        QCOMPARE(edit1()->text(), QStringLiteral("700"));
+        QCOMPARE(edit2()->text(), QStringLiteral("5000"));
+        QVERIFY(m_form->syncArmed());
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
     void lockOffLeavesTheFieldsIndependentAndUnlimited()
     {
         openPicture(640, 480);
