@@ -33,9 +33,10 @@ public:
     void read(const QCommandLineParser &parser) override
     {
         m_path = parser.value(kTiles);
-        const QStringList papers{QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("B4"),
-                                 QStringLiteral("B5")};
-        m_options.paperIndex = tilePaperIndex(papers[readChoice(parser, kPaper, papers, 1)]);
+        QStringList papers;
+        for (const TilePaper &paper : tilePapers())
+            papers << paper.code;
+        m_options.paperIndex = readChoice(parser, kPaper, papers, tilePaperIndex(QStringLiteral("A4")));
         m_options.align = readChoice(parser, kAlign, {QStringLiteral("topleft"), QStringLiteral("center")}, 1) == 0
                               ? TileAlign::TopLeft
                               : TileAlign::Center;

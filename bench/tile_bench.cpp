@@ -2,7 +2,14 @@
 // memory while writing it. Target: peak memory under three times the
 // picture's pixels (3 bytes each) plus 100 MB; every sheet holds only its own
 // tile's pixels, so the PDF grows with the picture, not with the sheets.
+// The print window's preview of one sheet, at one pixel per millimetre:
+// it reads only the pixels it shows, so the whole of a 5000 x 5000 picture
+// previews in about the time of one tile of it (target: under 20 ms), and
+// never copies the picture.
+#include "print/TileDrawing.h"
 #include "print/TilePdf.h"
+
+#include <QPainter>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -56,6 +63,29 @@ void BM_TilesPdf(benchmark::State &state)
 }
 // The small run first: the peak is the whole process's.
 BENCHMARK(BM_TilesPdf)->Args({1000, 4})->Args({5000, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The preview as the print window draws it: the sheet's tile onto an A4
+// outline, centred, for a picture divided into divisions x divisions.
+void BM_TilePreview(benchmark::State &state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const int divisions = static_cast<int>(state.range(1));
+    const tesserin::Picture picture = noisePicture(side);
+    const tesserin::TileGrid grid = tesserin::tileGrid(side, side, divisions, divisions);
+    const tesserin::TileSheet sheet{1, 1, 7};
+    const QRect target = tesserin::sheetRect(grid.tileSize(), QSize(210, 297), tesserin::TileAlign::Center);
+    const double before = peakMB();
+    for (auto _ : state) {
+        QImage preview(210, 297, QImage::Format_ARGB32_Premultiplied);
+        preview.fill(Qt::transparent);
+        QPainter painter(&preview);
+        tesserin::drawTileSheet(painter, picture, grid, sheet, target);
+        painter.end();
+        benchmark::DoNotOptimize(preview.constBits());
+    }
+    state.counters["peak_growth_MB"] = peakMB() - before;
+}
+BENCHMARK(BM_TilePreview)->Args({5000, 1})->Args({5000, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

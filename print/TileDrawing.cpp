@@ -1,5 +1,7 @@
 #include "print/TileDrawing.h"
 
+#include "imaging/Stretch.h"
+
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
@@ -45,10 +47,10 @@ Picture makeTilePicture(const Picture &picture, const TileGrid &grid, const Tile
     // Source column of every destination column, by pixel centres.
     std::vector<int> sx(w);
     for (int x = 0; x < w; ++x)
-        sx[x] = src.left() + int((2LL * x + 1) * grid.tileWidth / (2LL * w));
+        sx[x] = src.left() + nearestSourceIndex(x, w, grid.tileWidth);
     const uchar white[3] = {255, 255, 255};
     for (int y = 0; y < h; ++y) {
-        const int sy = src.top() + int((2LL * y + 1) * grid.tileHeight / (2LL * h));
+        const int sy = src.top() + nearestSourceIndex(y, h, grid.tileHeight);
         uchar *d = out.row(y);
         const bool rowInside = sy >= 0 && sy < picture.height();
         const uchar *s = rowInside ? picture.constRow(sy) : nullptr;
@@ -76,7 +78,12 @@ void drawTileSheet(QPainter &painter, const Picture &picture, const TileGrid &gr
 {
     if (target.isEmpty())
         return;
-    const QImage tile = tileSourceImage(picture, grid.source(sheet.column, sheet.row));
+    const QRect source = grid.source(sheet.column, sheet.row);
+    // The whole picture as one tile (one column, one row) is drawn from the
+    // picture itself: copying it would cost the whole picture again.
+    const QImage tile = source == QRect(0, 0, picture.width(), picture.height())
+                            ? picture.image()
+                            : tileSourceImage(picture, source);
     painter.save();
     // Repeat or drop whole pixels, never blend, and keep the pixels exact in
     // a PDF or print stream (Qt would otherwise store them as JPEG).
@@ -84,7 +91,9 @@ void drawTileSheet(QPainter &painter, const Picture &picture, const TileGrid &gr
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(QRectF(target), tile, QRectF(tile.rect()));
     // The number lives in tile-picture coordinates (W x H) and is scaled
-    // with them, as if written into the enlarged tile.
+    // with them, as if written into the enlarged tile: what does not fit the
+    // tile picture is cut off there, never drawn onto the paper around it.
+    painter.setClipRect(target, Qt::IntersectClip);
     painter.translate(target.topLeft());
     painter.scale(qreal(target.width()) / grid.width, qreal(target.height()) / grid.height);
     drawNumber(painter, sheet);

@@ -59,52 +59,50 @@ std::optional<int> parseNumberSize(const QString &text)
     return v;
 }
 
-TileAlign tileAlignFromIndex(int index)
+QRect fitTile(QSize tile, const QRect &area, TileAlign align)
 {
-    switch (index) {
-    case 0:
-        return TileAlign::TopLeft;
-    case 1:
-        return TileAlign::Center;
-    default:
-        return TileAlign::None;
+    if (align == TileAlign::None || tile.isEmpty() || area.isEmpty())
+        return {};
+    const double rho = double(tile.width()) / tile.height();
+    const int aw = area.width();
+    const int ah = area.height();
+    if (rho >= static_cast<long double>(aw) / ah) {
+        const int h = static_cast<int>(std::trunc(aw / static_cast<long double>(rho)));
+        const int top = align == TileAlign::Center ? (ah - h) / 2 : 0;
+        return {area.left(), area.top() + top, aw, h};
     }
+    const int w = static_cast<int>(std::trunc(ah * static_cast<long double>(rho)));
+    const int left = align == TileAlign::Center ? (aw - w) / 2 : 0;
+    return {area.left() + left, area.top(), w, ah};
 }
 
 QRect sheetRect(QSize tile, QSize printable, TileAlign align)
 {
-    if (align == TileAlign::None || tile.isEmpty() || printable.isEmpty())
-        return {};
-    const double rho = double(tile.width()) / tile.height();
-    const int pw = printable.width();
-    const int ph = printable.height();
-    if (rho >= static_cast<long double>(pw) / ph) {
-        const int h = static_cast<int>(std::trunc(pw / static_cast<long double>(rho)));
-        const int top = align == TileAlign::Center ? (ph - h) / 2 : 0;
-        return {0, top, pw, h};
-    }
-    const int w = static_cast<int>(std::trunc(ph * static_cast<long double>(rho)));
-    const int left = align == TileAlign::Center ? (pw - w) / 2 : 0;
-    return {left, 0, w, ph};
+    return fitTile(tile, QRect(QPoint(0, 0), printable), align);
 }
 
 const std::array<TilePaper, 5> &tilePapers()
 {
+    // The outline is taken from the page size that prints, so the preview
+    // can never show another sheet than the printer gets.
+    const auto paper = [](const char *code, QPageSize::PageSizeId id) {
+        return TilePaper{QString::fromLatin1(code), id, QPageSize(id).size(QPageSize::Millimeter).toSize()};
+    };
     static const std::array<TilePaper, 5> papers{{
-        {QStringLiteral("A3用紙"), QStringLiteral("A3"), QPageSize::A3, {297, 420}},
-        {QStringLiteral("A4用紙"), QStringLiteral("A4"), QPageSize::A4, {210, 297}},
-        {QStringLiteral("A5用紙"), QStringLiteral("A5"), QPageSize::A5, {148, 210}},
-        {QStringLiteral("B4用紙"), QStringLiteral("B4"), QPageSize::JisB4, {250, 354}},
-        {QStringLiteral("B5用紙"), QStringLiteral("B5"), QPageSize::JisB5, {182, 257}},
+        paper("A3", QPageSize::A3),
+        paper("A4", QPageSize::A4),
+        paper("A5", QPageSize::A5),
+        paper("B4", QPageSize::JisB4),
+        paper("B5", QPageSize::JisB5),
     }};
     return papers;
 }
 
-int tilePaperIndex(const QString &nameOrCode)
+int tilePaperIndex(const QString &code)
 {
     const auto &papers = tilePapers();
     for (int i = 0; i < int(papers.size()); ++i)
-        if (papers[i].name == nameOrCode || papers[i].code.compare(nameOrCode, Qt::CaseInsensitive) == 0)
+        if (papers[i].code.compare(code, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -129,24 +127,11 @@ TilePreview previewLayout(QSize tile, std::optional<QSize> paperPortraitMm, QSiz
     p.marginX = static_cast<int>(std::trunc(ox * 25.4L / printer.dpiX));
     p.marginY = static_cast<int>(std::trunc(oy * 25.4L / printer.dpiY));
 
-    if (align == TileAlign::None || tile.isEmpty())
-        return p;
-    const int pbw = p.outline.width();
-    const int pbh = p.outline.height();
-    const int innerW = pbw - 2 * p.marginX;
-    const int innerH = pbh - 2 * p.marginY;
-    if (innerW <= 0 || innerH <= 0)
-        return p;
-    const double rho = double(tile.width()) / tile.height();
-    if (rho >= static_cast<long double>(innerW) / innerH) {
-        const int h = static_cast<int>(std::trunc(innerW / static_cast<long double>(rho)));
-        const int top = align == TileAlign::Center ? (pbh - h) / 2 : p.marginY;
-        p.picture = QRect(p.marginX, top, innerW, h);
-    } else {
-        const int w = static_cast<int>(std::trunc(innerH * static_cast<long double>(rho)));
-        const int left = align == TileAlign::Center ? (pbw - w) / 2 : p.marginX;
-        p.picture = QRect(left, p.marginY, w, innerH);
-    }
+    // Inside the border on every side. The border is the same on both
+    // sides, so centring inside it is centring on the outline.
+    const int innerW = p.outline.width() - 2 * p.marginX;
+    const int innerH = p.outline.height() - 2 * p.marginY;
+    p.picture = fitTile(tile, QRect(p.marginX, p.marginY, innerW, innerH), align);
     return p;
 }
 

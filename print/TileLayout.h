@@ -60,8 +60,15 @@ std::optional<int> parseNumberSize(const QString &text);
 
 enum class TileAlign { None, TopLeft, Center };
 
-// Combo box index (0 "左上揃え", 1 "中央揃え", -1 none) to alignment.
-TileAlign tileAlignFromIndex(int index);
+// The tile's proportion fitted into area: the area's full width when the
+// tile is at least as wide for its height as the area, else its full height,
+// at the area's top-left corner or centred in it. The other side is the
+// whole side divided or multiplied by the proportion held as a double and
+// truncated, so where it comes out exactly a whole number it may be one
+// pixel short (198 high at 4:3 gives 263 wide, not 264). A null rectangle
+// when no alignment is chosen or either size is empty. The sheet and its
+// preview both place the tile by this one rule.
+QRect fitTile(QSize tile, const QRect &area, TileAlign align);
 
 // Where the whole tile goes on the printer's page, in printer pixels from the
 // printable area's top-left corner: the full printable width or height,
@@ -69,15 +76,16 @@ TileAlign tileAlignFromIndex(int index);
 QRect sheetRect(QSize tile, QSize printable, TileAlign align);
 
 struct TilePaper {
-    QString name;        // the combo box entry
-    QString code;        // short name for the batch tool: A3 ... B5
+    QString code;        // A3 ... B5, as the batch tool and the print window name it
     QPageSize::PageSizeId pageSize;
-    QSize portraitMm;    // outline of the preview, one pixel per millimetre
+    // The outline of the preview, one pixel per millimetre: the printed
+    // paper's own size, rounded to whole millimetres.
+    QSize portraitMm;
 };
-// A3, A4, A5, B4, B5 (JIS B) in the combo box's order.
+// A3, A4, A5, B4, B5 (the B sizes are JIS B).
 const std::array<TilePaper, 5> &tilePapers();
-// Index in tilePapers() of a combo box entry or a code; -1 when none matches.
-int tilePaperIndex(const QString &nameOrCode);
+// Index in tilePapers() of a code, in either case; -1 when none matches.
+int tilePaperIndex(const QString &code);
 
 // The preview of a sheet: the paper outline in millimetres (= preview
 // pixels), oriented by the tile, with the picture placed inside the

@@ -24,6 +24,16 @@ void PaperSize(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orie
     printer.setPageSize(QPageSize(paper));
     printer.setPageOrientation(orientation);
     printer.setCopyCount(1);
+    // Qt's default margins (10 points) would leave a border the printer may
+    // not have; the one it has depends on the paper, so it is read after the
+    // paper is set.
+    usePrintersOwnBorder(printer);
+}
+
+void usePrintersOwnBorder(QPrinter &printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 PrinterMetrics metricsOf(const QPrinter &printer)

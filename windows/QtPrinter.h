@@ -24,6 +24,13 @@ bool hasDefaultPrinter();
 // when there is no default printer; the printer is then left unchanged.
 void PaperSize(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation);
 
+// Makes the page margins the printer's own unprintable border, the least it
+// can print with (for a CUPS queue, its driver's imageable area), instead of
+// Qt's default margins, so that a page may use all the printer can print.
+// PaperSize does this; a print dialog, where another printer may be chosen,
+// calls for it again.
+void usePrintersOwnBorder(QPrinter &printer);
+
 // The printer's device values in printer pixels, from its page layout.
 PrinterMetrics metricsOf(const QPrinter &printer);
 

@@ -16,8 +16,40 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QShowEvent>
+#include <array>
+#include <optional>
 
 using namespace tesserin;
+
+namespace {
+
+// The paper combo box's entries ("A3用紙" ...), in their order, by the
+// papers' codes.
+const std::array<const char *, 5> kPaperEntries{"A3", "A4", "A5", "B4", "B5"};
+
+// The paper of a paper combo box entry; none when no entry is chosen.
+std::optional<TilePaper> paperOfEntry(int index)
+{
+    if (index < 0 || index >= int(kPaperEntries.size()))
+        return std::nullopt;
+    return tilePapers()[tilePaperIndex(QString::fromLatin1(kPaperEntries[index]))];
+}
+
+// The alignment combo box's entries: "左上揃え", "中央揃え"; none chosen
+// (-1) places no picture.
+TileAlign alignOfEntry(int index)
+{
+    switch (index) {
+    case 0:
+        return TileAlign::TopLeft;
+    case 1:
+        return TileAlign::Center;
+    default:
+        return TileAlign::None;
+    }
+}
+
+} // namespace
 
 TForm7::TForm7(Workspace &ws, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -70,7 +102,6 @@ void TForm7::FormShow()
         PreviewLeft = 135;
         PreviewTop = 16;
         m_ui->ComboBox2->setCurrentIndex(1);
-        m_tilePicture = m_ws.Image1();
         if (m_range->checkedId() == 0)
             for (QSpinBox *s : {m_ui->SpinEdit1, m_ui->SpinEdit2, m_ui->SpinEdit3, m_ui->SpinEdit4})
                 s->setEnabled(false);
@@ -78,6 +109,10 @@ void TForm7::FormShow()
         // down to 0; with no picture the count stays at 1 instead.
         m_ui->SpinEdit1->setMaximum(std::max(m_ws.ImageWidth(), 1));
         m_ui->SpinEdit2->setMaximum(std::max(m_ws.ImageHeight(), 1));
+        // The page maxima are the picture's: a count that keeps its value
+        // says nothing, and another picture may need more or fewer sheets.
+        SpinEdit1Change(m_ui->SpinEdit1->value());
+        SpinEdit2Change(m_ui->SpinEdit2->value());
         const bool landscape = m_ws.ImageWidth() > m_ws.ImageHeight();
         PreviewWidth = landscape ? 297 : 210;
         PreviewHeight = landscape ? 210 : 297;
@@ -127,6 +162,7 @@ void TForm7::Button2Click()
         if (!m_dialogs.print(this, *m_printer))
             return;
         // The chosen printer's border may differ.
+        usePrintersOwnBorder(*m_printer);
         preview();
         printSheet();
         preview();
@@ -142,11 +178,12 @@ void TForm7::Button3Click()
         preparePrinter();
         if (!m_dialogs.print(this, *m_printer))
             return;
-        if (m_range->checkedId() == 0) {
-            m_ui->SpinEdit3->setMaximum(1);
-            m_ui->SpinEdit4->setMaximum(1);
-        }
+        usePrintersOwnBorder(*m_printer);
         const TileJob job = tileJob();
+        // The fields show every sheet the job prints, and no other ("全体"
+        // prints one).
+        m_ui->SpinEdit3->setMaximum(job.pageColumns());
+        m_ui->SpinEdit4->setMaximum(job.pageRows());
         if (!m_dialogs.askYesNo(this, QStringLiteral("確認"), sheetCountQuestion(job.pageCount())))
             return;
 
@@ -184,7 +221,7 @@ TForm7::Settings TForm7::readSettings() const
         const QScreen *s0 = screen();
         s.sheet.numberPixels = numberPixelSize(*size, s0 ? s0->logicalDotsPerInchY() : logicalDpiY());
     }
-    s.align = tileAlignFromIndex(m_ui->ComboBox2->currentIndex());
+    s.align = alignOfEntry(m_ui->ComboBox2->currentIndex());
     return s;
 }
 
@@ -194,16 +231,19 @@ QPrinter &TForm7::currentPrinter()
     // even the preview cannot be drawn.
     if (!hasDefaultPrinter())
         throw Error(QStringLiteral("デフォルト プリンタが存在しません"));
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The preview shows the border the sheet will have.
+        usePrintersOwnBorder(*m_printer);
+    }
     return *m_printer;
 }
 
 void TForm7::preparePrinter()
 {
     QPrinter &printer = currentPrinter();
-    const int paper = m_ui->ComboBox1->currentIndex();
-    const QPageSize::PageSizeId id = paper >= 0 ? tilePapers()[paper].pageSize : printer.pageLayout().pageSize().id();
+    const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
+    const QPageSize::PageSizeId id = paper ? paper->pageSize : printer.pageLayout().pageSize().id();
     PaperSize(printer, id, TileJob::sheetOrientation(m_ws.ImageWidth(), m_ws.ImageHeight()));
 }
 
@@ -216,9 +256,8 @@ void TForm7::preview()
     const Settings s = readSettings();
     const PrinterMetrics metrics = metricsOf(currentPrinter());
 
-    const int paper = m_ui->ComboBox1->currentIndex();
-    const std::optional<QSize> paperMm =
-        paper >= 0 ? std::optional<QSize>(tilePapers()[paper].portraitMm) : std::nullopt;
+    const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
+    const std::optional<QSize> paperMm = paper ? std::optional<QSize>(paper->portraitMm) : std::nullopt;
     const TilePreview layout =
         previewLayout(s.grid.tileSize(), paperMm, QSize(PreviewWidth, PreviewHeight), metrics, s.align);
     PreviewWidth = layout.outline.width();
@@ -237,11 +276,10 @@ void TForm7::preview()
 TileJob TForm7::tileJob() const
 {
     const Settings s = readSettings();
-    const int paper = m_ui->ComboBox1->currentIndex();
+    const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
     // Without a chosen paper the printer keeps the one it has.
     const QPageSize::PageSizeId id =
-        paper >= 0 ? tilePapers()[paper].pageSize
-                   : (m_printer ? m_printer->pageLayout().pageSize().id() : QPageSize::A4);
+        paper ? paper->pageSize : (m_printer ? m_printer->pageLayout().pageSize().id() : QPageSize::A4);
     return TileJob(m_ws.Image1(), s.grid, id, s.align, s.sheet.numberPixels);
 }
 

@@ -36,9 +36,6 @@ public:
     int PreviewWidth = 0;
     int PreviewHeight = 0;
 
-    // The tile picture of the last drawing (a copy of the working picture
-    // right after the window is shown).
-    const tesserin::Picture &tilePicture() const { return m_tilePicture; }
     // What the preview area shows now (transparent where nothing is drawn;
     // null after a repaint removed it).
     const QImage &previewImage() const { return m_preview; }
@@ -79,7 +76,6 @@ private:
     std::unique_ptr<Ui::TForm7> m_ui;
     QButtonGroup *m_range = nullptr;
     QButtonGroup *m_numbers = nullptr;
-    tesserin::Picture m_tilePicture;
     QImage m_preview;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -18,8 +18,17 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace tesserin;
+
+// Sizes and rectangles in failure messages.
+void PrintTo(const QSize &s, std::ostream *os) { *os << s.width() << "x" << s.height(); }
+void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
 
 namespace {
 
@@ -174,7 +183,7 @@ TEST(TileNumber, TypedSizeMustBeAWholeNumberFrom1To20)
 
 TEST(TilePaper, EntriesCodesAndSizes)
 {
-    EXPECT_EQ(tilePaperIndex(QStringLiteral("A3用紙")), 0);
+    EXPECT_EQ(tilePaperIndex(QStringLiteral("A3")), 0);
     EXPECT_EQ(tilePaperIndex(QStringLiteral("a4")), 1);
     EXPECT_EQ(tilePaperIndex(QStringLiteral("B5")), 4);
     EXPECT_EQ(tilePaperIndex(QStringLiteral("B6")), -1);
@@ -184,7 +193,100 @@ TEST(TilePaper, EntriesCodesAndSizes)
               tilePapers()[4].portraitMm);
 }
 
+TEST(TilePaper, OutlineIsThePaperThatPrints)
+{
+    // ISO A and JIS B sizes, portrait, in millimetres.
+    const struct {
+        const char *code;
+        QSize mm;
+    } papers[] = {{"A3", {297, 420}}, {"A4", {210, 297}}, {"A5", {148, 210}}, {"B4", {257, 364}}, {"B5", {182, 257}}};
+    static const QRegularExpression pageSize(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    for (const auto &p : papers) {
+        const int index = tilePaperIndex(QString::fromLatin1(p.code));
+        ASSERT_GE(index, 0) << p.code;
+        EXPECT_EQ(tilePapers()[index].portraitMm, p.mm) << p.code;
+        // The sheet that is written for it (a tall picture: portrait), in
+        // whole millimetres.
+        TilePdfOptions options;
+        options.paperIndex = index;
+        ASSERT_TRUE(writeTilesPdf(pdf, gradient(40, 60), options));
+        const auto size = pageSize.match(run(QStringLiteral("pdfinfo"), {pdf}));
+        ASSERT_TRUE(size.hasMatch()) << p.code;
+        const QSize printedMm(qRound(size.captured(1).toDouble() * 25.4 / 72),
+                              qRound(size.captured(2).toDouble() * 25.4 / 72));
+        EXPECT_EQ(tilePapers()[index].portraitMm, printedMm) << p.code;
+    }
+}
+
 // ---- sheet and preview geometry --------------------------------------------
+
+struct FitCase {
+    QSize tile;
+    QRect area;
+};
+
+// The tile's proportion fitted into an area agrees with Qt's own
+// QSize::scaled(KeepAspectRatio), which works in exact integers, wherever
+// the free side is not a whole number; where it is, ours may be one pixel
+// short, because the proportion is held as a double (4/3 and 1/3 are not
+// exact) and the side truncated. The full side is always the area's.
+// Qt chooses the side to fill by its truncated free side, so where the tile
+// is wider than the area by less than a pixel it fills the whole area, out
+// of proportion; there the reference is the exact fit across the full width.
+TEST(FitTile, AgreesWithQtsKeepAspectRatioUpToTheTruncation)
+{
+    std::vector<FitCase> cases{
+        {{33, 30}, {0, 0, 4800, 6800}}, {{10, 40}, {0, 0, 4800, 6800}}, {{3, 4}, {0, 0, 4800, 6800}},
+        {{60, 30}, {6, 6, 245, 170}},   {{50, 50}, {6, 6, 170, 245}},   {{40, 30}, {12, 6, 273, 198}},
+        {{133, 3}, {0, 0, 9921, 14031}}, {{1, 5000}, {3, 7, 200, 300}}, {{1, 3}, {0, 0, 2, 6}},
+        {{17, 12}, {5, 9, 257, 182}}};
+    // Every small tile on areas of several proportions.
+    for (int tw = 1; tw <= 24; ++tw)
+        for (int th = 1; th <= 24; ++th)
+            for (const QRect area : {QRect(0, 0, 198, 264), QRect(5, 9, 257, 182), QRect(1, 2, 101, 103)})
+                cases.push_back({{tw, th}, area});
+
+    for (const FitCase &c : cases) {
+        const qint64 tw = c.tile.width(), th = c.tile.height(), aw = c.area.width(), ah = c.area.height();
+        // The full height when the tile is no wider for its height than the
+        // area, exactly.
+        const bool fullHeight = tw * ah <= aw * th;
+        QSize reference = c.tile.scaled(c.area.size(), Qt::KeepAspectRatio);
+        if (!fullHeight && reference.height() == ah)
+            reference = QSize(int(aw), int(aw * th / tw));
+        // Whether the free side is a whole number exactly.
+        const bool exact = fullHeight ? ah * tw % th == 0 : aw * th % tw == 0;
+        for (const TileAlign align : {TileAlign::TopLeft, TileAlign::Center}) {
+            const QRect got = fitTile(c.tile, c.area, align);
+            const std::string what = std::to_string(tw) + "x" + std::to_string(th) + " in " + std::to_string(aw) +
+                                     "x" + std::to_string(ah) + (align == TileAlign::Center ? " centred" : " top-left");
+            if (exact) {
+                EXPECT_TRUE(got.size() == reference || got.size() == reference - QSize(1, 0) ||
+                            got.size() == reference - QSize(0, 1))
+                    << what << ": " << got.width() << "x" << got.height() << ", reference " << reference.width()
+                    << "x" << reference.height();
+                EXPECT_TRUE(got.width() == aw || got.height() == ah) << what;
+            } else {
+                EXPECT_EQ(got.size(), reference) << what;
+            }
+            // Where it stands: at the corner, or with the leftover halved
+            // (the odd pixel on the far side).
+            const QPoint corner = c.area.topLeft();
+            const QPoint expected = align == TileAlign::TopLeft
+                                        ? corner
+                                        : corner + QPoint((c.area.width() - got.width()) / 2,
+                                                          (c.area.height() - got.height()) / 2);
+            EXPECT_EQ(got.topLeft(), expected) << what;
+            EXPECT_TRUE(c.area.contains(got)) << what;
+        }
+    }
+    EXPECT_TRUE(fitTile({30, 40}, {0, 0, 100, 100}, TileAlign::None).isNull());
+    EXPECT_TRUE(fitTile({30, 40}, {0, 0, 0, 100}, TileAlign::Center).isNull());
+    EXPECT_TRUE(fitTile({0, 40}, {0, 0, 100, 100}, TileAlign::Center).isNull());
+}
 
 struct SheetCase {
     QSize tile, printable;
@@ -396,6 +498,49 @@ TEST(TileDrawing, NumberScalesWithTheTile)
     EXPECT_LE(big.top(), 3 * small.top() + 6);
 }
 
+// A number taller or wider than its tile picture (27 pixels on a picture 16
+// or 3 pixels high) belongs to that picture: it is enlarged with it and cut
+// at its edge, never drawn onto the paper around it.
+TEST(TileDrawing, NumberNeverLeavesTheTilePicture)
+{
+    const struct {
+        QSize picture;
+        int columns, rows;
+        TileSheet sheet;
+        QSize page;
+        TileAlign align;
+    } cases[] = {
+        {{16, 16}, 2, 2, {1, 1, 27}, {240, 340}, TileAlign::Center}, // paper above and below
+        {{16, 16}, 2, 2, {2, 2, 27}, {240, 340}, TileAlign::TopLeft},
+        {{16, 16}, 2, 2, {1, 2, 27}, {340, 240}, TileAlign::Center}, // paper left and right
+        {{400, 3}, 3, 1, {1, 1, 27}, {340, 240}, TileAlign::Center},
+        {{400, 3}, 3, 1, {4, 1, 27}, {340, 240}, TileAlign::TopLeft}, // the extra column's sheet
+        {{200, 120}, 2, 2, {2, 1, 7}, {340, 240}, TileAlign::Center}, // a number that fits
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height()) +
+                                 " sheet " + std::to_string(c.sheet.column) + "-" + std::to_string(c.sheet.row);
+        const Picture pic = whitePicture(c.picture.width(), c.picture.height());
+        const TileGrid g = tileGrid(pic.width(), pic.height(), c.columns, c.rows);
+        QImage page(c.page, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        const QRect target = sheetRect(g.tileSize(), page.size(), c.align);
+        ASSERT_FALSE(target.isEmpty()) << what;
+        QPainter painter(&page);
+        drawTileSheet(painter, pic, g, c.sheet, target);
+        painter.end();
+
+        int outside = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                outside += !target.contains(x, y) && qGray(page.pixel(x, y)) < 128;
+        EXPECT_EQ(outside, 0) << what << ": ink outside the tile picture " << target.x() << "," << target.y() << " "
+                              << target.width() << "x" << target.height();
+        // What stays is the number as the tile picture shows it.
+        EXPECT_EQ(inkBox(page).isNull(), inkBox(makeTilePicture(pic, g, c.sheet).image()).isNull()) << what;
+    }
+}
+
 // ---- the tiles PDF ---------------------------------------------------------
 
 TEST(TilePdf, EverySheetInReadingOrderLosslessly)
@@ -504,6 +649,47 @@ TEST(TilePdf, NoNumbersAndStoppingEarly)
 
     options.numberSize = 21;
     EXPECT_THROW(writeTilesPdf(pdf, gradient(40, 40), options), Error);
+}
+
+TEST(TilePdf, NumberStaysOnItsTilePicture)
+{
+    // Numbers of 20 points (27 pixels) on tile pictures 16 and 3 pixels high.
+    const struct {
+        QSize picture;
+        int columns, rows;
+        QPageLayout::Orientation orientation;
+    } cases[] = {{{16, 16}, 2, 2, QPageLayout::Portrait}, {{400, 3}, 3, 1, QPageLayout::Landscape}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("tiles.pdf"));
+    const int dpi = 30;
+    for (const auto &c : cases) {
+        TilePdfOptions options;
+        options.columns = c.columns;
+        options.rows = c.rows;
+        options.numberSize = 20;
+        const Picture pic = whitePicture(c.picture.width(), c.picture.height());
+        ASSERT_TRUE(writeTilesPdf(pdf, pic, options));
+        const TileGrid g = tileGrid(pic.width(), pic.height(), c.columns, c.rows);
+        const QSize printable = QPageLayout(QPageSize(QPageSize::A4), c.orientation, QMarginsF())
+                                    .paintRectPixels(options.resolution)
+                                    .size();
+        const QRect target = sheetRect(g.tileSize(), printable, TileAlign::Center);
+        const double k = double(dpi) / options.resolution;
+        // The rendered picture's rectangle, a pixel wider all round for the
+        // smoothing of its edges.
+        const QRect onPage = QRect(QPoint(int(target.left() * k), int(target.top() * k)),
+                                   QPoint(int(target.right() * k) + 1, int(target.bottom() * k) + 1))
+                                 .adjusted(-1, -1, 1, 1);
+        for (int page = 1; page <= g.sheetCount(); ++page) {
+            const QImage sheet = renderPage(pdf, page, dpi, dir.path());
+            int outside = 0;
+            for (int y = 0; y < sheet.height(); ++y)
+                for (int x = 0; x < sheet.width(); ++x)
+                    outside += !onPage.contains(x, y) && qGray(sheet.pixel(x, y)) < 128;
+            EXPECT_EQ(outside, 0) << c.picture.width() << "x" << c.picture.height() << " page " << page;
+        }
+    }
 }
 
 // ---- the batch tool --------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "windows/QtPrinter.h"
 #include "windows/TForm7.h"
+#include "print/TileDrawing.h"
 #include "print/TileLayout.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
@@ -74,6 +75,38 @@ QRect opaqueBox(const QImage &image)
             if (qAlpha(image.pixel(x, y)) != 0)
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// Whether the preview shows the tile picture: at points across the drawn
+// rectangle, away from the number in its top-left corner, the colour of the
+// tile picture's pixel there or of one next to it (at one pixel per
+// millimetre the preview repeats or drops picture pixels). Empty when it
+// does, else what differs.
+QString previewDiffers(const QImage &preview, const Picture &tilePicture)
+{
+    const QRect box = opaqueBox(preview);
+    if (box.isNull())
+        return QStringLiteral("the preview shows no picture");
+    const int w = tilePicture.width(), h = tilePicture.height();
+    for (int py = box.top(); py <= box.bottom(); py += 3)
+        for (int px = box.left(); px <= box.right(); px += 3) {
+            const int u = int((px - box.left() + 0.5) * w / box.width());
+            const int v = int((py - box.top() + 0.5) * h / box.height());
+            if (u < w / 2 && v < h / 5)
+                continue;
+            const Rgb shown = rgbOf(preview.pixel(px, py));
+            bool found = false;
+            for (int dv = -1; dv <= 1; ++dv)
+                for (int du = -1; du <= 1; ++du)
+                    found = found || tilePicture.pixel(u + du, v + dv) == shown;
+            if (!found)
+                return QStringLiteral("preview pixel %1,%2 is not the tile picture's pixel %3,%4")
+                    .arg(px)
+                    .arg(py)
+                    .arg(u)
+                    .arg(v);
+        }
+    return {};
 }
 
 int darkPixels(const QImage &image, const QRect &area)
@@ -196,6 +229,8 @@ private slots:
     void showingResetsThePreviewArea_data();
     void showingResetsThePreviewArea();
     void pageMaximaCoverTheWholePicture();
+    void pageMaximaFollowThePictureShown_data();
+    void pageMaximaFollowThePictureShown();
     void wholePictureAfterADivision();
     void previewShowsTheSheetAtOneMillimetrePerPixel();
     void noPictureDoesNothing();
@@ -205,6 +240,7 @@ private slots:
     void printSendsTheChosenSheet();
     void wholePictureIsOneSheet();
     void cancelledOrDeclinedPrintsNothing();
+    void sheetsReachThePaperEdge();
 
 private:
     bool needPrinter()
@@ -236,7 +272,7 @@ void TilePrintTest::layoutAndDefaults()
                                       QStringLiteral("B4用紙"), QStringLiteral("B5用紙")}));
     QCOMPARE(papers->currentIndex(), 1);
     for (int i = 0; i < papers->count(); ++i)
-        QCOMPARE(tilePapers()[i].name, papers->itemText(i));
+        QCOMPARE(papers->itemText(i), tilePapers()[i].code + QStringLiteral("用紙"));
     auto *align = w.get<QComboBox>("ComboBox2");
     QCOMPARE(align->count(), 2);
     QCOMPARE(align->itemText(0), QStringLiteral("左上揃え"));
@@ -286,7 +322,7 @@ void TilePrintTest::showingResetsThePreviewArea()
     QCOMPARE(align->currentIndex(), 1);
     QCOMPARE(QSize(w.form.PreviewWidth, w.form.PreviewHeight), outline);
     QCOMPARE(w.get<QWidget>("PaintBox1")->geometry(), QRect(QPoint(135, 16), outline));
-    QVERIFY(w.form.tilePicture() == w.ws.Image1());
+    QVERIFY(w.form.previewImage().isNull()); // nothing drawn until asked for
     QCOMPARE(w.spin(1)->maximum(), width);
     QCOMPARE(w.spin(2)->maximum(), height);
     for (int n = 1; n <= 4; ++n)
@@ -306,6 +342,15 @@ void TilePrintTest::showingResetsThePreviewArea()
     QVERIFY(dotted({r, t}, {r, b}));
     QCOMPARE(darkPixels(shot, QRect(QPoint(l - 1, t - 1), QPoint(r + 1, t - 1))), 0);
     QCOMPARE(darkPixels(shot, QRect(QPoint(l + 1, t + 1), QPoint(r - 1, b - 1))), 0); // never filled
+
+    // Asked for, the preview shows the working picture, whole ("全体").
+    if (hasDefaultPrinter()) {
+        w.get<QPushButton>("Button1")->click();
+        QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
+        const QString differs =
+            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.Image1(), tileGrid(width, height, 1, 1), {}));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
 
     // Hidden and shown again: alignment back to centred, whatever it was.
     align->setCurrentIndex(0);
@@ -333,6 +378,62 @@ void TilePrintTest::pageMaximaCoverTheWholePicture()
     }
 }
 
+void TilePrintTest::pageMaximaFollowThePictureShown_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    QTest::addColumn<int>("columnMax");
+    QTest::addColumn<int>("rowMax");
+    // Divided 3 x 2, 100 x 60 needs 4 x 2 sheets (a leftover column of one
+    // pixel), 60 x 100 needs 3 x 2.
+    QTest::newRow("then a narrower picture") << QSize(100, 60) << QSize(60, 100) << 3 << 2;
+    QTest::newRow("then a wider picture") << QSize(60, 100) << QSize(100, 60) << 4 << 2;
+}
+
+void TilePrintTest::pageMaximaFollowThePictureShown()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    QFETCH(int, columnMax);
+    QFETCH(int, rowMax);
+    Window w(lightPicture(first.width(), first.height()));
+    w.divide(3, 2);
+    w.form.close();
+    const Picture pic = lightPicture(second.width(), second.height());
+    w.ws.setOpenedPicture(pic);
+    w.form.show();
+    // The division stays; the sheets it needs are the new picture's.
+    QCOMPARE(w.spin(1)->value(), 3);
+    QCOMPARE(w.spin(2)->value(), 2);
+    QCOMPARE(w.spin(3)->maximum(), columnMax);
+    QCOMPARE(w.spin(4)->maximum(), rowMax);
+
+    // The continuous print asks for as many sheets and prints them, the
+    // fields following to the last one, which holds the last pixel column.
+    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
+    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
+                                "this test (tests/cups; it needs root)");
+    const QStringList before = pdfsIn(pdfDir);
+    w.dialogs.printAnswers = {true};
+    w.dialogs.yesNo = {true};
+    w.get<QPushButton>("Button3")->click();
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(w.dialogs.asked.back().text, QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(columnMax * rowMax));
+    QCOMPARE(w.spin(3)->value(), columnMax);
+    QCOMPARE(w.spin(4)->value(), rowMax);
+    const QStringList pdfs = newPdfs(pdfDir, before, columnMax * rowMax);
+    QCOMPARE(pdfs.size(), columnMax * rowMax);
+
+    const bool landscape = second.width() > second.height();
+    const PrinterMetrics m = preparedMetrics(QPageSize::A4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const TileGrid grid = tileGrid(second.width(), second.height(), 3, 2);
+    QRect onPage = sheetRect(grid.tileSize(), {m.printableWidth, m.printableHeight}, TileAlign::Center);
+    onPage.translate(m.physicalOffsetX, m.physicalOffsetY);
+    QTemporaryDir tmp;
+    checkSheet(upright(renderPdf(pdfs.constLast(), 60, tmp.path()), landscape), 60, {pic, grid, onPage, m.dpiX},
+               columnMax, rowMax, true);
+}
+
 void TilePrintTest::wholePictureAfterADivision()
 {
     Window w(lightPicture(100, 60));
@@ -348,7 +449,10 @@ void TilePrintTest::wholePictureAfterADivision()
         // A preview of the whole picture is drawn.
         QVERIFY(w.dialogs.errors().isEmpty());
         QVERIFY(!w.form.previewImage().isNull());
-        QCOMPARE(w.form.tilePicture().width(), 100);
+        // The whole picture, not the tile 4-2 the fields showed before.
+        const QString differs =
+            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.Image1(), tileGrid(100, 60, 1, 1), {}));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     } else {
         QCOMPARE(w.dialogs.errors(), QStringList{QStringLiteral("デフォルト プリンタが存在しません")});
         QVERIFY(w.form.previewImage().isNull());
@@ -360,13 +464,17 @@ void TilePrintTest::previewShowsTheSheetAtOneMillimetrePerPixel()
     QVERIFY2(hasDefaultPrinter(), "no default printer: the preview reads the printer's border. ctest starts a "
                                   "private print server for this test (tests/cups; it needs root)");
     const Picture pic = lightPicture(90, 120);
-    const PrinterMetrics printer = metricsOf(QPrinter(QPrinter::HighResolution));
+    // The window's printer keeps only the border the printer really has.
+    QPrinter own(QPrinter::HighResolution);
+    usePrintersOwnBorder(own);
+    const PrinterMetrics printer = metricsOf(own);
     const struct {
         int paper, columns, rows, align;
         QSize outline;
     } cases[] = {{1, 3, 4, 1, {210, 297}},  // 30 x 30 tile: square, portrait
                  {4, 2, 3, 0, {257, 182}},  // 45 x 40: wide tile, landscape B5
-                 {0, 3, 1, 1, {297, 420}}}; // 30 x 120: tall on A3
+                 {0, 3, 1, 1, {297, 420}},  // 30 x 120: tall on A3
+                 {3, 3, 4, 1, {257, 364}}}; // JIS B4, as it prints
     for (const auto &c : cases) {
         Window w(pic);
         w.divide(c.columns, c.rows, 2, 1);
@@ -381,7 +489,7 @@ void TilePrintTest::previewShowsTheSheetAtOneMillimetrePerPixel()
 
         const TileGrid grid = tileGrid(90, 120, c.columns, c.rows);
         const TilePreview layout = previewLayout(grid.tileSize(), tilePapers()[c.paper].portraitMm, {}, printer,
-                                                 tileAlignFromIndex(c.align));
+                                                 c.align == 0 ? TileAlign::TopLeft : TileAlign::Center);
         QCOMPARE(opaqueBox(preview), layout.picture);
         // The middle of the preview shows the middle of tile 2-1.
         const QRect src = grid.source(2, 1);
@@ -401,7 +509,14 @@ void TilePrintTest::noPictureDoesNothing()
     Window w;
     w.form.show();
     QCOMPARE(QSize(w.form.PreviewWidth, w.form.PreviewHeight), QSize(210, 297));
-    QVERIFY(w.form.tilePicture().isEmpty());
+    // Nothing in the preview area.
+    QVERIFY(w.form.previewImage().isNull());
+    const QImage area = w.form.grab().toImage().copy(QRect(QPoint(135, 16), QSize(210, 297)));
+    bool blank = true;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            blank = blank && area.pixel(x, y) == area.pixel(0, 0);
+    QVERIFY(blank);
     QCOMPARE(w.spin(1)->minimum(), 1);
     QCOMPARE(w.spin(1)->value(), 1);
     w.get<QRadioButton>("RadioGroup1Item1")->setChecked(true);
@@ -593,6 +708,48 @@ void TilePrintTest::cancelledOrDeclinedPrintsNothing()
     QCOMPARE(w.spin(3)->value(), 2);
     QCOMPARE(w.spin(4)->value(), 1);
     QCOMPARE(newPdfs(pdfDir, before, 0), QStringList());
+}
+
+void TilePrintTest::sheetsReachThePaperEdge()
+{
+    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
+    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
+                                "this test (tests/cups; it needs root)");
+    // The private server's queue is cups-pdf, whose driver declares no
+    // unprintable border: the printable area is the whole sheet.
+    for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        const PrinterMetrics m = preparedMetrics(QPageSize::A4, orientation);
+        QCOMPARE(m.physicalOffsetX, 0);
+        QCOMPARE(m.physicalOffsetY, 0);
+        QCOMPARE(m.printableWidth, m.physicalWidth);
+        QCOMPARE(m.printableHeight, m.physicalHeight);
+    }
+
+    // The whole of a wide picture, top-left, without a number: it spans the
+    // sheet from edge to edge, in the preview and on paper.
+    const QStringList before = pdfsIn(pdfDir);
+    const Picture pic = lightPicture(100, 60);
+    Window w(pic);
+    w.form.show();
+    w.get<QComboBox>("ComboBox2")->setCurrentIndex(0);
+    w.get<QRadioButton>("RadioGroup2Item1")->setChecked(true);
+    w.dialogs.printAnswers = {true};
+    w.get<QPushButton>("Button2")->click();
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(opaqueBox(w.form.previewImage()), QRect(0, 0, 297, 178));
+
+    const QStringList pdfs = newPdfs(pdfDir, before, 1);
+    QCOMPARE(pdfs.size(), 1);
+    QTemporaryDir tmp;
+    const QImage page = upright(renderPdf(pdfs[0], 60, tmp.path()), true);
+    // The middle of the picture's first and last pixels on its first and
+    // last rows, counted from the paper's own edges.
+    const double px = page.width() / 100.0;
+    const int near = int(px / 2), farX = page.width() - 1 - int(px / 2), lastY = int(59.5 * px);
+    QCOMPARE(rgbOf(page.pixel(near, near)), pic.pixel(0, 0));
+    QCOMPARE(rgbOf(page.pixel(farX, near)), pic.pixel(99, 0));
+    QCOMPARE(rgbOf(page.pixel(near, lastY)), pic.pixel(0, 59));
+    QCOMPARE(rgbOf(page.pixel(farX, lastY)), pic.pixel(99, 59));
 }
 
 QTEST_MAIN(TilePrintTest)
