@@ -1,6 +1,7 @@
 #include "base/FileError.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <cerrno>
 
@@ -12,22 +13,22 @@ QString fileErrorMessage(int e, bool forWriting)
     case ENOENT:
         // Creating a file fails with ENOENT only when a folder on the way is
         // missing: the name itself is wrong.
-        return forWriting ? QStringLiteral("不正なファイル名です") : QStringLiteral("ファイルが見つかりません");
+        return forWriting ? msg::invalidFileName() : msg::fileNotFound();
     case ENOTDIR:
     case ENAMETOOLONG:
     case EISDIR:
     case EINVAL:
     case ELOOP:
-        return QStringLiteral("不正なファイル名です");
+        return msg::invalidFileName();
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("オープンしたファイルが多すぎます");
+        return msg::tooManyOpenFiles();
     case EACCES:
     case EPERM:
     case EROFS:
-        return QStringLiteral("ファイルへのアクセスが拒否されました");
+        return msg::accessDenied();
     default:
-        return QStringLiteral("I/O エラー (%1)").arg(e);
+        return msg::ioError(e);
     }
 }
 

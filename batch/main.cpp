@@ -4,9 +4,10 @@
 // Exit status: 0 done, 1 an error while working (its message on stderr),
 // 2 a command line that makes no sense (the usage on stderr).
 
-#include "batch/BatchGroup.h"
 #include "base/Error.h"
+#include "base/Messages.h"
 #include "base/Version.h"
+#include "batch/BatchGroup.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -99,7 +100,7 @@ int main(int argc, char **argv)
         printLine(stderr, e.message());
         return 1;
     } catch (const std::bad_alloc &) {
-        printLine(stderr, QStringLiteral("メモリが足りません"));
+        printLine(stderr, tesserin::msg::outOfMemory());
         return 1;
     } catch (const std::exception &e) {
         printLine(stderr, QString::fromUtf8(e.what()));

@@ -1,8 +1,9 @@
 #include "colortext/ColorTextGrid.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "colortext/ColorTextMode.h"
 #include "colortext/ColorTextRowFormatter.h"
-#include "base/Error.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ ColorTextGrid::ColorTextGrid(const Picture &picture, int width, int height, int 
     : m_picture(picture), m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_mode(mode)
 {
     if (!ColorTextMode::isValid(mode))
-        throw Error(QStringLiteral("色変換設定が正しくありません (%1)").arg(mode));
+        throw Error(msg::badColorTextMode(mode));
     if (m_width == 0 || m_height == 0)
         m_width = m_height = 0;
 }

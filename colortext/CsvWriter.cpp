@@ -1,8 +1,9 @@
 #include "colortext/CsvWriter.h"
 
-#include "colortext/ColorTextRowFormatter.h"
 #include "base/AtomicFile.h"
 #include "base/Error.h"
+#include "base/Messages.h"
+#include "colortext/ColorTextRowFormatter.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -62,7 +63,7 @@ void writeCsv(QIODevice &out, const ColorTextGrid &grid, const Progress &progres
 {
     generate(grid, progress, [&out](const char *data, std::size_t size) {
         if (out.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
-            throw Error(QStringLiteral("書き込みに失敗しました (%1)").arg(out.errorString()));
+            throw Error(msg::writeFailed(out.errorString()));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/IntegerText.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <climits>
 
@@ -32,7 +33,7 @@ int integerFromText(const QString &text)
     if (negative)
         value = -value;
     if (i == digitsStart || i != text.size() || !fits || value > INT_MAX || value < INT_MIN)
-        throw Error(QStringLiteral("'%1' は有効な整数値ではありません").arg(text));
+        throw Error(msg::notAnInteger(text));
     return static_cast<int>(value);
 }
 

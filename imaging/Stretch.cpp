@@ -1,6 +1,7 @@
 #include "imaging/Stretch.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -18,15 +19,15 @@ namespace tesserin {
 Picture stretchNearest(const Picture &source, int width, int height)
 {
     if (width <= 0 || height <= 0)
-        throw Error(QStringLiteral("拡大・縮小の大きさは 1 以上で指定してください (%1×%2)").arg(width).arg(height));
+        throw Error(msg::stretchSizeTooSmall(width, height));
     if (static_cast<long long>(width) * height > kMaxStretchPixels)
-        throw Error(QStringLiteral("拡大・縮小の大きさが大きすぎます (%1×%2)").arg(width).arg(height));
+        throw Error(msg::stretchSizeTooLarge(width, height));
     if (source.isEmpty())
         return Picture(width, height);
     // Every pixel is written below, so the picture is not cleared first.
     QImage image(width, height, QImage::Format_RGB888);
     if (image.isNull())
-        throw Error(QStringLiteral("拡大・縮小の大きさが大きすぎます (%1×%2)").arg(width).arg(height));
+        throw Error(msg::stretchSizeTooLarge(width, height));
 
     const int sw = source.width();
     const int sh = source.height();
@@ -59,12 +60,12 @@ Picture stretchNearest(const Picture &source, int width, int height)
 int partnerSize(int typed, int ownSide, int otherSide)
 {
     if (ownSide == 0)
-        throw Error(QStringLiteral("0 で除算しました"));
+        throw Error(msg::divisionByZero());
     const long double quotient = static_cast<long double>(typed) / ownSide;
     const long double product = quotient * otherSide;
     const long double truncated = std::trunc(product);
     if (!(truncated >= static_cast<long double>(INT_MIN) && truncated <= static_cast<long double>(INT_MAX)))
-        throw Error(QStringLiteral("大きさが範囲を超えています"));
+        throw Error(msg::sizeOutOfRange());
     return static_cast<int>(truncated);
 }
 

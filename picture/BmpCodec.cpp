@@ -1,6 +1,7 @@
 #include "picture/BmpCodec.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -37,7 +38,7 @@ void putLe32(char *p, std::uint32_t v)
 
 QString unreadable()
 {
-    return QStringLiteral("ビットマップファイルとして読み込めません");
+    return msg::notABitmap();
 }
 
 struct Header {
@@ -119,7 +120,7 @@ Picture decodePlain24(const QByteArray &data, const Header &h)
 
 [[noreturn]] void throwTooLarge(std::int64_t width, std::int64_t height)
 {
-    throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
+    throw Error(msg::pictureTooLarge(width, height));
 }
 
 } // namespace
@@ -127,7 +128,7 @@ Picture decodePlain24(const QByteArray &data, const Header &h)
 Picture decode(const QByteArray &data, std::int64_t maxPixels)
 {
     if (data.isEmpty())
-        throw Error(QStringLiteral("ファイルが空です"));
+        throw Error(msg::fileEmpty());
 
     QBuffer buffer;
     buffer.setData(data);
@@ -145,7 +146,7 @@ Picture decode(const QByteArray &data, std::int64_t maxPixels)
     if (size.isValid() && std::int64_t(size.width()) * size.height() > maxPixels)
         throwTooLarge(size.width(), size.height());
     if (rowsCutOff(header, data.size()))
-        throw Error(QStringLiteral("ビットマップファイルが途中で終わっています"));
+        throw Error(msg::bitmapCutShort());
 
     if (isPlain24(header) && header.offBits >= 26)
         return decodePlain24(data, header);
@@ -168,14 +169,14 @@ void encode(const Picture &picture, const std::function<void(const char *, std::
             std::uint32_t pixelsPerMetre)
 {
     if (picture.isEmpty())
-        throw Error(QStringLiteral("保存する画像がありません"));
+        throw Error(msg::nothingToSave());
     const int width = picture.width();
     const int height = picture.height();
     const std::uint64_t stride = (std::uint64_t(width) * 3 + 3) / 4 * 4;
     const std::uint64_t imageSize = stride * std::uint64_t(height);
     constexpr std::uint32_t kHeaderSize = 14 + 40;
     if (imageSize + kHeaderSize > std::numeric_limits<std::uint32_t>::max())
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
+        throw Error(msg::pictureTooLarge(width, height));
 
     char header[kHeaderSize] = {};
     header[0] = 'B';

@@ -2,6 +2,7 @@
 
 #include "base/BigMemory.h"
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -266,7 +267,7 @@ bool encodeFrom(EncodeContext *ctx)
 Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixels)
 {
     if (size == 0)
-        throw Error(QStringLiteral("ファイルが空です"));
+        throw Error(msg::fileEmpty());
     // The context is large and must not move while libjpeg holds pointers
     // into it.
     auto ctx = std::make_unique<DecodeContext>();
@@ -277,22 +278,21 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
     case DecodeResult::Ok:
         return Picture(ctx->image);
     case DecodeResult::TooLarge:
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(ctx->width).arg(ctx->height));
+        throw Error(msg::pictureTooLarge(ctx->width, ctx->height));
     case DecodeResult::Unsupported:
-        throw Error(QStringLiteral("この色空間の JPEG ファイルは読み込めません (CMYK)"));
+        throw Error(msg::jpegCmyk());
     case DecodeResult::Failed:
         break;
     }
     if (ctx->err.truncated)
-        throw Error(QStringLiteral("JPEG ファイルが途中で終わっています"));
-    throw Error(QStringLiteral("JPEG ファイルとして読み込めません (%1)")
-                    .arg(libjpegMessage(reinterpret_cast<j_common_ptr>(&ctx->cinfo))));
+        throw Error(msg::jpegCutShort());
+    throw Error(msg::notAJpeg(libjpegMessage(reinterpret_cast<j_common_ptr>(&ctx->cinfo))));
 }
 
 void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write)
 {
     if (picture.isEmpty())
-        throw Error(QStringLiteral("保存する画像がありません"));
+        throw Error(msg::nothingToSave());
     auto ctx = std::make_unique<EncodeContext>();
     ctx->picture = &picture;
     ctx->write = &write;
@@ -300,8 +300,7 @@ void encode(const Picture &picture, const std::function<void(const char *, std::
         return;
     if (ctx->writeFailure)
         std::rethrow_exception(ctx->writeFailure);
-    throw Error(QStringLiteral("JPEG ファイルを書き込めません (%1)")
-                    .arg(libjpegMessage(reinterpret_cast<j_common_ptr>(&ctx->cinfo))));
+    throw Error(msg::cannotWriteJpeg(libjpegMessage(reinterpret_cast<j_common_ptr>(&ctx->cinfo))));
 }
 
 } // namespace tesserin::jpeg

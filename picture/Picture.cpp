@@ -2,6 +2,7 @@
 
 #include "base/BigMemory.h"
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <QColor>
 
@@ -12,21 +13,21 @@ namespace tesserin {
 Picture::Picture(int width, int height)
 {
     if (width <= 0 || height <= 0)
-        throw Error(QStringLiteral("画像の大きさが正しくありません (%1×%2)").arg(width).arg(height));
+        throw Error(msg::badPictureSize(width, height));
     m_image = QImage(width, height, QImage::Format_RGB888);
     if (m_image.isNull())
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
+        throw Error(msg::pictureTooLarge(width, height));
     m_image.fill(Qt::black);
 }
 
 Picture Picture::uninitialized(int width, int height)
 {
     if (width <= 0 || height <= 0)
-        throw Error(QStringLiteral("画像の大きさが正しくありません (%1×%2)").arg(width).arg(height));
+        throw Error(msg::badPictureSize(width, height));
     Picture picture;
     picture.m_image = newRgb888Image(width, height);
     if (picture.m_image.isNull())
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width).arg(height));
+        throw Error(msg::pictureTooLarge(width, height));
     return picture;
 }
 
@@ -43,7 +44,7 @@ void Picture::detach()
         return;
     QImage own = newRgb888Image(width(), height());
     if (own.isNull())
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(width()).arg(height()));
+        throw Error(msg::pictureTooLarge(width(), height()));
     const qsizetype rowBytes = qsizetype(width()) * 3;
     for (int y = 0; y < height(); ++y)
         std::memcpy(own.scanLine(y), m_image.constScanLine(y), size_t(rowBytes));
@@ -56,7 +57,7 @@ Picture::Picture(const QImage &image)
         return;
     m_image = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
     if (m_image.isNull())
-        throw Error(QStringLiteral("画像が大きすぎます (%1×%2)").arg(image.width()).arg(image.height()));
+        throw Error(msg::pictureTooLarge(image.width(), image.height()));
 }
 
 } // namespace tesserin

@@ -2,9 +2,10 @@
 
 #include "base/AtomicFile.h"
 #include "base/BigMemory.h"
-#include "picture/BmpCodec.h"
 #include "base/Error.h"
 #include "base/FileError.h"
+#include "base/Messages.h"
+#include "picture/BmpCodec.h"
 #include "picture/JpegCodec.h"
 
 #include <QFile>
@@ -104,7 +105,7 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
         // No picture we accept needs more (a BMP of the largest picture at 32
         // bits per pixel is about 512 MiB); a device that never ends stops here.
         if (filled > kMaxFileBytes)
-            throw Error(QStringLiteral("ファイルが大きすぎます"));
+            throw Error(msg::fileTooLarge());
     }
     if (block && *block && buffer == (*block)->data())
         return QByteArray::fromRawData(buffer, filled);
@@ -123,7 +124,7 @@ Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64
         return jpeg::decode(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
                             maxPixels);
     }
-    throw Error(QStringLiteral("画像ファイルの形式が正しくありません"));
+    throw Error(msg::badPictureFormat());
 }
 
 Picture readPictureData(const QByteArray &data, PictureFormat format)
@@ -145,7 +146,7 @@ PictureFormat sniffPictureFormat(const QString &path)
         return PictureFormat::Bmp;
     if (head.size() == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
         return PictureFormat::Jpeg;
-    throw Error(QStringLiteral("BMP ファイルでも JPEG ファイルでもありません"));
+    throw Error(msg::neitherBmpNorJpeg());
 }
 
 QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre)
@@ -176,7 +177,7 @@ void writeJpeg(const QString &path, const Picture &picture)
 void writePicture(const QString &path, const Picture &picture, PictureFormat format)
 {
     if (picture.isEmpty())
-        throw Error(QStringLiteral("保存する画像がありません"));
+        throw Error(msg::nothingToSave());
     AtomicFile file(path);
     const auto sink = [&file](const char *data, std::size_t size) { file.write(data, size); };
     if (format == PictureFormat::Bmp)

@@ -1,6 +1,7 @@
 #include "print/PdfOutput.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <QPdfWriter>
 
@@ -30,7 +31,7 @@ void PdfOutput::begin(const PrintJob &job)
     m_metrics.dpiX = m_metrics.dpiY = m_resolution;
 
     if (!m_painter.begin(m_writer.get()))
-        throw Error(QStringLiteral("PDFを書き出せません"));
+        throw Error(msg::cannotWritePdf());
     // Without this Qt stores pictures as JPEG and enlarged pixels change colour.
     m_painter.setRenderHint(QPainter::LosslessImageRendering);
     m_pages = 0;
@@ -49,7 +50,7 @@ void PdfOutput::printPage(const PrintJob &job, PageNumber page)
 void PdfOutput::finish()
 {
     if (m_painter.isActive() && !m_painter.end())
-        throw Error(QStringLiteral("PDFを書き出せません"));
+        throw Error(msg::cannotWritePdf());
 }
 
 } // namespace tesserin

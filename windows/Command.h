@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Messages.h"
 #include "windows/Dialogs.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ void runCommand(QWidget *window, Dialogs &dialogs, F &&command)
     try {
         std::forward<F>(command)();
     } catch (const std::bad_alloc &) {
-        dialogs.error(window, QStringLiteral("メモリが足りません"));
+        dialogs.error(window, msg::outOfMemory());
     } catch (const std::exception &e) {
         dialogs.error(window, QString::fromUtf8(e.what()));
     }

@@ -1,14 +1,15 @@
 #include "windows/TForm1.h"
 
-#include "windows/Command.h"
-#include "windows/CommandProgress.h"
-#include "windows/WindowPlacement.h"
+#include "base/Messages.h"
 #include "base/Version.h"
 #include "colortext/CsvWriter.h"
-#include "workspace/IroHenkan.h"
-#include "workspace/ImagingCommands.h"
-#include "windows/TForm6.h"
 #include "ui_TForm1.h"
+#include "windows/Command.h"
+#include "windows/CommandProgress.h"
+#include "windows/TForm6.h"
+#include "windows/WindowPlacement.h"
+#include "workspace/ImagingCommands.h"
+#include "workspace/IroHenkan.h"
 #include "workspace/PictureCommands.h"
 #include "workspace/Workspace.h"
 
@@ -205,7 +206,7 @@ void TForm1::Button1Click()
     tesserin::runCommand(this, m_dialogs, [this] {
         // A gray picture half made is still a picture; the conversion always
         // runs to its end, so the dialog only shows how far it has come.
-        tesserin::CommandProgress progress(this, QStringLiteral("モノクロに変換しています…"), false);
+        tesserin::CommandProgress progress(this, tesserin::msg::progressGray(), false);
         tesserin::runMonochrome(m_ws, progress.callback());
     });
 }
@@ -217,7 +218,7 @@ void TForm1::Button2Click()
                                                        : tesserin::ReductionMethod::Simple;
         const auto colors = m_colors->checkedId() == 1 ? tesserin::ReductionColors::Eight
                                                        : tesserin::ReductionColors::BlackWhite;
-        tesserin::CommandProgress progress(this, QStringLiteral("減色しています…"), false);
+        tesserin::CommandProgress progress(this, tesserin::msg::progressReduce(), false);
         tesserin::runReduction(m_ws, method, colors, progress.callback());
     });
 }
@@ -234,7 +235,7 @@ void TForm1::CSV2Click()
         if (!choice.accepted())
             return;
         m_csvPath = choice.path;
-        tesserin::CommandProgress progress(this, QStringLiteral("CSVファイルを書き出しています…"), true);
+        tesserin::CommandProgress progress(this, tesserin::msg::progressCsv(), true);
         // A cancelled export leaves any old file of that name as it was.
         tesserin::exportCsv(choice.path, m_ws.colorTextGrid(), progress.callback());
     });

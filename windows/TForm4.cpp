@@ -1,10 +1,11 @@
 #include "windows/TForm4.h"
 
-#include "windows/Command.h"
-#include "windows/WindowPlacement.h"
+#include "base/Messages.h"
 #include "imaging/IntegerText.h"
 #include "imaging/OneColorBitmap.h"
 #include "ui_TForm4.h"
+#include "windows/Command.h"
+#include "windows/WindowPlacement.h"
 #include "workspace/Workspace.h"
 
 #include <QPainter>
@@ -67,7 +68,7 @@ void TForm4::Button1Click()
         m_colorB = tesserin::integerFromText(m_ui->Edit3->text());
         for (int v : {m_colorR, m_colorG, m_colorB}) {
             if (v < 0 || v > 255) {
-                m_dialogs.message(this, QStringLiteral("０から２５５のでの値を入力しください"));
+                m_dialogs.message(this, tesserin::msg::rgbOutOfRange());
                 return;
             }
         }

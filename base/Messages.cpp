@@ -1,0 +1,82 @@
+#include "base/Messages.h"
+
+namespace tesserin::msg {
+
+namespace {
+
+QString withSize(const QString &text, int width, int height)
+{
+    return text.arg(width).arg(height);
+}
+
+} // namespace
+
+QString invalidFileName() { return QStringLiteral("不正なファイル名です"); }
+QString fileNotFound() { return QStringLiteral("ファイルが見つかりません"); }
+QString tooManyOpenFiles() { return QStringLiteral("オープンしたファイルが多すぎます"); }
+QString accessDenied() { return QStringLiteral("ファイルへのアクセスが拒否されました"); }
+QString ioError(int error) { return QStringLiteral("I/O エラー (%1)").arg(error); }
+QString fileEmpty() { return QStringLiteral("ファイルが空です"); }
+QString fileTooLarge() { return QStringLiteral("ファイルが大きすぎます"); }
+QString writeFailed(const QString &detail) { return QStringLiteral("書き込みに失敗しました (%1)").arg(detail); }
+
+QString badPictureSize(int width, int height)
+{
+    return withSize(QStringLiteral("画像の大きさが正しくありません (%1×%2)"), width, height);
+}
+QString pictureTooLarge(int width, int height)
+{
+    return withSize(QStringLiteral("画像が大きすぎます (%1×%2)"), width, height);
+}
+QString nothingToSave() { return QStringLiteral("保存する画像がありません"); }
+QString notABitmap() { return QStringLiteral("ビットマップファイルとして読み込めません"); }
+QString bitmapCutShort() { return QStringLiteral("ビットマップファイルが途中で終わっています"); }
+QString badPictureFormat() { return QStringLiteral("画像ファイルの形式が正しくありません"); }
+QString neitherBmpNorJpeg() { return QStringLiteral("BMP ファイルでも JPEG ファイルでもありません"); }
+QString jpegCmyk() { return QStringLiteral("この色空間の JPEG ファイルは読み込めません (CMYK)"); }
+QString jpegCutShort() { return QStringLiteral("JPEG ファイルが途中で終わっています"); }
+QString notAJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルとして読み込めません (%1)").arg(detail); }
+QString cannotWriteJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルを書き込めません (%1)").arg(detail); }
+
+QString badColorTextMode(int mode) { return QStringLiteral("色変換設定が正しくありません (%1)").arg(mode); }
+QString stretchSizeTooSmall(int width, int height)
+{
+    return withSize(QStringLiteral("拡大・縮小の大きさは 1 以上で指定してください (%1×%2)"), width, height);
+}
+QString stretchSizeTooLarge(int width, int height)
+{
+    return withSize(QStringLiteral("拡大・縮小の大きさが大きすぎます (%1×%2)"), width, height);
+}
+QString divisionByZero() { return QStringLiteral("0 で除算しました"); }
+QString sizeOutOfRange() { return QStringLiteral("大きさが範囲を超えています"); }
+QString notAnInteger(const QString &text) { return QStringLiteral("'%1' は有効な整数値ではありません").arg(text); }
+// The one-color maker's range warning keeps its words as users know them.
+QString rgbOutOfRange() { return QStringLiteral("０から２５５のでの値を入力しください"); }
+QString outOfMemory() { return QStringLiteral("メモリが足りません"); }
+
+QString noPictureToPrint() { return QStringLiteral("印刷する画像がありません"); }
+QString noColorTextToPrint()
+{
+    return QStringLiteral("印刷する色テキストがありません（色名だけの色テキストが1つもありません）");
+}
+QString chartPageTooDense()
+{
+    return QStringLiteral("1ページのマス目が多すぎて印刷できません。分割数を増やすか余白を減らしてください");
+}
+QString columnDivisionsRange(int maximum) { return QStringLiteral("列分割数は1から%1までで指定してください").arg(maximum); }
+QString rowDivisionsRange(int maximum) { return QStringLiteral("行分割数は1から%1までで指定してください").arg(maximum); }
+QString badPaper() { return QStringLiteral("用紙の指定が正しくありません"); }
+QString numberSizeRange() { return QStringLiteral("番号文字サイズは1から20の整数で指定してください"); }
+QString noDefaultPrinter() { return QStringLiteral("デフォルト プリンタが存在しません"); }
+QString cannotStartPrinting() { return QStringLiteral("印刷を開始できません"); }
+QString cannotEndPrinting() { return QStringLiteral("印刷を終了できません"); }
+QString cannotWritePdf() { return QStringLiteral("PDFを書き出せません"); }
+QString confirmTitle() { return QStringLiteral("確認"); }
+QString sheetCountQuestion(qint64 sheets) { return QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(sheets); }
+
+QString progressGray() { return QStringLiteral("モノクロに変換しています…"); }
+QString progressReduce() { return QStringLiteral("減色しています…"); }
+QString progressCsv() { return QStringLiteral("CSVファイルを書き出しています…"); }
+QString progressPrint() { return QStringLiteral("印刷しています…"); }
+
+} // namespace tesserin::msg

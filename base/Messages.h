@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+// Every message the program shows or prints, in one place: the same fault
+// reads the same wherever it is found, and a wording is changed once.
+namespace tesserin::msg {
+
+// Files
+QString invalidFileName();
+QString fileNotFound();
+QString tooManyOpenFiles();
+QString accessDenied();
+QString ioError(int error);
+QString fileEmpty();
+QString fileTooLarge();
+QString writeFailed(const QString &detail);
+
+// Pictures
+QString badPictureSize(int width, int height);
+QString pictureTooLarge(int width, int height);
+QString nothingToSave();
+QString notABitmap();
+QString bitmapCutShort();
+QString badPictureFormat();
+QString neitherBmpNorJpeg();
+QString jpegCmyk();
+QString jpegCutShort();
+QString notAJpeg(const QString &detail);
+QString cannotWriteJpeg(const QString &detail);
+
+// Commands
+QString badColorTextMode(int mode);
+QString stretchSizeTooSmall(int width, int height);
+QString stretchSizeTooLarge(int width, int height);
+QString divisionByZero();
+QString sizeOutOfRange();
+QString notAnInteger(const QString &text);
+QString rgbOutOfRange();
+QString outOfMemory();
+
+// Printing
+QString noPictureToPrint();
+QString noColorTextToPrint();
+QString chartPageTooDense();
+QString columnDivisionsRange(int maximum);
+QString rowDivisionsRange(int maximum);
+QString badPaper();
+QString numberSizeRange();
+QString noDefaultPrinter();
+QString cannotStartPrinting();
+QString cannotEndPrinting();
+QString cannotWritePdf();
+QString confirmTitle();
+QString sheetCountQuestion(qint64 sheets);
+
+// Progress
+QString progressGray();
+QString progressReduce();
+QString progressCsv();
+QString progressPrint();
+
+} // namespace tesserin::msg
