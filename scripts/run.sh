@@ -5,10 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-if [ "$(id -u)" = 0 ]; then bash scripts/install-deps.sh; fi
+if [ "$(id -u)" = 0 ]; then
+  bash scripts/install-deps.sh
+else
+  echo "run.sh: not root, so no Debian packages are installed (scripts/install-deps.sh as root installs them)."
+fi
 
+# Only the program and the command-line tool: the tests and benchmarks, and
+# GoogleTest and Google Benchmark with them, are left out.
 build=${BUILD_DIR:-$root/build-run}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSERIN_BUILD_TESTS=OFF -DTESSERIN_BUILD_BENCH=OFF >/dev/null
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   cmake --build "$build" --target tesserin -j"$(nproc)"

@@ -66,6 +66,22 @@ gray before reduction|--gray --colors 8|$black,$black,$black\r\n$white,$white,$w
 stretch leaves the csv alone|--stretch 7x5 --mode 2|(255-0-0),(10-20-30),(0-0-0)\r\n(255-255-255),(255-255-255),(255-255-255)\r\n
 EOT
 
+# Simple approximation and error diffusion told apart: the second pixel is
+# black on its own (sum 330) but white once 7/16 of the first one's error
+# (120 per channel) is pushed into it.
+pair=$work/pair.bmp
+mkbmp "$pair" 2 1 120,120,120 110,110,110
+while IFS='|' read -r name args bytes; do
+  rm -f "$work/out.csv"
+  # shellcheck disable=SC2086
+  run_batch 0 "$name" $args --csv "$work/out.csv" "$pair"
+  expect_bytes "$name" "$work/out.csv" "$bytes"
+done <<EOT
+simple approximation|--reduce simple|$black,$black\r\n
+error diffusion|--reduce diffusion|$black,$white\r\n
+error diffusion to eight colors|--reduce diffusion --colors 8|$black,$white\r\n
+EOT
+
 # --- stretched save, with a side filled in from the proportions ------------
 # 32 x 24 sample: 64x keeps 4:3, so 64 x 48; x30 gives 40 x 30.
 sample=${TESSERIN_FIXTURES:?}/sample.bmp
@@ -84,6 +100,23 @@ EOT
 [ "$(head -c 2 "$work/st1.bmp")" = BM ] || fail "a .bmp name is not saved as BMP"
 [ "$(head -c 2 "$work/st2.jpg" | xxd -p)" = ffd8 ] || fail "a .jpg name is not saved as JPEG"
 [ "$(head -c 2 "$work/st3.jpeg" | xxd -p)" = ffd8 ] || fail "a .jpeg name is not saved as JPEG"
+
+# The filled-in side follows the resize window's aspect lock, limit included:
+# on a 1 x 25 picture a given height above 5000 is brought down to it, and a
+# width whose height would pass 5000 gives 5000 with the width following.
+tall=$work/tall.bmp
+mkbmp "$tall" 1 25 $(for ((i = 0; i < 25; i++)); do echo 0,0,0; done)
+while read -r stretch width height; do
+  run_batch 0 "stretch $stretch" --stretch "$stretch" --save "$work/tall-out.bmp" "$tall"
+  read -r got_width got_height < <(od -An -tu4 -j18 -N8 "$work/tall-out.bmp")
+  [ "$got_width $got_height" = "$width $height" ] ||
+    fail "stretch $stretch of 1 x 25: saved $got_width x $got_height, want $width x $height"
+done <<EOT
+x6000 200 5000
+200x 200 5000
+201x 200 5000
+x50 2 50
+EOT
 
 # A JPEG read by its content, and a picture with no outputs at all.
 run_batch 0 "jpeg by content" --mode 2 --csv "$work/j.csv" "$work/st2.jpg"

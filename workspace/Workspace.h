@@ -76,7 +76,7 @@ public:
     void showWorkingPicture();
     // Working picture hidden, stretched view shown.
     void showStretchedView();
-    // Only the visibility flags (for the resize window's own "等倍").
+    // Only the visibility flags (showActualSize, the resize window's "等倍").
     void setVisibility(bool image1Visible, bool image2Visible);
 
     // The picture ResizeMode names: the inspector's source.

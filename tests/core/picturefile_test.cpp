@@ -615,4 +615,27 @@ TEST(PictureLimit, SmallerLimitRefusesBeforeDecoding)
     EXPECT_THROW(readPictureData(jpeg, PictureFormat::Jpeg, 899), Error);
 }
 
+// Every header byte of a saved BMP, and what a resolution changes in it: the
+// one-color bitmap goes through the same encoder with 72 dpi, and a saved
+// picture must keep saying none.
+TEST(BmpHeader, EveryByteAndTheResolutionFields)
+{
+    Picture p(2, 1);
+    p.setPixel(0, 0, {1, 2, 3});
+    p.setPixel(1, 0, {4, 5, 6});
+    const QByteArray saved("BM"
+                           "\x3e\x00\x00\x00" "\x00\x00\x00\x00" "\x36\x00\x00\x00" // size 62, offset 54
+                           "\x28\x00\x00\x00" "\x02\x00\x00\x00" "\x01\x00\x00\x00" // 40-byte header, 2 x 1
+                           "\x01\x00" "\x18\x00" "\x00\x00\x00\x00" "\x08\x00\x00\x00" // 24 bits, BI_RGB, 8 bytes
+                           "\x00\x00\x00\x00" "\x00\x00\x00\x00"                         // no resolution
+                           "\x00\x00\x00\x00" "\x00\x00\x00\x00"                         // no palette
+                           "\x03\x02\x01" "\x06\x05\x04" "\x00\x00",
+                           62);
+    EXPECT_EQ(encodeBmp(p), saved);
+
+    QByteArray at72Dpi = saved;
+    at72Dpi.replace(38, 8, QByteArray("\x13\x0b\x00\x00\x13\x0b\x00\x00", 8)); // 2835 dots per metre
+    EXPECT_EQ(encodeBmp(p, 2835), at72Dpi);
+}
+
 } // namespace

@@ -567,6 +567,59 @@ private slots:
         QCOMPARE(slow.wasCancelled(), cancellable);
     }
 
+    // The views follow the workspace's signals: every command that changes
+    // the working picture shows the change, with no refresh of its own.
+    void viewShowsEveryCommandsResult()
+    {
+        openPicture(inspectorPicture());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        auto *image1 = child<QWidget>("Image1");
+        const auto shown = [image1](int x, int y) { return image1->grab().toImage().pixelColor(x, y); };
+        QCOMPARE(shown(2, 1), QColor(255, 0, 0));
+
+        struct Step {
+            const char *button;
+            QColor at21; // the red pixel at (2, 1)
+            QColor at00; // the (1, 2, 3) pixel at (0, 0)
+        };
+        // Black and white by the simple method, the opened picture again,
+        // then gray.
+        for (const Step &step : {Step{"Button2", QColor(0, 0, 0), QColor(0, 0, 0)},
+                                 Step{"Button4", QColor(255, 0, 0), QColor(1, 2, 3)},
+                                 Step{"Button1", QColor(85, 85, 85), QColor(2, 2, 2)}}) {
+            child<QPushButton>(step.button)->click();
+            QVERIFY2(m_dialogs->errors().isEmpty(), step.button);
+            QCOMPARE(shown(2, 1), step.at21);
+            QCOMPARE(shown(0, 0), step.at00);
+        }
+
+        // A newly opened picture of another size replaces the shown one.
+        openPicture(Picture::filled(9, 7, {0, 0, 255}));
+        QCOMPARE(image1->size(), QSize(9, 7));
+        QCOMPARE(shown(8, 6), QColor(0, 0, 255));
+        QCOMPARE(child<QWidget>("ScrollBox1Contents")->size(), QSize(9, 7));
+    }
+
+    // The faces the layouts and the printed chart name reach the IPA faces.
+    void windowsFacesMapOntoIpaFaces_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("ipa");
+        QTest::newRow("gothic") << QStringLiteral("ＭＳ Ｐゴシック") << QStringLiteral("IPAPGothic");
+        QTest::newRow("mincho") << QStringLiteral("ＭＳ明朝") << QStringLiteral("IPAMincho");
+        QTest::newRow("mincho with a space") << QStringLiteral("ＭＳ 明朝") << QStringLiteral("IPAMincho");
+        QTest::newRow("vertical mincho") << QStringLiteral("@ＭＳ明朝") << QStringLiteral("IPAMincho");
+    }
+    void windowsFacesMapOntoIpaFaces()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, ipa);
+        tesserin::mapWindowsFonts(); // a second call changes nothing
+        // Qt keeps the names in lower case.
+        QCOMPARE(QFont::substitutes(face), QStringList{ipa.toLower()});
+    }
+
     // ---- The Qt dialogs behind the seam ----
 
     void filtersBecomeQtNameFilters()
