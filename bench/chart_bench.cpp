@@ -1,12 +1,15 @@
 // The viewer's set-up on the largest picture (counts and grid model over the
-// color text snapshot) and the chart written to PDF.
+// color text snapshot), the chart's preview and the chart written to PDF.
 #include "colortext/ColorTextGrid.h"
 #include "windows/ChartGridModel.h"
+#include "print/ChartJob.h"
 #include "print/ChartPage.h"
 #include "print/ChartPdf.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -62,6 +65,46 @@ void BM_ViewerOpen5001(benchmark::State &state)
     state.counters["added_MB"] = added;
 }
 BENCHMARK(BM_ViewerOpen5001)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One chart page recorded and drawn onto the viewer's preview area (233 x 313
+// pixels), as the preview command does: the page must show in under 0.3 s up
+// to 1000 x 1000 cells. Arguments: picture width and height, column and row
+// divisions, text form. The last two rows go beyond that: a page of 1600 x
+// 1200 cells, and the R-G-B form with positions, whose texts are the longest
+// to make.
+void BM_ChartPreview(benchmark::State &state)
+{
+    const int w = int(state.range(0));
+    const int h = int(state.range(1));
+    const Picture picture = eightColors(w, h);
+    const ColorTextGrid grid(picture, w, h, int(state.range(4)));
+    ChartOptions o;
+    o.columnDivisions = int(state.range(2));
+    o.rowDivisions = int(state.range(3));
+    QImage preview(233, 313, QImage::Format_RGB32);
+    int cells = 0;
+    for (auto _ : state) {
+        const ChartJob job(grid, w, h, o);
+        preview.fill(Qt::white);
+        QPainter painter(&preview);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const auto page = job.recordedPage({1, 1});
+        playChartPage(painter, *page, QSizeF(preview.size()));
+        cells = page->result.geometry.columnsPerPage * page->result.geometry.rowsPerPage;
+    }
+    state.counters["cells"] = cells;
+}
+BENCHMARK(BM_ChartPreview)
+    ->ArgNames({"w", "h", "cdiv", "rdiv", "mode"})
+    ->Args({280, 184, 1, 1, 0})
+    ->Args({480, 640, 1, 1, 0})
+    ->Args({1000, 1000, 1, 1, 0})
+    ->Args({2000, 2000, 2, 2, 0})
+    ->Args({100, 100, 1, 1, 0})
+    ->Args({1600, 1200, 1, 1, 0})
+    ->Args({1000, 1000, 1, 1, 3})
+    ->Unit(benchmark::kMillisecond);
 
 // Every page of a 200 x 300 chart, 4 x 6 pages of 50 x 50 cells, into one PDF.
 void BM_ChartPdf200x300(benchmark::State &state)

@@ -1,6 +1,7 @@
 #include "print/ChartJob.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <numeric>
 
@@ -30,8 +31,8 @@ bool ChartJob::nothingToPrint() const
 
 void ChartJob::checkPrintable() const
 {
-    if (!chartPageFits(chartPageGeometry(m_width, m_height, settings({1, 1}))))
-        throw Error(chartPageTooDenseMessage());
+    if (!chartPageFits(chartPageGeometry(m_width, m_height, settings({1, 1}), pageGrid())))
+        throw Error(msg::chartPageTooDense());
 }
 
 QString ChartJob::documentName(PageNumber page) const
@@ -50,16 +51,15 @@ ChartSettings ChartJob::settings(PageNumber page) const
     s.leftRightMargin = m_options.leftRightMargin;
     s.topBottomMargin = m_options.topBottomMargin;
     s.blackWhiteMarks = m_options.blackWhiteMarks;
-    s.pageColumnMaximum = pageColumns();
-    s.pageRowMaximum = pageRows();
     return s;
 }
 
-const RecordedChartPage &ChartJob::recordedPage(PageNumber page) const
+std::shared_ptr<const RecordedChartPage> ChartJob::recordedPage(PageNumber page) const
 {
     if (m_recordedNumber != page) {
         m_recordedNumber.reset();
-        m_recorded = recordChartPage(m_grid, m_width, m_height, settings(page));
+        m_recorded = std::make_shared<const RecordedChartPage>(
+            recordChartPage(m_grid, m_width, m_height, settings(page), pageGrid()));
         m_recordedNumber = page;
     }
     return m_recorded;
@@ -67,7 +67,7 @@ const RecordedChartPage &ChartJob::recordedPage(PageNumber page) const
 
 void ChartJob::drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const
 {
-    playChartPage(painter, recordedPage(page).picture, metrics);
+    playChartPage(painter, *recordedPage(page), metrics);
 }
 
 } // namespace tesserin

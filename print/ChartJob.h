@@ -4,6 +4,7 @@
 #include "print/ChartPage.h"
 #include "print/PrintJob.h"
 
+#include <memory>
 #include <optional>
 
 namespace tesserin {
@@ -40,9 +41,12 @@ public:
     QString pdfTitle() const override { return QStringLiteral("Tesserin chart"); }
 
     ChartSettings settings(PageNumber page) const;
-    // The page recorded once: the preview and the printer play the same
-    // recording, so a page shown and printed is drawn once.
-    const RecordedChartPage &recordedPage(PageNumber page) const;
+    // The page grid the pages belong to: where the last page shows the rest.
+    ChartPageGrid pageGrid() const { return {pageColumns(), pageRows()}; }
+    // The page recorded once: the preview and the printer draw the same
+    // recording, so a page shown and printed is recorded once. The viewer
+    // keeps the page it shows after the job is gone.
+    std::shared_ptr<const RecordedChartPage> recordedPage(PageNumber page) const;
     void drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const override;
 
 private:
@@ -52,7 +56,7 @@ private:
     ChartOptions m_options;
     std::optional<int> m_colorTotal;
     mutable std::optional<PageNumber> m_recordedNumber;
-    mutable RecordedChartPage m_recorded;
+    mutable std::shared_ptr<const RecordedChartPage> m_recorded;
 };
 
 } // namespace tesserin

@@ -1,5 +1,7 @@
 #include "print/ChartLayout.h"
 
+#include "colortext/EightColorPalette.h"
+
 #include <algorithm>
 #include <cfloat>
 
@@ -16,18 +18,17 @@ int pagesFor(int size, int perPage)
     return size / perPage + (size % perPage != 0 ? 1 : 0);
 }
 
-// Shift_JIS of 赤 青 黄 水色 緑 白 黒 紫, the order of the counts.
-const std::array<QByteArray, 8> kNames{
-    QByteArray("\x90\xD4"),         QByteArray("\x90\xC2"), QByteArray("\x89\xA9"),
-    QByteArray("\x90\x85\x90\x46"), QByteArray("\x97\xCE"), QByteArray("\x94\x92"),
-    QByteArray("\x8D\x95"),         QByteArray("\x8E\x87"),
-};
-const QByteArray kWhite("\x94\x92");
-const QByteArray kBlack("\x8D\x95");
+// The names in the order of the counts, from the palette.
+const std::array<QByteArray, 8> kNames = [] {
+    std::array<QByteArray, 8> names;
+    for (int i = 0; i < 8; ++i)
+        names[static_cast<std::size_t>(i)] = EightColorPalette::inCountOrder(i).sjisName();
+    return names;
+}();
+const QByteArray kWhite = EightColorPalette::color(EightColorPalette::indexOf(Rgb{255, 255, 255})).sjisName();
+const QByteArray kBlack = EightColorPalette::color(EightColorPalette::indexOf(Rgb{0, 0, 0})).sjisName();
 const QByteArray kSquare("\x81\xA1");     // ■
 const QByteArray kWideSpace("\x81\x40");  // full-width space
-
-const char *const kEnglish[8] = {"Red", "Blue", "Yellow", "Aqua", "Green", "White", "Black", "Purple"};
 
 } // namespace
 
@@ -48,7 +49,8 @@ ChartSplit chartSplit(int width, int height, int columnDivisions, int rowDivisio
     return s;
 }
 
-ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings)
+ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings,
+                                    const ChartPageGrid &pageGrid)
 {
     ChartPageGeometry g;
     const int w = std::max(width, 1);
@@ -67,10 +69,15 @@ ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &
     const long double ph = g.printableHeight;
     g.candidateWidth = static_cast<int>(pw / (static_cast<long double>(w) / columnDivisions));
     g.candidateHeight = static_cast<int>(ph / (static_cast<long double>(h) / rowDivisions));
-    if (g.candidateWidth <= g.candidateHeight)
-        g.cellPitch = static_cast<int>(pw / g.columnsPerPage / 10);
-    else
-        g.cellPitch = static_cast<int>(ph / g.rowsPerPage / 10);
+    const int widthPitch = static_cast<int>(pw / g.columnsPerPage / 10);
+    const int heightPitch = static_cast<int>(ph / g.rowsPerPage / 10);
+    g.cellPitch = g.candidateWidth <= g.candidateHeight ? widthPitch : heightPitch;
+    // The sides compare W / ColumnDivisions and H / RowDivisions as real
+    // numbers, but a page holds whole columns and rows: a choice made on the
+    // fractions can give a pitch whose whole rows (or columns) run off the
+    // sheet. Only then the pitch shrinks to what fits both ways.
+    if (g.columnsPerPage * g.cellPitch > g.printableWidth / 10 || g.rowsPerPage * g.cellPitch > g.printableHeight / 10)
+        g.cellPitch = std::min(widthPitch, heightPitch);
 
     g.firstColumn = (settings.pageColumn - 1) * g.columnsPerPage + 1;
     g.firstRow = (settings.pageRow - 1) * g.rowsPerPage + 1;
@@ -80,8 +87,8 @@ ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &
     // The legend's top lies 0.4 x the top margin below the sheet's edge.
     g.legendY = -4 * settings.topBottomMargin;
 
-    const int columnMax = settings.pageColumnMaximum > 0 ? settings.pageColumnMaximum : split.pageColumnCount;
-    const int rowMax = settings.pageRowMaximum > 0 ? settings.pageRowMaximum : split.pageRowCount;
+    const int columnMax = pageGrid.columns > 0 ? pageGrid.columns : split.pageColumnCount;
+    const int rowMax = pageGrid.rows > 0 ? pageGrid.rows : split.pageRowCount;
     g.shownColumns = settings.pageColumn == columnMax && w % g.columnsPerPage != 0 ? w % g.columnsPerPage
                                                                                      : g.columnsPerPage;
     g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;
@@ -119,7 +126,8 @@ QString chartLegend(const std::array<int, 8> &counts, int pageColumn, int pageRo
     for (int i = 0; i < 8; ++i) {
         if (i > 0)
             legend += QLatin1Char(' ');
-        legend += QLatin1String(kEnglish[i]) + QLatin1Char('=') + QString::number(counts[static_cast<std::size_t>(i)]);
+        legend += QLatin1String(EightColorPalette::inCountOrder(i).english) + QLatin1Char('=')
+                  + QString::number(counts[static_cast<std::size_t>(i)]);
     }
     legend += QStringLiteral("   page") + QString::number(pageColumn) + QLatin1Char('-') + QString::number(pageRow);
     return legend;

@@ -29,10 +29,15 @@ struct ChartSettings {
     int leftRightMargin = 15; // millimetres, each side
     int topBottomMargin = 15;
     bool blackWhiteMarks = false;
-    // The largest page column and row the page fields allow; the label of the
-    // last page shows the rest of the division there. 0 = as the split says.
-    int pageColumnMaximum = 0;
-    int pageRowMaximum = 0;
+};
+
+// The page grid a page belongs to: the last page column and row, where the
+// page shows the rest of the division ("列数=", "行数="). The viewer keeps the
+// grid of its last showing, so it may differ from the split; 0 = as the
+// split says.
+struct ChartPageGrid {
+    int columns = 0;
+    int rows = 0;
 };
 
 // The page in the chart's own units: 0.1 mm with the origin at the sheet's
@@ -67,7 +72,12 @@ struct ChartPageGeometry {
     int legendCharX(int k) const { return legendX + legendPitch * (k - 1); }
 };
 
-ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings);
+// The cell pitch is the one the candidate sides choose, unless that would put
+// cells beyond the printable area (the sides compare real counts per page,
+// the pitch divides by whole ones); then it is the largest that fits both
+// ways.
+ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings,
+                                    const ChartPageGrid &pageGrid = {});
 
 // The index in ColorCounts order (赤 青 黄 水色 緑 白 黒 紫) of a text that
 // is exactly one of the eight names, or -1.

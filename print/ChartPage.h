@@ -4,9 +4,12 @@
 #include "print/ChartLayout.h"
 #include "print/PrinterMetrics.h"
 
-#include <QPicture>
+#include <QList>
 #include <QSizeF>
+#include <QString>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -24,31 +27,56 @@ struct ChartPageResult {
 std::array<int, 8> countChartNames(const ColorTextGrid &grid);
 
 // True when a page of these settings can be drawn at all: its cells are at
-// least 0.1 mm wide. Otherwise drawChartPage refuses with this message.
+// least 0.1 mm wide. Otherwise recordChartPage refuses (msg::chartPageTooDense).
 bool chartPageFits(const ChartPageGeometry &geometry);
-QString chartPageTooDenseMessage();
 
-// Draws page (pageColumn, pageRow) of the color text in sheet units: 0.1 mm,
-// origin at the sheet's top-left corner, y growing downward (the painter is
-// expected to map these units onto its device). Cells are taken from grid
-// at picture column c - 1, row r - 1; cells beyond width x height are empty.
-// Throws tesserin::Error when the cells would be narrower than 0.1 mm.
-ChartPageResult drawChartPage(QPainter &painter, const ColorTextGrid &grid, int width, int height,
-                              const ChartSettings &settings);
-
-// The page recorded once, to be played onto the preview or the printer.
+// One page of the chart, recorded once and drawn onto any painter: the
+// preview, the printer, a PDF. A page holds only a few distinct texts (the
+// eight names, or the first two characters of the other forms), so each
+// cell keeps the number of its text instead of a drawing of its own: a page
+// of a million cells costs two bytes a cell, and the small preview is drawn
+// without drawing a million characters.
 struct RecordedChartPage {
-    QPicture picture;
-    ChartPageResult result;
-};
-RecordedChartPage recordChartPage(const ColorTextGrid &grid, int width, int height, const ChartSettings &settings);
+    // A text the page prints, as drawn, with its advance in the cell font.
+    struct Text {
+        QString text;
+        qreal advance = 0;
+    };
 
-// Plays a recorded page stretched over the whole area, (0, 0) to its size:
+    ChartPageResult result;
+    QList<Text> texts;
+    // Page cell (i, j), both from 1, prints texts[cells[(i - 1) * rowsPerPage
+    // + (j - 1)] - 1]; 0 is an empty cell.
+    std::vector<std::uint16_t> cells;
+
+    int cellText(int i, int j) const
+    {
+        return cells[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(result.geometry.rowsPerPage)
+                     + static_cast<std::size_t>(j - 1)];
+    }
+};
+
+// Records page (pageColumn, pageRow) of the color text. Cells are taken from
+// grid at picture column c - 1, row r - 1; cells beyond width x height are
+// empty. Throws tesserin::Error when the cells would be narrower than 0.1 mm.
+RecordedChartPage recordChartPage(const ColorTextGrid &grid, int width, int height, const ChartSettings &settings,
+                                  const ChartPageGrid &pageGrid = {});
+
+// Draws a recorded page in sheet units: 0.1 mm, origin at the sheet's
+// top-left corner, y growing downward (the painter is expected to map these
+// units onto its device). Printers, PDFs and every other vector device get
+// one character per cell, exactly as placed here. A raster device on which
+// a cell is only a few pixels gets the same picture made faster: each
+// distinct text drawn once at the cell's size and copied to its cells; where
+// a cell is less than a pixel, each cell is the mean ink of its text.
+void drawChartPage(QPainter &painter, const RecordedChartPage &page);
+
+// Draws a recorded page stretched over the whole area, (0, 0) to its size:
 // the preview, whose two scales differ.
-void playChartPage(QPainter &painter, const QPicture &page, const QSizeF &area);
-// Plays a recorded page at its natural size, 210 x 297 mm in device pixels,
+void playChartPage(QPainter &painter, const RecordedChartPage &page, const QSizeF &area);
+// Draws a recorded page at its natural size, 210 x 297 mm in device pixels,
 // with the sheet's corner at minus the physical offsets: the painter's origin
 // is the corner of the printable area, the page's the corner of the paper.
-void playChartPage(QPainter &painter, const QPicture &page, const PrinterMetrics &metrics);
+void playChartPage(QPainter &painter, const RecordedChartPage &page, const PrinterMetrics &metrics);
 
 } // namespace tesserin

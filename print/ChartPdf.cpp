@@ -2,22 +2,18 @@
 
 #include "base/AtomicFileDevice.h"
 #include "base/Error.h"
+#include "base/Messages.h"
 #include "print/PdfOutput.h"
 
 
 namespace tesserin {
-
-QString chartNothingToPrintMessage()
-{
-    return QStringLiteral("印刷する色テキストがありません（色名だけの色テキストが1つもありません）");
-}
 
 int writeChartPdf(QIODevice &out, const ColorTextGrid &grid, int width, int height, const ChartPdfOptions &options,
                   const Progress &progress)
 {
     const ChartJob job(grid, width, height, options);
     if (job.nothingToPrint())
-        throw Error(chartNothingToPrintMessage());
+        throw Error(msg::noColorTextToPrint());
     job.checkPrintable();
     PdfOutput pdf(out);
     return printEveryPage(job, pdf, progress);

@@ -26,6 +26,5 @@ int writeChartPdf(QIODevice &out, const ColorTextGrid &grid, int width, int heig
 int writeChartPdf(const QString &path, const ColorTextGrid &grid, int width, int height,
                   const ChartPdfOptions &options, const Progress &progress = {});
 
-QString chartNothingToPrintMessage();
 
 } // namespace tesserin

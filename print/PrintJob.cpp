@@ -1,5 +1,7 @@
 #include "print/PrintJob.h"
 
+#include "base/Messages.h"
+
 #include <algorithm>
 
 namespace tesserin {
@@ -40,11 +42,6 @@ int printEveryPage(const PrintJob &job, PageOutput &output, const Progress &prog
     }
     output.finish();
     return done;
-}
-
-QString sheetCountQuestion(qint64 sheets)
-{
-    return QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(sheets);
 }
 
 } // namespace tesserin

@@ -82,7 +82,4 @@ using PageAnnouncer = std::function<void(PageNumber)>;
 int printEveryPage(const PrintJob &job, PageOutput &output, const Progress &progress = {},
                    const PageAnnouncer &beforePage = {});
 
-// The question asked before a continuous print of this many sheets.
-QString sheetCountQuestion(qint64 sheets);
-
 } // namespace tesserin

@@ -1,6 +1,7 @@
 #include "print/TileLayout.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -13,11 +14,11 @@ static_assert(LDBL_MANT_DIG == 64, "the layout arithmetic is done in x87 extende
 TileGrid tileGrid(int width, int height, int columns, int rows)
 {
     if (width < 1 || height < 1)
-        throw Error(QStringLiteral("印刷する画像がありません"));
+        throw Error(msg::noPictureToPrint());
     if (columns < 1 || columns > width)
-        throw Error(QStringLiteral("列分割数は1から%1までで指定してください").arg(width));
+        throw Error(msg::columnDivisionsRange(width));
     if (rows < 1 || rows > height)
-        throw Error(QStringLiteral("行分割数は1から%1までで指定してください").arg(height));
+        throw Error(msg::rowDivisionsRange(height));
     TileGrid g;
     g.width = width;
     g.height = height;

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFileDevice.h"
 #include "base/Error.h"
+#include "base/Messages.h"
 #include "print/PdfOutput.h"
 #include "print/TileJob.h"
 
@@ -13,9 +14,9 @@ bool writeTilesPdf(QIODevice &out, const Picture &picture, const TilePdfOptions 
     const TileGrid grid = tileGrid(picture.width(), picture.height(), options.columns, options.rows);
     const auto &papers = tilePapers();
     if (options.paperIndex < 0 || options.paperIndex >= int(papers.size()))
-        throw Error(QStringLiteral("用紙の指定が正しくありません"));
+        throw Error(msg::badPaper());
     if (options.numberSize < 0 || options.numberSize > 20)
-        throw Error(QStringLiteral("番号文字サイズは1から20の整数で指定してください"));
+        throw Error(msg::numberSizeRange());
     const int numberPixels = options.numberSize > 0 ? numberPixelSize(options.numberSize, options.screenDpi) : 0;
 
     const TileJob job(picture, grid, papers[options.paperIndex].pageSize, options.align, numberPixels);

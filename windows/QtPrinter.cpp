@@ -1,6 +1,7 @@
 #include "windows/QtPrinter.h"
 
 #include "base/Error.h"
+#include "base/Messages.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -17,7 +18,7 @@ void PaperSize(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orie
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw Error(QStringLiteral("デフォルト プリンタが存在しません"));
+        throw Error(msg::noDefaultPrinter());
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(info.printerName());
     printer.setFullPage(false);
@@ -59,7 +60,7 @@ void printOnePage(QPrinter &printer, const PageDrawer &draw)
     const PrinterMetrics metrics = metricsOf(printer);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Error(QStringLiteral("印刷を開始できません"));
+        throw Error(msg::cannotStartPrinting());
     // Without this Qt stores pictures as JPEG and enlarged pixels change colour.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     try {
@@ -69,7 +70,7 @@ void printOnePage(QPrinter &printer, const PageDrawer &draw)
         throw;
     }
     if (!painter.end())
-        throw Error(QStringLiteral("印刷を終了できません"));
+        throw Error(msg::cannotEndPrinting());
 }
 
 void PaperSize(QPrinter &printer, const PrintJob &job)

@@ -1,19 +1,23 @@
 #include "windows/TForm6.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "colortext/EightColorPalette.h"
+#include "print/ChartPage.h"
+#include "windows/ChartGridModel.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
 #include "windows/Dialogs.h"
-#include "windows/WindowPlacement.h"
-#include "windows/ChartGridModel.h"
-#include "print/ChartPage.h"
 #include "windows/QtPrinter.h"
-#include "base/Error.h"
+#include "windows/WindowPlacement.h"
 #include "workspace/Workspace.h"
 
 #include "ui_TForm6.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QShowEvent>
@@ -25,6 +29,25 @@ namespace {
 const QColor kFixedCells(215, 228, 242);
 // The preview area with its one-pixel frame, on the window's own surface.
 const QRect kPreviewFrame(QPoint(415, 15), QPoint(649, 329));
+
+// The count labels stand in a 60-pixel column beside the preview frame, where
+// a count of six digits or more (up to 25010001 for the largest picture)
+// would be cut off. Such a text is drawn narrower, just enough to fit whole;
+// a shorter one keeps the window's lettering.
+void showNarrowedToFit(QLabel *label, const QString &text, const QFont &font)
+{
+    const int room = label->contentsRect().width();
+    QFont fitted = font;
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    if (advance > room) {
+        int stretch = std::max(1, 100 * room / advance);
+        fitted.setStretch(stretch);
+        while (stretch > 1 && QFontMetrics(fitted).horizontalAdvance(text) > room)
+            fitted.setStretch(--stretch);
+    }
+    label->setFont(fitted);
+    label->setText(text);
+}
 
 int columnWidthFor(int mode)
 {
@@ -148,20 +171,28 @@ void TForm6::FormShow()
         m_ws.ColorCounts = (w != 0 && h != 0) ? tesserin::countChartNames(m_ws.colorTextGrid()) : std::array<int, 8>{};
         m_ws.ColorTotal = std::accumulate(m_ws.ColorCounts.begin(), m_ws.ColorCounts.end(), 0);
 
+        // Each showing starts from an empty preview area: the page kept from
+        // an earlier one may be of another picture altogether.
+        m_preview.reset();
+        m_blankFrame = false;
+        m_ui->PaintBox1->update();
+        update();
         m_ui->Label9->setVisible(true);
-        showCounts(m_ws.ColorCounts);
-        m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(h));
-        m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(w));
+        showCounts(m_ws.ColorCounts, h, w);
     });
 }
 
-void TForm6::showCounts(const std::array<int, 8> &counts)
+void TForm6::showCounts(const std::array<int, 8> &counts, int rows, int columns)
 {
     QLabel *labels[8] = {m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
                          m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
-    static const char *const prefixes[8] = {"赤=", "青=", "黄=", "水=", "緑=", "白=", "黒=", "紫="};
     for (int i = 0; i < 8; ++i)
-        labels[i]->setText(QString::fromUtf8(prefixes[i]) + QString::number(counts[static_cast<std::size_t>(i)]));
+        showNarrowedToFit(labels[i],
+                          QString::fromUtf8(tesserin::EightColorPalette::inCountOrder(i).shortName) + QLatin1Char('=')
+                              + QString::number(counts[static_cast<std::size_t>(i)]),
+                          font());
+    m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(rows));
+    m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(columns));
 }
 
 void TForm6::SpinEdit1OnChange()
@@ -234,19 +265,17 @@ bool TForm6::Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Ta
         return false;
     m_ui->Label9->setVisible(false);
     // The preview area is blanked, also when the page goes to the printer.
-    m_preview = QPicture();
+    m_preview.reset();
     m_blankFrame = true;
     m_focusFrame = true;
     repaint();
 
-    const tesserin::RecordedChartPage &recorded = job.recordedPage(page);
-    m_ws.ColorCounts = recorded.result.counts;
-    showCounts(recorded.result.counts);
-    m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(recorded.result.geometry.shownRows));
-    m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(recorded.result.geometry.shownColumns));
+    const std::shared_ptr<const tesserin::RecordedChartPage> recorded = job.recordedPage(page);
+    m_ws.ColorCounts = recorded->result.counts;
+    showCounts(recorded->result.counts, recorded->result.geometry.shownRows, recorded->result.geometry.shownColumns);
 
     if (target == Target::Preview) {
-        m_preview = recorded.picture;
+        m_preview = recorded;
         m_ui->PaintBox1->update();
     }
     return true;
@@ -286,10 +315,10 @@ void TForm6::Button4Click()
         const tesserin::ChartJob job = chartJob();
         if (!preparePrinter(printer, job))
             return;
-        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"), tesserin::sheetCountQuestion(job.pageCount())))
+        if (!m_dialogs.askYesNo(this, tesserin::msg::confirmTitle(), tesserin::msg::sheetCountQuestion(job.pageCount())))
             return;
 
-        tesserin::CommandProgress progress(this, QStringLiteral("印刷しています…"), true);
+        tesserin::CommandProgress progress(this, tesserin::msg::progressPrint(), true);
         tesserin::PrinterOutput output(printer);
         // The fields and the preview show which page is printing.
         tesserin::printEveryPage(job, output, progress.callback(), [&](tesserin::PageNumber page) {
@@ -321,12 +350,12 @@ void TForm6::paintEvent(QPaintEvent *event)
 
 bool TForm6::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && !m_preview.isNull()) {
+    if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && m_preview) {
         QPainter painter(m_ui->PaintBox1);
         painter.fillRect(m_ui->PaintBox1->rect(), Qt::white);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        tesserin::playChartPage(painter, m_preview, QSizeF(m_ui->PaintBox1->size()));
+        tesserin::playChartPage(painter, *m_preview, QSizeF(m_ui->PaintBox1->size()));
         return true;
     }
     return QWidget::eventFilter(watched, event);

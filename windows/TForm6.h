@@ -4,7 +4,6 @@
 #include "print/ChartLayout.h"
 #include "print/PrinterMetrics.h"
 
-#include <QPicture>
 #include <QWidget>
 #include <memory>
 
@@ -36,8 +35,9 @@ public:
 
     // For tests and the curious: what the window holds.
     const tesserin::ChartGridModel &gridModel() const { return *m_model; }
-    bool hasPreview() const { return !m_preview.isNull(); }
-    const QPicture &preview() const { return m_preview; }
+    bool hasPreview() const { return m_preview != nullptr; }
+    // The page the preview area shows, or nullptr.
+    const tesserin::RecordedChartPage *preview() const { return m_preview.get(); }
     // The settings of the page the fields choose.
     tesserin::ChartSettings chartSettings() const;
 
@@ -72,14 +72,15 @@ private:
     // not fit; otherwise the printer is set up for the job's paper.
     bool preparePrinter(QPrinter &printer, const tesserin::ChartJob &job);
     void fillGrid();
-    void showCounts(const std::array<int, 8> &counts);
+    // The eight counts and the rows and columns they were counted over.
+    void showCounts(const std::array<int, 8> &counts, int rows, int columns);
 
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
     std::unique_ptr<Ui::TForm6> m_ui;
     tesserin::ChartGridModel *m_model = nullptr;
     QButtonGroup *m_range = nullptr;
-    QPicture m_preview;        // the last page drawn to the preview
+    std::shared_ptr<const tesserin::RecordedChartPage> m_preview; // the last page drawn to the preview
     bool m_focusFrame = false; // the dotted frame around the preview area
     bool m_blankFrame = false; // the preview area blanked white with its outline
 };

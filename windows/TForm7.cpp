@@ -1,14 +1,15 @@
 #include "windows/TForm7.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "print/PrintJob.h"
+#include "print/TileJob.h"
+#include "ui_TForm7.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
 #include "windows/Dialogs.h"
-#include "windows/WindowPlacement.h"
-#include "print/PrintJob.h"
-#include "print/TileJob.h"
 #include "windows/QtPrinter.h"
-#include "ui_TForm7.h"
-#include "base/Error.h"
+#include "windows/WindowPlacement.h"
 #include "workspace/Workspace.h"
 
 #include <QButtonGroup>
@@ -184,10 +185,10 @@ void TForm7::Button3Click()
         // prints one).
         m_ui->SpinEdit3->setMaximum(job.pageColumns());
         m_ui->SpinEdit4->setMaximum(job.pageRows());
-        if (!m_dialogs.askYesNo(this, QStringLiteral("確認"), sheetCountQuestion(job.pageCount())))
+        if (!m_dialogs.askYesNo(this, msg::confirmTitle(), msg::sheetCountQuestion(job.pageCount())))
             return;
 
-        CommandProgress progress(this, QStringLiteral("印刷しています"), true);
+        CommandProgress progress(this, msg::progressPrint(), true);
         PrinterOutput output(*m_printer);
         // The fields and the preview show which sheet is printing.
         printEveryPage(job, output, progress.callback(), [this](PageNumber page) {
@@ -217,7 +218,7 @@ TForm7::Settings TForm7::readSettings() const
     if (m_numbers->checkedId() == 0) {
         const auto size = parseNumberSize(m_ui->ComboBox3->currentText());
         if (!size)
-            throw Error(QStringLiteral("番号文字サイズは1から20の整数で指定してください"));
+            throw Error(msg::numberSizeRange());
         const QScreen *s0 = screen();
         s.sheet.numberPixels = numberPixelSize(*size, s0 ? s0->logicalDotsPerInchY() : logicalDpiY());
     }
@@ -230,7 +231,7 @@ QPrinter &TForm7::currentPrinter()
     // Every drawing reads the printer's values, so without a default printer
     // even the preview cannot be drawn.
     if (!hasDefaultPrinter())
-        throw Error(QStringLiteral("デフォルト プリンタが存在しません"));
+        throw Error(msg::noDefaultPrinter());
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // The preview shows the border the sheet will have.

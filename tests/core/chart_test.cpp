@@ -1,8 +1,10 @@
 #include "colortext/ColorTextGrid.h"
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "print/ChartJob.h"
 #include "print/ChartLayout.h"
 #include "print/ChartPage.h"
 #include "print/ChartPdf.h"
-#include "base/Error.h"
 
 #include "support/Ink.h"
 
@@ -62,7 +64,7 @@ PrinterMetrics printerAt(int dpi, int offsetX = 0, int offsetY = 0)
 }
 
 // The page played as a printer would, onto an image of size px at dpi.
-QImage printed(const QPicture &page, const PrinterMetrics &m, QSize px)
+QImage printed(const RecordedChartPage &page, const PrinterMetrics &m, QSize px)
 {
     QImage img(px, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -143,6 +145,50 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"wide_margins", 4, 4, 1, 1, 100, 100, 1000, 9700, 250, 2425, 25, 4, 4, 1000, -400}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The sides choose the pitch on real counts per page, the pitch divides by
+// whole ones: where that would run cells off the printable area, the pitch
+// is the largest that fits both ways; everywhere else it stays as it was.
+struct PitchCase {
+    const char *name;
+    int w, h, columnDivisions, rowDivisions, lr, tb;
+    int pitch;
+};
+class ChartPitchTest : public testing::TestWithParam<PitchCase> {};
+
+TEST_P(ChartPitchTest, CellsStayWithinThePrintableArea)
+{
+    const PitchCase c = GetParam();
+    ChartSettings s;
+    s.columnDivisions = c.columnDivisions;
+    s.rowDivisions = c.rowDivisions;
+    s.leftRightMargin = c.lr;
+    s.topBottomMargin = c.tb;
+    const ChartPageGeometry g = chartPageGeometry(c.w, c.h, s);
+    EXPECT_EQ(g.cellPitch, c.pitch);
+    EXPECT_LE(g.columnsPerPage * g.cellPitch, ChartPageGeometry::sheetWidth - 20 * c.lr);
+    EXPECT_LE(g.rowsPerPage * g.cellPitch, ChartPageGeometry::sheetHeight - 20 * c.tb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChartPitchTest,
+    testing::Values(
+        // 1 column and 2 rows a page; the width chose 180 mm, two rows of
+        // which need 360 mm of a 267 mm area
+        PitchCase{"rows_off_the_sheet", 30, 5, 16, 2, 15, 15, 1335},
+        // 8 rows of 36 mm on 267 mm
+        PitchCase{"last_row_cut", 40, 40, 7, 5, 15, 15, 333},
+        // the height chose 267 mm for a column of 180 mm
+        PitchCase{"column_too_wide", 5, 199, 5, 100, 15, 15, 1800},
+        // the same picture with room enough: as before
+        PitchCase{"rows_fit_with_small_margins", 30, 5, 16, 2, 0, 40, 1085},
+        PitchCase{"one_page_wide", 30, 5, 1, 1, 15, 15, 60},
+        PitchCase{"one_page_square", 40, 40, 1, 1, 15, 15, 45},
+        PitchCase{"thirds", 101, 141, 3, 3, 15, 15, 54},
+        PitchCase{"tall", 10, 100, 1, 1, 15, 15, 26},
+        PitchCase{"extended", 28, 28, 19, 1, 0, 0, 106},
+        PitchCase{"wide_margins", 4, 4, 1, 1, 100, 100, 25}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(ChartGeometry, PageRangeAndShownCountsOfTheLastPage)
 {
     ChartSettings s;
@@ -162,8 +208,8 @@ TEST(ChartGeometry, PageRangeAndShownCountsOfTheLastPage)
     }
     // The rest shows only on the page the fields allow as the last one.
     s.pageColumn = 4;
-    s.pageColumnMaximum = 5;
-    EXPECT_EQ(chartPageGeometry(10, 7, s).shownColumns, 3);
+    const ChartPageGrid fieldsAllowFive{5, 0};
+    EXPECT_EQ(chartPageGeometry(10, 7, s, fieldsAllowFive).shownColumns, 3);
 }
 
 TEST(ChartGeometry, DivisionCountsBeyondThePictureAreClamped)
@@ -242,7 +288,7 @@ TEST(ChartDrawing, TenByTenCellsStandInTheirSquaresAtTrueSize)
     EXPECT_EQ(page.result.counts, (std::array<int, 8>{0, 0, 0, 0, 0, 0, 100, 0}));
 
     // At 254 dots an inch one pixel is 0.1 mm: sheet units are pixels.
-    const QImage img = printed(page.picture, printerAt(254), QSize(2100, 2970));
+    const QImage img = printed(page, printerAt(254), QSize(2100, 2970));
     for (int i = 1; i <= 10; ++i)
         for (int j = 1; j <= 10; ++j) {
             const QRect cell(150 + (i - 1) * 180, 150 + (j - 1) * 180, 180, 180);
@@ -263,7 +309,7 @@ TEST(ChartDrawing, LegendCharactersStandEveryOneAndAHalfMillimetres)
     const RecordedChartPage page = recordChartPage(gridOf(Picture::filled(10, 10, kBlack)), 10, 10, ChartSettings{});
     const QString legend = page.result.legend;
     EXPECT_EQ(legend, QStringLiteral("Red=0 Blue=0 Yellow=0 Aqua=0 Green=0 White=0 Black=100 Purple=0   page1-1"));
-    const QImage img = printed(page.picture, printerAt(254), QSize(2100, 400));
+    const QImage img = printed(page, printerAt(254), QSize(2100, 400));
     // The legend's top is at 6 mm, its characters 1.5 mm high.
     const auto band = tesserin::test::ink(img, QRect(0, 0, 2100, 149));
     ASSERT_TRUE(band);
@@ -289,7 +335,7 @@ TEST(ChartDrawing, PrinterPlaysFromThePaperCornerAtAnyResolution)
     for (const Case c : {Case{96, 0, 0}, Case{300, 0, 0}, Case{600, 0, 0}, Case{300, 50, 75}, Case{600, 142, 142}}) {
         // Cell (1, 1) spans 15 to 33 mm on both axes; its centre is at 24 mm.
         const double mm = c.dpi / 25.4;
-        const QImage img = printed(page.picture, printerAt(c.dpi, c.offsetX, c.offsetY), QSize(int(40 * mm), int(40 * mm)));
+        const QImage img = printed(page, printerAt(c.dpi, c.offsetX, c.offsetY), QSize(int(40 * mm), int(40 * mm)));
         const QRect cell = QRectF(15 * mm - c.offsetX, 15 * mm - c.offsetY, 18 * mm, 18 * mm).toAlignedRect();
         const auto box = tesserin::test::ink(img, cell.adjusted(-2, -2, 2, 2));
         ASSERT_TRUE(box) << c.dpi << " dpi";
@@ -308,7 +354,7 @@ TEST(ChartDrawing, PreviewStretchesTheSheetOverTheWholeArea)
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        playChartPage(p, page.picture, QSizeF(233, 313));
+        playChartPage(p, page, QSizeF(233, 313));
     }
     const double sx = 233.0 / 2100, sy = 313.0 / 2970;
     for (int i : {1, 10}) {
@@ -321,6 +367,154 @@ TEST(ChartDrawing, PreviewStretchesTheSheetOverTheWholeArea)
     // The last column ends at 195 mm of 210.
     EXPECT_FALSE(tesserin::test::ink(img, QRect(int(1955 * sx) + 1, 20, 20, 290)));
 }
+
+// On the preview a cell may be a few pixels or less. However it is drawn
+// there, the preview must carry the ink of the page's characters in their
+// places: as dark and in the same place as on the page drawn large enough
+// for every cell to be a character of its own.
+struct DensePreviewCase {
+    const char *name;
+    int columns, rows; // one page of them
+};
+class ChartDensePreviewTest : public testing::TestWithParam<DensePreviewCase> {
+protected:
+    static constexpr QSize area{233, 313};
+
+    // The page's preview, or the page drawn scale times as large.
+    static QImage drawn(const RecordedChartPage &page, int scale)
+    {
+        QImage img(area * scale, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        playChartPage(painter, page, QSizeF(img.size()));
+        return img;
+    }
+    // Large enough for cells of 12 pixels and more.
+    static int largeScale(const RecordedChartPage &page)
+    {
+        return int(std::ceil(12 / (page.result.geometry.cellPitch * area.height() / 2970.0)));
+    }
+    // Every cell printing with the marks: black a full square, white nothing.
+    static RecordedChartPage page(const Picture &p)
+    {
+        ChartSettings s;
+        s.blackWhiteMarks = true;
+        return recordChartPage(gridOf(p), p.width(), p.height(), s);
+    }
+};
+
+TEST_P(ChartDensePreviewTest, IsAsDarkAsTheCharacters)
+{
+    // Four bands of columns: a full square, nothing, 赤 and 水.
+    const DensePreviewCase c = GetParam();
+    Picture p(c.columns, c.rows);
+    const Rgb bands[4] = {kBlack, kWhite, kRed, kAqua};
+    for (int y = 0; y < c.rows; ++y)
+        for (int x = 0; x < c.columns; ++x)
+            p.setPixel(x, y, bands[4 * x / c.columns]);
+    const RecordedChartPage chart = page(p);
+    const int scale = largeScale(chart);
+    const QImage preview = drawn(chart, 1);
+    const QImage large = drawn(chart, scale);
+
+    // The ink of a part of the sheet (0.1 mm units) on an image of it, 0
+    // (white) to 1 (black), leaving out a border of `clear` pixels.
+    const auto darkness = [](const QImage &img, const QRectF &sheet, int clear) {
+        const double sx = img.width() / 2100.0, sy = img.height() / 2970.0;
+        const QRect r = QRectF(sheet.x() * sx, sheet.y() * sy, sheet.width() * sx, sheet.height() * sy)
+                            .toRect()
+                            .adjusted(clear, clear, -clear, -clear);
+        double sum = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                sum += 1 - qGray(img.pixel(x, y)) / 255.0;
+        return sum / (double(r.width()) * r.height());
+    };
+    const ChartPageGeometry &g = chart.result.geometry;
+    const double bandWidth = g.cellPitch * (c.columns / 4);
+    for (int band = 0; band < 4; ++band) {
+        const QRectF inside(150 + band * bandWidth, 150, bandWidth, c.rows * g.cellPitch);
+        SCOPED_TRACE(testing::Message() << "band " << band);
+        EXPECT_NEAR(darkness(preview, inside, 2), darkness(large, inside, 2 * scale), 0.02);
+    }
+}
+
+TEST_P(ChartDensePreviewTest, PutsTheInkWhereTheCellsAre)
+{
+    // A block of full squares, the second quarter across and the middle
+    // half down, in a page of blank cells.
+    const DensePreviewCase c = GetParam();
+    Picture p = Picture::filled(c.columns, c.rows, kWhite);
+    for (int y = c.rows / 4; y < 3 * c.rows / 4; ++y)
+        for (int x = c.columns / 4; x < c.columns / 2; ++x)
+            p.setPixel(x, y, kBlack);
+    const RecordedChartPage chart = page(p);
+    const int scale = largeScale(chart);
+    const QImage preview = drawn(chart, 1);
+    const QImage large = drawn(chart, scale);
+
+    // The ink's bounds and centre below the legend, in preview pixels.
+    struct Ink {
+        QRectF bounds;
+        QPointF centre;
+    };
+    const auto inkOf = [](const QImage &img, double pixel) {
+        const int top = int(14 * pixel);
+        const auto box = tesserin::test::ink(img, QRect(0, top, img.width(), img.height() - top));
+        double sum = 0, x = 0, y = 0;
+        for (int py = top; py < img.height(); ++py)
+            for (int px = 0; px < img.width(); ++px) {
+                const double d = 1 - qGray(img.pixel(px, py)) / 255.0;
+                sum += d;
+                x += d * (px + 0.5);
+                y += d * (py + 0.5);
+            }
+        return Ink{box ? QRectF(box->x() / pixel, box->y() / pixel, box->width() / pixel, box->height() / pixel)
+                       : QRectF(),
+                   QPointF(x / sum / pixel, y / sum / pixel)};
+    };
+    const Ink shown = inkOf(preview, 1);
+    const Ink expected = inkOf(large, scale);
+    EXPECT_NEAR(shown.centre.x(), expected.centre.x(), 0.35);
+    EXPECT_NEAR(shown.centre.y(), expected.centre.y(), 0.35);
+    ASSERT_FALSE(expected.bounds.isEmpty());
+    EXPECT_NEAR(shown.bounds.left(), expected.bounds.left(), 1.0);
+    EXPECT_NEAR(shown.bounds.right(), expected.bounds.right(), 1.0);
+    EXPECT_NEAR(shown.bounds.top(), expected.bounds.top(), 1.0);
+    EXPECT_NEAR(shown.bounds.bottom(), expected.bounds.bottom(), 1.0);
+}
+
+TEST_P(ChartDensePreviewTest, FillsTheDevicePixelsOfAHighResolutionScreen)
+{
+    // On a screen of two device pixels per pixel the preview is drawn at the
+    // device's resolution, as on a picture of twice the size.
+    const DensePreviewCase c = GetParam();
+    Picture p = Picture::filled(c.columns, c.rows, kBlack);
+    for (int y = 0; y < c.rows; y += 3)
+        p.setPixel(y % c.columns, y, kRed);
+    const RecordedChartPage chart = page(p);
+    QImage screen(area * 2, QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(2);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        playChartPage(painter, chart, QSizeF(area));
+    }
+    screen.setDevicePixelRatio(1);
+    EXPECT_TRUE(screen == drawn(chart, 2).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChartDensePreviewTest,
+                         testing::Values(DensePreviewCase{"twenty_pixel_cells", 8, 12},
+                                         DensePreviewCase{"five_pixel_cells", 40, 50},
+                                         DensePreviewCase{"two_pixel_cells", 100, 120},
+                                         DensePreviewCase{"two_thirds_of_a_pixel", 300, 60},
+                                         DensePreviewCase{"a_third_of_a_pixel", 600, 40}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ChartDrawing, LastPageColumnHoldsTheRestAndCountsOnlyIt)
 {
@@ -339,7 +533,7 @@ TEST(ChartDrawing, LastPageColumnHoldsTheRestAndCountsOnlyIt)
     EXPECT_TRUE(last.result.legend.endsWith(QStringLiteral("   page4-1")));
     const int pitch = last.result.geometry.cellPitch;
     ASSERT_EQ(pitch, 600);
-    const QImage img = printed(last.picture, printerAt(254), QSize(2100, 2970));
+    const QImage img = printed(last, printerAt(254), QSize(2100, 2970));
     EXPECT_TRUE(tesserin::test::ink(img, QRect(150, 150, pitch, pitch)));             // red, row 1
     EXPECT_TRUE(tesserin::test::ink(img, QRect(150, 150 + pitch, pitch, pitch)));     // red, row 2
     EXPECT_FALSE(tesserin::test::ink(img, QRect(150 + pitch, 150, 2 * pitch, 2 * pitch))); // beyond column 10
@@ -347,6 +541,21 @@ TEST(ChartDrawing, LastPageColumnHoldsTheRestAndCountsOnlyIt)
     s.pageColumn = 3; // columns 7, 8 and 9
     const RecordedChartPage third = recordChartPage(gridOf(p), 10, 2, s);
     EXPECT_EQ(third.result.counts, (std::array<int, 8>{0, 0, 0, 2, 0, 4, 0, 0}));
+}
+
+TEST(ChartDrawing, EveryRowOfAPageIsPrintedAboveTheBottomMargin)
+{
+    // 30 x 5 in 16 x 2 pieces: one column and two rows a page.
+    ChartSettings s;
+    s.columnDivisions = 16;
+    s.rowDivisions = 2;
+    s.blackWhiteMarks = true;
+    const RecordedChartPage page = recordChartPage(gridOf(Picture::filled(30, 5, kBlack)), 30, 5, s);
+    const QImage img = printed(page, printerAt(254), QSize(2100, 2970));
+    const int pitch = page.result.geometry.cellPitch;
+    for (int j = 1; j <= 2; ++j)
+        EXPECT_TRUE(tesserin::test::ink(img, QRect(150, 150 + (j - 1) * pitch, pitch, pitch))) << "row " << j;
+    EXPECT_FALSE(tesserin::test::ink(img, QRect(0, 2820, 2100, 150)));
 }
 
 TEST(ChartDrawing, MarksLeaveWhiteCellsBlankButCountThem)
@@ -358,7 +567,7 @@ TEST(ChartDrawing, MarksLeaveWhiteCellsBlankButCountThem)
     const RecordedChartPage page = recordChartPage(gridOf(p), 2, 1, s);
     EXPECT_EQ(page.result.counts, (std::array<int, 8>{0, 0, 0, 0, 0, 1, 1, 0}));
     const int pitch = page.result.geometry.cellPitch;
-    const QImage img = printed(page.picture, printerAt(254), QSize(2100, 2970));
+    const QImage img = printed(page, printerAt(254), QSize(2100, 2970));
     EXPECT_FALSE(tesserin::test::ink(img, QRect(150, 150, pitch, pitch)));
     EXPECT_TRUE(tesserin::test::ink(img, QRect(150 + pitch, 150, pitch, pitch)));
 }
@@ -372,10 +581,37 @@ TEST(ChartDrawing, APageOfCellsNarrowerThanATenthOfAMillimetreIsRefused)
         recordChartPage(gridOf(p), 2000, 1, s);
         FAIL() << "a page of pitch 0 was drawn";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), chartPageTooDenseMessage());
+        EXPECT_EQ(e.message(), msg::chartPageTooDense());
     }
     s.columnDivisions = 2; // 1000 columns a page: 1.8 mm cells
     EXPECT_NO_THROW(recordChartPage(gridOf(p), 2000, 1, s));
+}
+
+// ---- The chart as a print job ----
+
+TEST(ChartJob, APageShownAndThenPrintedIsRecordedOnce)
+{
+    ChartOptions o;
+    o.columnDivisions = 2;
+    o.blackWhiteMarks = true;
+    const ChartJob job(gridOf(Picture::filled(4, 4, kBlack)), 4, 4, o);
+    const auto shown = job.recordedPage({2, 1});
+    QImage sheet(800, 1200, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter p(&sheet);
+        job.drawPage(p, {2, 1}, printerAt(96));
+    }
+    EXPECT_EQ(job.recordedPage({2, 1}), shown);
+    // What was printed is that recording: ink in its first cell.
+    const int pitch = shown->result.geometry.cellPitch;
+    const double px = 96 / 254.0;
+    EXPECT_TRUE(tesserin::test::ink(sheet, QRectF(150 * px, 150 * px, pitch * px, pitch * px).toRect()));
+    // Another page is a recording of its own.
+    const auto next = job.recordedPage({1, 1});
+    EXPECT_NE(next, shown);
+    EXPECT_TRUE(next->result.legend.endsWith(QStringLiteral("page1-1")));
+    EXPECT_TRUE(shown->result.legend.endsWith(QStringLiteral("page2-1")));
 }
 
 // ---- The chart as one PDF ----
@@ -498,10 +734,10 @@ TEST(ChartPdf, NothingToPrintOrTooDenseIsRefusedBeforeWriting)
         QString message;
     };
     const Case cases[] = {
-        {"no picture", Picture(), 0, 1, chartNothingToPrintMessage()},
-        {"no bare name", Picture::filled(3, 3, kRed), 2, 1, chartNothingToPrintMessage()},
-        {"no pure color", Picture::filled(3, 3, Rgb{1, 2, 3}), 0, 1, chartNothingToPrintMessage()},
-        {"too dense", Picture::filled(2000, 1, kRed), 0, 1, chartPageTooDenseMessage()},
+        {"no picture", Picture(), 0, 1, msg::noColorTextToPrint()},
+        {"no bare name", Picture::filled(3, 3, kRed), 2, 1, msg::noColorTextToPrint()},
+        {"no pure color", Picture::filled(3, 3, Rgb{1, 2, 3}), 0, 1, msg::noColorTextToPrint()},
+        {"too dense", Picture::filled(2000, 1, kRed), 0, 1, msg::chartPageTooDense()},
     };
     for (const Case &c : cases) {
         QBuffer out;
@@ -574,8 +810,8 @@ TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
         QString message;
     };
     const Refusal refusals[] = {
-        {input, {QStringLiteral("--mode"), QStringLiteral("2")}, 1, chartNothingToPrintMessage()},
-        {wide, {}, 1, chartPageTooDenseMessage()},
+        {input, {QStringLiteral("--mode"), QStringLiteral("2")}, 1, msg::noColorTextToPrint()},
+        {wide, {}, 1, msg::chartPageTooDense()},
         {input, {QStringLiteral("--margins"), QStringLiteral("101,0")}, 2, QStringLiteral("--margins")},
     };
     int n = 0;

@@ -63,6 +63,34 @@ TEST(EightColorPalette, NamesAreTheirShiftJisBytesAndColorsInTableOrder)
     EXPECT_EQ(EightColorPalette::color(4).sjisName(), QByteArray("\x90\x85\x90\x46"));
 }
 
+TEST(EightColorPalette, CountOrderLegendWordsAndLabelNames)
+{
+    // The order the chart counts and lists the names in, the legend's words
+    // and the viewer's count labels.
+    struct Row {
+        const char *name;
+        Rgb rgb;
+        const char *english;
+        const char *label;
+    };
+    const Row expected[] = {
+        {"赤", {255, 0, 0}, "Red", "赤"},       {"青", {0, 0, 255}, "Blue", "青"},
+        {"黄", {255, 255, 0}, "Yellow", "黄"},  {"水色", {0, 255, 255}, "Aqua", "水"},
+        {"緑", {0, 255, 0}, "Green", "緑"},     {"白", {255, 255, 255}, "White", "白"},
+        {"黒", {0, 0, 0}, "Black", "黒"},       {"紫", {255, 0, 255}, "Purple", "紫"},
+    };
+    for (int k = 0; k < 8; ++k) {
+        const PaletteColor &c = EightColorPalette::inCountOrder(k);
+        SCOPED_TRACE(expected[k].name);
+        EXPECT_EQ(c.countIndex, k);
+        EXPECT_EQ(c.sjisName(), sjis(expected[k].name));
+        EXPECT_EQ(c.rgb, expected[k].rgb);
+        EXPECT_STREQ(c.english, expected[k].english);
+        EXPECT_STREQ(c.shortName, expected[k].label);
+        EXPECT_EQ(&EightColorPalette::color(EightColorPalette::indexOf(c.rgb)), &c);
+    }
+}
+
 TEST(EightColorPalette, LookupMatchesALinearSearchForEveryColor)
 {
     // Every one of the 16.7 million colors against the plain search of the

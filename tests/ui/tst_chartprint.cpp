@@ -150,7 +150,7 @@ class ChartPrintTest : public QObject {
         m.physicalOffsetX = kLegendBand.x();
         m.physicalOffsetY = kLegendBand.y();
         QPainter p(&img);
-        tesserin::playChartPage(p, page.picture, m);
+        tesserin::playChartPage(p, page, m);
         return img;
     }
     // Dark pixels of one image with no dark pixel of the other within one

@@ -1,8 +1,10 @@
 #include "workspace/IroHenkan.h"
-#include "windows/ChartGridModel.h"
+#include "base/Messages.h"
 #include "print/ChartPage.h"
-#include "windows/TForm6.h"
+#include "support/Ink.h"
 #include "support/ScriptedDialogs.h"
+#include "windows/ChartGridModel.h"
+#include "windows/TForm6.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -246,6 +249,41 @@ private slots:
         QVERIFY(!inkIn(QRectF(76, 16, 58, 118)));
     }
 
+    void previewOfCellsSmallerThanAPixel()
+    {
+        // 300 x 400 cells of 0.6 mm on one page: two thirds of a preview
+        // pixel each, every one a black square.
+        load(tesserin::Picture::filled(300, 400, kBlack));
+        openViewer();
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QPushButton>("Button2")->click();
+        QVERIFY(form->hasPreview());
+        QCOMPARE(form->preview()->result.geometry.cellPitch, 6);
+
+        // The paint box shows the page as it draws onto any picture of its
+        // size: a gray block from 15 to 195 mm across and 15 to 255 mm down.
+        const QImage shot = child<QWidget>("PaintBox1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(233, 313, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            tesserin::playChartPage(p, *form->preview(), QSizeF(expected.size()));
+        }
+        QCOMPARE(shot, expected);
+        const auto mm = [](double x, double y) { return QPoint(int(x * 233 / 210), int(y * 313 / 297)); };
+        const QRect cells(mm(16, 16), mm(194, 254));
+        double dark = 0;
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                dark += 1 - qGray(shot.pixel(x, y)) / 255.0;
+        dark /= cells.width() * cells.height();
+        QVERIFY2(dark > 0.3 && dark < 0.9, qPrintable(QString::number(dark)));
+        QVERIFY(!tesserin::test::ink(shot, QRect(mm(196, 14), QSize(233, 313))));
+        QVERIFY(!tesserin::test::ink(shot, QRect(mm(0, 256), QSize(233, 313))));
+    }
+
     void wholeAfterPartResetsTheFieldsAndPreviews()
     {
         load(tesserin::Picture::filled(10, 10, kBlack));
@@ -314,7 +352,7 @@ private slots:
         load(tesserin::Picture::filled(2000, 1, kBlack));
         openViewer();
         child<QPushButton>("Button2")->click();
-        QCOMPARE(dialogs->errors(), QStringList{tesserin::chartPageTooDenseMessage()});
+        QCOMPARE(dialogs->errors(), QStringList{tesserin::msg::chartPageTooDense()});
         QVERIFY(!form->hasPreview());
         // Printing is refused before anything is asked or printed.
         child<QPushButton>("Button3")->click();
@@ -335,6 +373,73 @@ private slots:
             QCOMPARE(dialogs->asked.size(), size_t(1)); // no print dialog, no question
         }
         dialogs->asked.clear();
+    }
+
+    void countsOfAnySizeAreShownWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("white");
+        QTest::newRow("one digit") << 1 << 1 << QStringLiteral("白=1");
+        QTest::newRow("six digits") << 480 << 640 << QStringLiteral("白=307200");
+        QTest::newRow("seven digits") << 1000 << 1000 << QStringLiteral("白=1000000");
+        QTest::newRow("the largest picture") << 5001 << 5001 << QStringLiteral("白=25010001");
+    }
+    void countsOfAnySizeAreShownWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, white);
+        load(tesserin::Picture::filled(width, height, kWhite));
+        openViewer();
+        QLabel *label = child<QLabel>("Label15");
+        QCOMPARE(label->text(), white);
+        // Beside the preview frame, never over it.
+        QVERIFY(label->geometry().right() < 415);
+        // The whole text fits the label...
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(white) <= label->contentsRect().width(),
+                 qPrintable(QString::number(QFontMetrics(label->font()).horizontalAdvance(white))));
+        // ...and shows: the label draws the same ink as one with room to
+        // spare.
+        QLabel roomy;
+        roomy.setFont(label->font());
+        roomy.setText(white);
+        roomy.resize(400, label->height());
+        const auto shown = tesserin::test::ink(label->grab().toImage(), QRect(0, 0, 400, 100));
+        const auto whole = tesserin::test::ink(roomy.grab().toImage(), QRect(0, 0, 400, 100));
+        QVERIFY(shown && whole);
+        QCOMPARE(shown->width(), whole->width());
+        // A short count keeps the window's own lettering.
+        QCOMPARE(text("Label10"), QStringLiteral("赤=0"));
+        QCOMPARE(QFontMetrics(child<QLabel>("Label10")->font()).horizontalAdvance(QStringLiteral("赤=0")),
+                 QFontMetrics(form->font()).horizontalAdvance(QStringLiteral("赤=0")));
+    }
+
+    void anotherShowingStartsFromAnEmptyPreview()
+    {
+        load(tesserin::Picture::filled(10, 10, kBlack));
+        openViewer();
+        child<QPushButton>("Button2")->click();
+        QVERIFY(form->hasPreview());
+        form->close();
+
+        load(nineColors());
+        openViewer();
+        QVERIFY(!form->hasPreview());
+        QVERIFY(child<QLabel>("Label9")->isVisible());
+        // The area inside the preview frame shows neither the old chart nor
+        // the white of a blanked page: only the window, and the label.
+        const QImage shot = form->grab().toImage();
+        const QRect area(416, 16, 233, 313);
+        const QRect label = child<QLabel>("Label9")->geometry();
+        const QColor window = form->palette().color(QPalette::Window);
+        QVERIFY(window != QColor(Qt::white));
+        int other = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (!label.contains(x, y) && shot.pixelColor(x, y) != window)
+                    ++other;
+        QCOMPARE(other, 0);
     }
 
     void closeHidesAndKeepsTheSettings()
