@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace tesserin {
@@ -93,8 +94,18 @@ Dialogs::FileChoice QtDialogs::saveFile(QWidget *parent, const QString &filter, 
 
 bool QtDialogs::print(QWidget *parent, QPrinter &printer)
 {
+    const QPageSize asked = printer.pageLayout().pageSize();
     QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // Qt's dialog starts from the queue's default paper, not from the one
+    // the window set, and hands that back on OK: a B4 sheet would print on
+    // A4. Unless another paper than the default was chosen in the dialog,
+    // the window's paper stays.
+    const QPageSize chosen = printer.pageLayout().pageSize();
+    if (!chosen.isEquivalentTo(asked) && chosen.isEquivalentTo(QPrinterInfo(printer).defaultPageSize()))
+        printer.setPageSize(asked);
+    return true;
 }
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &title, const QString &text)
