@@ -1,6 +1,7 @@
 #include "print/ChartPage.h"
 
 #include "base/Error.h"
+#include "base/Fonts.h"
 #include "base/Messages.h"
 #include "colortext/ColorTextMode.h"
 #include "colortext/EightColorPalette.h"
@@ -14,22 +15,10 @@
 #include <QStringDecoder>
 #include <QtMath>
 #include <algorithm>
-#include <mutex>
 
 namespace tesserin {
 
 namespace {
-
-// The chart names the Windows vertical Mincho face; the program's start maps
-// it too, but a page drawn by the batch tool or a test must look the same.
-void mapChartFace()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        QFont::insertSubstitution(QStringLiteral("@ＭＳ明朝"), QStringLiteral("IPAMincho"));
-        QFont::insertSubstitution(QStringLiteral("ＭＳ明朝"), QStringLiteral("IPAMincho"));
-    });
-}
 
 QFont chartFont(int height)
 {
@@ -363,7 +352,9 @@ bool chartPageFits(const ChartPageGeometry &geometry)
 RecordedChartPage recordChartPage(const ColorTextGrid &grid, int width, int height, const ChartSettings &settings,
                                   const ChartPageGrid &pageGrid)
 {
-    mapChartFace();
+    // The chart names the Windows faces; a page drawn by the batch tool or
+    // a test must look as the program draws it.
+    mapWindowsFonts();
     RecordedChartPage page;
     ChartPageGeometry &g = page.result.geometry;
     g = chartPageGeometry(width, height, settings, pageGrid);
@@ -414,7 +405,9 @@ RecordedChartPage recordChartPage(const ColorTextGrid &grid, int width, int heig
 
 void drawChartPage(QPainter &painter, const RecordedChartPage &page)
 {
-    mapChartFace();
+    // The chart names the Windows faces; a page drawn by the batch tool or
+    // a test must look as the program draws it.
+    mapWindowsFonts();
     painter.save();
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
