@@ -44,13 +44,9 @@ QString ChartJob::documentName(PageNumber page) const
 ChartSettings ChartJob::settings(PageNumber page) const
 {
     ChartSettings s;
-    s.columnDivisions = m_options.columnDivisions;
-    s.rowDivisions = m_options.rowDivisions;
+    static_cast<ChartOptions &>(s) = m_options;
     s.pageColumn = page.column;
     s.pageRow = page.row;
-    s.leftRightMargin = m_options.leftRightMargin;
-    s.topBottomMargin = m_options.topBottomMargin;
-    s.blackWhiteMarks = m_options.blackWhiteMarks;
     return s;
 }
 

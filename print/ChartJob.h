@@ -9,16 +9,6 @@
 
 namespace tesserin {
 
-// How the chart is divided and drawn, as the viewer's fields and the batch
-// options give it.
-struct ChartOptions {
-    int columnDivisions = 1;
-    int rowDivisions = 1;
-    int leftRightMargin = 15; // mm
-    int topBottomMargin = 15; // mm
-    bool blackWhiteMarks = false;
-};
-
 // The color text chart as a print job: A4 portrait, one page per piece of
 // the division, in the order of the continuous print.
 class ChartJob : public PrintJob {

@@ -20,15 +20,20 @@ struct ChartSplit {
 ChartSplit chartSplit(int width, int height, int columnDivisions, int rowDivisions);
 int clampDivisions(int divisions, int size);
 
-// The settings of one chart page, as the viewer's fields hold them.
-struct ChartSettings {
+// How the chart is divided and drawn, as the viewer's fields and the batch
+// options give it.
+struct ChartOptions {
     int columnDivisions = 1;
     int rowDivisions = 1;
-    int pageColumn = 1; // from 1
-    int pageRow = 1;
     int leftRightMargin = 15; // millimetres, each side
     int topBottomMargin = 15;
     bool blackWhiteMarks = false;
+};
+
+// The settings of one chart page: the chart's and the page's place.
+struct ChartSettings : ChartOptions {
+    int pageColumn = 1; // from 1
+    int pageRow = 1;
 };
 
 // The page grid a page belongs to: the last page column and row, where the
