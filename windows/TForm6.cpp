@@ -173,9 +173,8 @@ void TForm6::FormShow()
 
         // Each showing starts from an empty preview area: the page kept from
         // an earlier one may be of another picture altogether.
-        m_preview.reset();
+        setPreview(nullptr);
         m_blankFrame = false;
-        m_ui->PaintBox1->update();
         update();
         m_ui->Label9->setVisible(true);
         showCounts(m_ws.ColorCounts, h, w);
@@ -265,7 +264,7 @@ bool TForm6::Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Ta
         return false;
     m_ui->Label9->setVisible(false);
     // The preview area is blanked, also when the page goes to the printer.
-    m_preview.reset();
+    setPreview(nullptr);
     m_blankFrame = true;
     m_focusFrame = true;
     repaint();
@@ -274,10 +273,8 @@ bool TForm6::Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Ta
     m_ws.ColorCounts = recorded->result.counts;
     showCounts(recorded->result.counts, recorded->result.geometry.shownRows, recorded->result.geometry.shownColumns);
 
-    if (target == Target::Preview) {
-        m_preview = recorded;
-        m_ui->PaintBox1->update();
-    }
+    if (target == Target::Preview)
+        setPreview(recorded);
     return true;
 }
 
@@ -348,14 +345,32 @@ void TForm6::paintEvent(QPaintEvent *event)
     }
 }
 
+void TForm6::setPreview(std::shared_ptr<const tesserin::RecordedChartPage> page)
+{
+    m_preview = std::move(page);
+    m_previewImage = QImage();
+    m_ui->PaintBox1->update();
+}
+
 bool TForm6::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && m_preview) {
+        // The page is drawn once at the paint box's size and kept: a page of
+        // a million cells takes tens of milliseconds to draw, too long for
+        // every repaint.
+        const qreal ratio = m_ui->PaintBox1->devicePixelRatioF();
+        const QSize pixels = (QSizeF(m_ui->PaintBox1->size()) * ratio).toSize();
+        if (m_previewImage.size() != pixels || m_previewImage.devicePixelRatio() != ratio) {
+            m_previewImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_previewImage.setDevicePixelRatio(ratio);
+            m_previewImage.fill(Qt::white);
+            QPainter page(&m_previewImage);
+            page.setRenderHint(QPainter::Antialiasing);
+            page.setRenderHint(QPainter::TextAntialiasing);
+            tesserin::playChartPage(page, *m_preview, QSizeF(m_ui->PaintBox1->size()));
+        }
         QPainter painter(m_ui->PaintBox1);
-        painter.fillRect(m_ui->PaintBox1->rect(), Qt::white);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        tesserin::playChartPage(painter, *m_preview, QSizeF(m_ui->PaintBox1->size()));
+        painter.drawImage(QPoint(0, 0), m_previewImage);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "print/ChartLayout.h"
 #include "print/PrinterMetrics.h"
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -80,7 +81,11 @@ private:
     std::unique_ptr<Ui::TForm6> m_ui;
     tesserin::ChartGridModel *m_model = nullptr;
     QButtonGroup *m_range = nullptr;
+    // Keeps the page the preview shows (nullptr: none) and has it drawn.
+    void setPreview(std::shared_ptr<const tesserin::RecordedChartPage> page);
+
     std::shared_ptr<const tesserin::RecordedChartPage> m_preview; // the last page drawn to the preview
+    QImage m_previewImage; // m_preview drawn at the paint box's size, made on the first paint
     bool m_focusFrame = false; // the dotted frame around the preview area
     bool m_blankFrame = false; // the preview area blanked white with its outline
 };
