@@ -35,6 +35,10 @@ QString badPictureFormat() { return QStringLiteral("画像ファイルの形式�
 QString neitherBmpNorJpeg() { return QStringLiteral("BMP ファイルでも JPEG ファイルでもありません"); }
 QString jpegCmyk() { return QStringLiteral("この色空間の JPEG ファイルは読み込めません (CMYK)"); }
 QString jpegCutShort() { return QStringLiteral("JPEG ファイルが途中で終わっています"); }
+QString jpegTooManyScans(int maximum)
+{
+    return QStringLiteral("JPEG ファイルのスキャンが多すぎます (%1 を超えています)").arg(maximum);
+}
 QString notAJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルとして読み込めません (%1)").arg(detail); }
 QString cannotWriteJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルを書き込めません (%1)").arg(detail); }
 

@@ -26,6 +26,7 @@ QString badPictureFormat();
 QString neitherBmpNorJpeg();
 QString jpegCmyk();
 QString jpegCutShort();
+QString jpegTooManyScans(int maximum);
 QString notAJpeg(const QString &detail);
 QString cannotWriteJpeg(const QString &detail);
 

@@ -72,6 +72,45 @@ void BM_DecodeBmp(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeBmp)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// An 8-bit palette file (a gray ramp palette, noise in the indices).
+QByteArray paletteBmp(int side)
+{
+    const int stride = (side + 3) / 4 * 4;
+    const int offBits = 54 + 1024;
+    QByteArray d(offBits + qsizetype(stride) * side, '\0');
+    auto put = [&d](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            d[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    d[0] = 'B';
+    d[1] = 'M';
+    put(2, std::uint32_t(d.size()));
+    put(10, offBits);
+    put(14, 40);
+    put(18, std::uint32_t(side));
+    put(22, std::uint32_t(side));
+    d[26] = 1;
+    d[28] = 8;
+    for (int i = 0; i < 256; ++i)
+        d[54 + 4 * i] = d[55 + 4 * i] = d[56 + 4 * i] = char(i);
+    std::uint32_t s = 777;
+    for (qsizetype i = offBits; i < d.size(); ++i) {
+        s = s * 1664525u + 1013904223u;
+        d[i] = char(s >> 24);
+    }
+    return d;
+}
+
+void BM_DecodeBmp8(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const QByteArray bmp = paletteBmp(side);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readPictureData(bmp, PictureFormat::Bmp));
+    setPixels(state, side, side);
+}
+BENCHMARK(BM_DecodeBmp8)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 void BM_WriteBmpFile(benchmark::State &state)
 {
     const int side = int(state.range(0));

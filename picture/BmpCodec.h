@@ -9,10 +9,18 @@
 
 namespace tesserin::bmp {
 
-// Reads a BMP of any variant Qt knows (bit depths 1 to 32, RLE, top-down
-// rows, old and new headers) into a 24-bit picture. Throws tesserin::Error on
-// an empty, damaged or cut-off file or a picture above maxPixels.
+// Reads a BMP (bit depths 1, 4, 8 with a palette, RLE4 and RLE8, 16 and 32
+// bits with or without bit fields, 24 bits; top-down rows; the core and info
+// headers and their successors) into a 24-bit picture. Every pixel comes
+// from the file: data that runs short, points outside the file or outside
+// the palette throws tesserin::Error, as does an empty file or a picture
+// above maxPixels.
 Picture decode(const QByteArray &data, std::int64_t maxPixels);
+
+// Checks only the header at the start of a file (its first bytes suffice):
+// throws tesserin::Error when it is not a BMP header or claims more than
+// maxPixels, so a huge picture is refused before the file is read.
+void checkSize(const QByteArray &head, std::int64_t maxPixels);
 
 // Writes a standard uncompressed 24-bit BMP (bottom-up rows of B, G, R padded
 // to four bytes), handing the bytes to write row by row. The header's

@@ -27,10 +27,17 @@ namespace tesserin::jpeg {
 
 namespace {
 
+// A progressive file may legitimately hold a few dozen scans; a file that
+// repeats scans by the thousand only keeps the decoder busy.
+constexpr int kMaxScans = 300;
+
+enum class Failure { None, Truncated, TooManyScans };
+
 struct ErrorManager {
     jpeg_error_mgr pub; // first, so libjpeg's pointer to it is ours too
     std::jmp_buf jump;
-    bool truncated;
+    Failure failure;
+    bool endMissing; // the data ran out where a marker was due
 };
 
 [[noreturn]] void errorExit(j_common_ptr cinfo)
@@ -38,18 +45,34 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
 }
 
-// Warnings are silent, as libjpeg's harmless ones (extraneous bytes before a
-// marker and the like) should be; but a file that ends before its last scan
-// only gets a warning from libjpeg and grey filler for the missing part, and
-// that is a damaged file, not a picture.
+// libjpeg only warns about damaged data and fills what it could not decode
+// with grey; for us such a file is damaged, not a picture. Harmless warnings
+// (junk bytes before a marker, an unknown JFIF revision or Adobe transform)
+// stay silent. Data that simply ends where the end marker was due (some
+// cameras write no end marker) is only a warning here too; cut off inside
+// a scan, libjpeg then also reports the scan's premature end.
 void emitMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0)
         return;
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
     err->pub.num_warnings++;
-    if (err->pub.msg_code == JWRN_JPEG_EOF) {
-        err->truncated = true;
+    switch (err->pub.msg_code) {
+    case JWRN_JPEG_EOF:
+        err->endMissing = true;
+        return;
+    case JWRN_ADOBE_XFORM:
+    case JWRN_BOGUS_ICC:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_TOO_MUCH_DATA:
+        return;
+    case JWRN_HIT_MARKER:
+        if (err->endMissing)
+            err->failure = Failure::Truncated;
+        std::longjmp(err->jump, 1);
+    default: // corrupt scan data: a bad code, a lost restart, a bogus progression
         std::longjmp(err->jump, 1);
     }
 }
@@ -59,7 +82,8 @@ void initErrorManager(ErrorManager &err)
     jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
     err.pub.emit_message = emitMessage;
-    err.truncated = false;
+    err.failure = Failure::None;
+    err.endMissing = false;
 }
 
 QString libjpegMessage(j_common_ptr cinfo)
@@ -76,6 +100,11 @@ enum class DecodeResult { Ok, Failed, TooLarge, Unsupported };
 struct DecodeContext {
     ErrorManager err;
     jpeg_decompress_struct cinfo;
+    jpeg_progress_mgr progress;
+    int lastScan;
+    // Per component and coefficient, the lowest bit decoded so far (-1: not
+    // yet), as the scans of a progressive file have announced it.
+    int coefBits[MAX_COMPONENTS][DCTSIZE2];
     const unsigned char *data;
     std::size_t size;
     std::int64_t maxPixels;
@@ -108,6 +137,48 @@ void expandGrayRow(uchar *row, int width, const JSAMPLE *levels) noexcept
     }
 }
 
+DecodeContext *decodeContextOf(j_common_ptr cinfo)
+{
+    // The error manager is the context's first member.
+    return reinterpret_cast<DecodeContext *>(cinfo->err);
+}
+
+// Called by libjpeg between the pieces of input it consumes, so once more at
+// the start of every scan. libjpeg only warns when a refinement scan does not
+// follow the one before it; a first scan of coefficients already decoded at
+// full precision it takes silently, and such repeats are how a small file
+// keeps the decoder busy for minutes. Both are refused here, as is any scan
+// past the cap.
+void watchScans(j_common_ptr common)
+{
+    DecodeContext *ctx = decodeContextOf(common);
+    j_decompress_ptr cinfo = &ctx->cinfo;
+    if (cinfo->input_scan_number == ctx->lastScan)
+        return;
+    ctx->lastScan = cinfo->input_scan_number;
+    if (cinfo->input_scan_number > kMaxScans) {
+        ctx->err.failure = Failure::TooManyScans;
+        std::longjmp(ctx->err.jump, 1);
+    }
+    if (!cinfo->progressive_mode)
+        return;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const int component = cinfo->cur_comp_info[i]->component_index;
+        if (component < 0 || component >= MAX_COMPONENTS)
+            continue;
+        for (int k = cinfo->Ss; k <= cinfo->Se && k < DCTSIZE2; ++k) {
+            int &bits = ctx->coefBits[component][k];
+            if (cinfo->Ah == 0 ? bits >= 0 : bits != cinfo->Ah) {
+                cinfo->err->msg_code = JWRN_BOGUS_PROGRESSION;
+                cinfo->err->msg_parm.i[0] = component;
+                cinfo->err->msg_parm.i[1] = k;
+                std::longjmp(ctx->err.jump, 1);
+            }
+            bits = cinfo->Al;
+        }
+    }
+}
+
 // No C++ objects with destructors in this frame (see the top of the file).
 DecodeResult decodeInto(DecodeContext *ctx)
 {
@@ -118,6 +189,12 @@ DecodeResult decodeInto(DecodeContext *ctx)
         return DecodeResult::Failed;
     }
     jpeg_create_decompress(&ctx->cinfo);
+    ctx->lastScan = 0;
+    for (auto &component : ctx->coefBits)
+        for (int &bits : component)
+            bits = -1;
+    ctx->progress.progress_monitor = watchScans;
+    ctx->cinfo.progress = &ctx->progress;
     jpeg_mem_src(&ctx->cinfo, ctx->data, static_cast<unsigned long>(ctx->size));
     jpeg_read_header(&ctx->cinfo, TRUE);
 
@@ -284,8 +361,11 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
     case DecodeResult::Failed:
         break;
     }
-    if (ctx->err.truncated)
+    // Whatever went wrong after the data ran out, the file was cut short.
+    if (ctx->err.failure == Failure::Truncated || ctx->err.endMissing)
         throw Error(msg::jpegCutShort());
+    if (ctx->err.failure == Failure::TooManyScans)
+        throw Error(msg::jpegTooManyScans(kMaxScans));
     throw Error(msg::notAJpeg(libjpegMessage(reinterpret_cast<j_common_ptr>(&ctx->cinfo))));
 }
 

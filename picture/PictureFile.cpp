@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <optional>
 
 #include <cerrno>
@@ -45,7 +46,10 @@ private:
 // under us is both simpler and safer than mapping the file. A big regular
 // file is read into a block of huge pages, which the returned array only
 // views: keep the block as long as the array.
-QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr)
+// checkHead, when given, sees the first bytes of a regular file before the
+// rest is read, so a header that claims too much is refused at once.
+QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr,
+                         const std::function<void(const QByteArray &)> &checkHead = {})
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
@@ -58,6 +62,17 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
         throwFileError(errno, false);
     if (S_ISDIR(st.st_mode))
         throwFileError(EISDIR, false);
+    if (checkHead && S_ISREG(st.st_mode)) {
+        QByteArray head(256, '\0');
+        ssize_t n;
+        do
+            n = ::pread(fd.get(), head.data(), size_t(head.size()), 0);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throwFileError(errno, false);
+        head.resize(qsizetype(n));
+        checkHead(head);
+    }
 
     // Regular files are read into a buffer of their size; what else can be
     // opened (a pipe, a file that grows) is read on in pieces until its end.
@@ -135,7 +150,10 @@ Picture readPictureData(const QByteArray &data, PictureFormat format)
 Picture readPicture(const QString &path, PictureFormat format)
 {
     std::optional<ByteBlock> block;
-    const QByteArray bytes = readFileBytes(path, -1, &block);
+    std::function<void(const QByteArray &)> checkHead;
+    if (format == PictureFormat::Bmp)
+        checkHead = [](const QByteArray &head) { bmp::checkSize(head, kMaxPicturePixels); };
+    const QByteArray bytes = readFileBytes(path, -1, &block, checkHead);
     return readPictureData(bytes, format);
 }
 

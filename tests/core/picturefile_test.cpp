@@ -19,6 +19,8 @@
 #include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tesserin;
 
@@ -89,8 +91,10 @@ Picture fromPnm(const QByteArray &pnm)
     return p;
 }
 
-// Runs a tool with stdin, returns stdout; fails the test on a non-zero exit.
-QByteArray runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
+// Runs a tool with stdin, returns stdout; fails the test on a non-zero exit
+// (libjpeg's tools exit with 2 after a warning: allowed when asked for).
+QByteArray runTool(const QString &program, const QStringList &args, const QByteArray &input = {},
+                   bool warningAllowed = false)
 {
     QProcess proc;
     proc.start(program, args);
@@ -100,7 +104,7 @@ QByteArray runTool(const QString &program, const QStringList &args, const QByteA
     proc.write(input);
     proc.closeWriteChannel();
     proc.waitForFinished(-1);
-    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
+    if (proc.exitStatus() != QProcess::NormalExit || (proc.exitCode() != 0 && !(warningAllowed && proc.exitCode() == 2)))
         throw std::runtime_error(program.toStdString() + " failed: " + proc.readAllStandardError().toStdString());
     return proc.readAllStandardOutput();
 }
@@ -198,6 +202,7 @@ struct DecodeCase {
     int height;
     bool gray;
     QStringList cjpegOptions;
+    bool withoutEnd = false; // the file ends without its end marker FF D9
 };
 
 void PrintTo(const DecodeCase &c, std::ostream *os)
@@ -210,11 +215,15 @@ class JpegMatchesDjpeg : public PictureFileTest, public ::testing::WithParamInte
 TEST_P(JpegMatchesDjpeg, PixelForPixel)
 {
     const DecodeCase &c = GetParam();
-    const QByteArray jpeg = cjpeg(toPnm(patternPicture(c.width, c.height, 7), c.gray), c.cjpegOptions);
+    QByteArray jpeg = cjpeg(toPnm(patternPicture(c.width, c.height, 7), c.gray), c.cjpegOptions);
+    if (c.withoutEnd) {
+        ASSERT_TRUE(jpeg.endsWith("\xFF\xD9"));
+        jpeg.chop(2);
+    }
     QStringList djpegOptions{QStringLiteral("-dct"), QStringLiteral("float"), QStringLiteral("-pnm")};
     if (c.gray)
         djpegOptions << QStringLiteral("-colors") << QStringLiteral("236");
-    const Picture expected = fromPnm(runTool(QStringLiteral("djpeg"), djpegOptions, jpeg));
+    const Picture expected = fromPnm(runTool(QStringLiteral("djpeg"), djpegOptions, jpeg, c.withoutEnd));
 
     writeFile(path("in.jpg"), jpeg);
     const Picture decoded = readPicture(path("in.jpg"), PictureFormat::Jpeg);
@@ -249,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Big", 2400, 2400, false, {}},
         DecodeCase{"Gray", 61, 29, true, {QStringLiteral("-grayscale")}},
         DecodeCase{"GrayProgressive", 40, 40, true, {QStringLiteral("-grayscale"), QStringLiteral("-progressive")}},
-        DecodeCase{"GrayLowQuality", 90, 20, true, {QStringLiteral("-grayscale"), QStringLiteral("-quality"), QStringLiteral("20")}}),
+        DecodeCase{"GrayLowQuality", 90, 20, true, {QStringLiteral("-grayscale"), QStringLiteral("-quality"), QStringLiteral("20")}},
+        DecodeCase{"NoEndMarker", 67, 45, false, {}, true},
+        DecodeCase{"ProgressiveNoEndMarker", 70, 50, false, {QStringLiteral("-progressive")}, true}),
     [](const ::testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
 
 TEST(JpegDecoder, BigPictureIsWritableAndCopiesStayApart)
@@ -357,8 +368,13 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("途中で終わっています")},
         BadInput{"JpegCutInData", PictureFormat::Jpeg, [] { QByteArray d = sampleJpeg(); return d.left(d.size() * 2 / 3); },
                  QStringLiteral("JPEG ファイルが途中で終わっています")},
-        BadInput{"JpegMissingEnd", PictureFormat::Jpeg, [] { QByteArray d = sampleJpeg(); return d.left(d.size() - 2); },
-                 QStringLiteral("JPEG ファイルが途中で終わっています")},
+        // A scan whose data stops before its end, with a proper end marker
+        // after it, and a header that claims far more than the data holds.
+        BadInput{"JpegScanEndsEarly", PictureFormat::Jpeg,
+                 [] { QByteArray d = sampleJpeg(); return d.left(d.size() * 2 / 3) + "\xFF\xD9"; },
+                 QStringLiteral("premature end of data segment")},
+        BadInput{"JpegClaims3000Squared", PictureFormat::Jpeg, [] { return jpegWithSize(3000, 3000); },
+                 QStringLiteral("premature end of data segment")},
         BadInput{"ProgressiveCutInLastScans", PictureFormat::Jpeg,
                  [] { QByteArray d = sampleJpeg(64, 64, {QStringLiteral("-progressive")}); return d.left(d.size() - 60); },
                  QStringLiteral("JPEG ファイルが途中で終わっています")},
@@ -467,6 +483,332 @@ TEST_F(PictureFileTest, BmpVariantsBecome24Bit)
             for (int x = 0; x < w; ++x)
                 ASSERT_EQ(p.pixel(x, y), v.expected(x, y)) << "at " << x << ", " << y;
     }
+}
+
+// A BMP put together field by field, for the variants and the damage the
+// writer above cannot make: compression, bit fields, any palette and data.
+struct RawBmp {
+    int width = 0;
+    int height = 0;
+    int bitCount = 8;
+    quint32 compression = 0;
+    std::vector<Rgb> palette;
+    std::vector<quint32> masks; // written after the 40-byte header
+    QByteArray data;
+    int offBitsShift = 0; // moves the pixel data's offset by this much
+};
+
+QByteArray makeRawBmp(const RawBmp &b)
+{
+    QByteArray d(54, '\0');
+    auto put = [&d](int at, quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            d[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    for (quint32 m : b.masks) {
+        d.append(4, '\0');
+        put(int(d.size()) - 4, m, 4);
+    }
+    for (const Rgb &c : b.palette)
+        d.append(char(c.b)).append(char(c.g)).append(char(c.r)).append('\0');
+    const int offBits = int(d.size()) + b.offBitsShift;
+    d.append(b.data);
+    d[0] = 'B';
+    d[1] = 'M';
+    put(2, quint32(d.size()), 4);
+    put(10, quint32(offBits), 4);
+    put(14, 40, 4);
+    put(18, quint32(b.width), 4);
+    put(22, quint32(b.height), 4);
+    put(26, 1, 2);
+    put(28, quint32(b.bitCount), 2);
+    put(30, b.compression, 4);
+    put(46, quint32(b.palette.size()), 4);
+    return d;
+}
+
+const std::vector<Rgb> kFourColors{{10, 20, 30}, {200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+
+// Rows of expected palette indices, top row first.
+void expectIndices(const Picture &p, const std::vector<std::vector<int>> &rows)
+{
+    ASSERT_EQ(p.height(), int(rows.size()));
+    for (int y = 0; y < p.height(); ++y) {
+        ASSERT_EQ(p.width(), int(rows[y].size()));
+        for (int x = 0; x < p.width(); ++x)
+            EXPECT_EQ(p.pixel(x, y), kFourColors[rows[y][x]]) << "at " << x << ", " << y;
+    }
+}
+
+TEST(BmpRle, RunsLiteralsDeltasAndEndsDecode)
+{
+    struct Case {
+        const char *name;
+        int bitCount;
+        quint32 compression;
+        QByteArray data;
+        std::vector<std::vector<int>> expected; // top row first
+    };
+    const std::vector<Case> cases{
+        // Bottom row: a run of two 1s, a literal 2 3 1 (padded), end of line;
+        // top row: a delta of two to the right, a run of one 3, end of bitmap.
+        {"RLE8", 8, 1, QByteArray("\x02\x01" "\x00\x03\x02\x03\x01\x00" "\x00\x00" "\x00\x02\x02\x00" "\x01\x03" "\x00\x01", 18),
+         {{0, 0, 3, 0, 0}, {1, 1, 2, 3, 1}}},
+        // Skipped pixels take entry 0: an end of bitmap right away.
+        {"RLE8OnlyEnd", 8, 1, QByteArray("\x00\x01", 2), {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
+        // RLE4: a run of five alternating 1 2, end of line; a literal of three
+        // 3 1 2 (two bytes, padded to two), end of bitmap.
+        {"RLE4", 4, 2, QByteArray("\x05\x12" "\x00\x00" "\x00\x03\x31\x20" "\x00\x01", 10),
+         {{3, 1, 2, 0, 0}, {1, 2, 1, 2, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawBmp b;
+        b.width = 5;
+        b.height = 2;
+        b.bitCount = c.bitCount;
+        b.compression = c.compression;
+        b.palette = kFourColors;
+        b.data = c.data;
+        expectIndices(readPictureData(makeRawBmp(b), PictureFormat::Bmp), c.expected);
+    }
+}
+
+// Damaged compressed and palette files: each once opened as a picture of
+// whatever the heap held.
+TEST(BmpDamage, RefusedWithoutPixelsFromNowhere)
+{
+    const QString cut = QStringLiteral("ビットマップファイルが途中で終わっています");
+    struct Case {
+        const char *name;
+        RawBmp bmp;
+        QString message;
+    };
+    auto rle8 = [](const char *bytes, int size) {
+        RawBmp b;
+        b.width = 5;
+        b.height = 2;
+        b.compression = 1;
+        b.palette = kFourColors;
+        b.data = QByteArray(bytes, size);
+        return b;
+    };
+    const QByteArray whole("\x05\x01\x00\x00\x05\x02\x00\x01", 8);
+    RawBmp overlap; // a 1-bit file whose pixel data starts inside its palette
+    overlap.width = 8;
+    overlap.height = 1;
+    overlap.bitCount = 1;
+    overlap.palette = {{1, 2, 3}, {4, 5, 6}};
+    overlap.data = QByteArray("\xF0\x00\x00\x00", 4);
+    overlap.offBitsShift = -8;
+    RawBmp outsidePalette = rle8("\x05\x07\x00\x01", 4); // index 7 of four entries
+    RawBmp indexedOutside;
+    indexedOutside.width = 2;
+    indexedOutside.height = 1;
+    indexedOutside.palette = kFourColors;
+    indexedOutside.data = QByteArray("\x01\x09\x00\x00", 4);
+    RawBmp topDownRle = rle8("\x00\x01", 2);
+    topDownRle.height = -2;
+    const std::vector<Case> cases{
+        {"NoEndMarker", rle8("\x05\x01\x00\x00\x05\x02", 6), cut},
+        {"ValidCutShort", rle8(whole.constData(), 5), cut},
+        {"CutInLiteral", rle8("\x00\x04\x01\x02", 4), cut},
+        {"CutInDelta", rle8("\x00\x02\x01", 3), cut},
+        {"RunPastRow", rle8("\x06\x01\x00\x01", 4), kNotBmp},
+        {"LiteralPastRow", rle8("\x00\x06\x01\x01\x01\x01\x01\x01\x00\x01", 10), kNotBmp},
+        {"DeltaPastRow", rle8("\x00\x02\x06\x00\x00\x01", 6), kNotBmp},
+        {"DeltaPastTop", rle8("\x00\x02\x00\x03\x00\x01", 6), kNotBmp},
+        {"RowsPastTop", rle8("\x00\x00\x00\x00\x01\x01\x00\x01", 8), kNotBmp},
+        {"RleIndexOutsidePalette", outsidePalette, kNotBmp},
+        {"IndexOutsidePalette", indexedOutside, kNotBmp},
+        {"PaletteOverlapsPixels", overlap, kNotBmp},
+        {"TopDownRle", topDownRle, kNotBmp},
+    };
+    {
+        SCOPED_TRACE("the whole file opens");
+        EXPECT_EQ(readPictureData(makeRawBmp(rle8(whole.constData(), whole.size())), PictureFormat::Bmp).width(), 5);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            readPictureData(makeRawBmp(c.bmp), PictureFormat::Bmp);
+            ADD_FAILURE() << "opened";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
+    }
+}
+
+// 16- and 32-bit pixels: narrow channels are widened by repeating their top
+// bits, so that white stays white.
+TEST(BmpMasks, ChannelsScaleToFullRange)
+{
+    struct Case {
+        const char *name;
+        int bitCount;
+        std::vector<quint32> masks; // none: the default 5-5-5
+        std::vector<quint32> pixels;
+        std::vector<Rgb> expected;
+    };
+    const std::vector<Case> cases{
+        {"555", 16, {}, {0x7fff, 0x0000, 0x4210, 0x7c00}, {{255, 255, 255}, {0, 0, 0}, {132, 132, 132}, {255, 0, 0}}},
+        {"565", 16, {0xf800, 0x07e0, 0x001f}, {0xffff, 0x0400, 0x8010, 0x07e0},
+         {{255, 255, 255}, {0, 130, 0}, {132, 0, 132}, {0, 255, 0}}},
+        {"444", 16, {0x0f00, 0x00f0, 0x000f}, {0x0fff, 0x0a50, 0x0001, 0xf000},
+         {{255, 255, 255}, {170, 85, 0}, {0, 0, 17}, {0, 0, 0}}},
+        {"32-bit 10-10-10", 32, {0x3ff00000, 0x000ffc00, 0x000003ff}, {0x3fffffff, 0x20000000, 0x000003fc, 0},
+         {{255, 255, 255}, {128, 0, 0}, {0, 0, 255}, {0, 0, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawBmp b;
+        b.width = int(c.pixels.size());
+        b.height = 1;
+        b.bitCount = c.bitCount;
+        b.compression = c.masks.empty() ? 0 : 3;
+        b.masks = c.masks;
+        for (quint32 v : c.pixels)
+            for (int i = 0; i < c.bitCount / 8; ++i)
+                b.data.append(char((v >> (8 * i)) & 0xff));
+        while (b.data.size() % 4)
+            b.data.append('\0');
+        const Picture p = readPictureData(makeRawBmp(b), PictureFormat::Bmp);
+        ASSERT_EQ(p.width(), b.width);
+        for (int x = 0; x < b.width; ++x)
+            EXPECT_EQ(p.pixel(x, 0), c.expected[x]) << "pixel " << x;
+    }
+    RawBmp split; // a mask with a gap is not a channel
+    split.width = 1;
+    split.height = 1;
+    split.bitCount = 16;
+    split.compression = 3;
+    split.masks = {0x7c01, 0x03e0, 0x001e};
+    split.data = QByteArray(4, '\0');
+    EXPECT_THROW(readPictureData(makeRawBmp(split), PictureFormat::Bmp), Error);
+}
+
+// A 20000 x 20000 file (1.2 GB, sparse here) is refused from its header, so
+// even with little memory to spare the user reads that it is too large.
+TEST_F(PictureFileTest, HugeBmpRefusedFromHeaderUnderMemoryLimit)
+{
+    const QByteArray header = bmpWithSize(20000, 20000).left(54);
+    const QString name = path("huge.bmp");
+    writeFile(name, header);
+    ASSERT_TRUE(QFile::resize(name, 54 + qint64(60000) * 20000));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 512ull << 20;
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            readPicture(name, PictureFormat::Bmp);
+        } catch (const Error &e) {
+            _exit(e.message().contains(kTooLarge) ? 0 : 1);
+        } catch (...) {
+        }
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: no error";
+}
+
+// ---- JPEG scans ----
+
+// The offsets of a JPEG's markers, each with its segment's end (for SOS the
+// end of the scan's data), in file order.
+struct Segment {
+    uchar marker;
+    int start;
+    int end;
+};
+
+std::vector<Segment> segments(const QByteArray &d)
+{
+    std::vector<Segment> out;
+    int i = 2;
+    while (i + 4 <= d.size() && uchar(d[i]) == 0xFF) {
+        const uchar marker = uchar(d[i + 1]);
+        if (marker == 0xD9)
+            break;
+        int end = i + 2 + (uchar(d[i + 2]) << 8 | uchar(d[i + 3]));
+        if (marker == 0xDA)
+            while (end + 1 < d.size()
+                   && !(uchar(d[end]) == 0xFF && uchar(d[end + 1]) != 0 && (uchar(d[end + 1]) & 0xF8) != 0xD0))
+                ++end;
+        out.push_back({marker, i, end});
+        i = end;
+    }
+    return out;
+}
+
+// The bytes of a JPEG with the scan number `scan` (from 0, with the tables
+// just before it) repeated `times` more times.
+QByteArray repeatScan(const QByteArray &jpeg, int scan, int times)
+{
+    const std::vector<Segment> segs = segments(jpeg);
+    int seen = 0;
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        if (segs[i].marker != 0xDA || seen++ != scan)
+            continue;
+        std::size_t first = i;
+        while (first > 0 && segs[first - 1].marker == 0xC4)
+            --first;
+        const QByteArray unit = jpeg.mid(segs[first].start, segs[i].end - segs[first].start);
+        return jpeg.left(segs[i].end) + unit.repeated(times) + jpeg.mid(segs[i].end);
+    }
+    ADD_FAILURE() << "no scan " << scan;
+    return jpeg;
+}
+
+QByteArray jpegWithScript(const char *script)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("scans.txt"));
+    writeFile(file, script);
+    return cjpeg(toPnm(patternPicture(48, 32), false), {QStringLiteral("-scans"), file});
+}
+
+TEST(JpegScans, RepeatedScansRefusedQuickly)
+{
+    // A progressive file whose first scans decode at full precision: libjpeg
+    // takes a repeat of one silently and decodes it again each time.
+    const QByteArray progressive = jpegWithScript("0,1,2: 0-0, 0, 0;\n0: 1-63, 0, 0;\n1: 1-63, 0, 0;\n2: 1-63, 0, 0;\n");
+    // One with the usual successive approximation, whose repeat libjpeg
+    // calls inconsistent; and a sequential file of one scan per component.
+    const QByteArray approximated = sampleJpeg(48, 32, {QStringLiteral("-progressive")});
+    const QByteArray sequential = jpegWithScript("0: 0-63, 0, 0;\n1: 0-63, 0, 0;\n2: 0-63, 0, 0;\n");
+    for (const QByteArray &jpeg : {progressive, approximated, sequential})
+        ASSERT_NO_THROW(readPictureData(jpeg, PictureFormat::Jpeg));
+
+    const QString inconsistent = QStringLiteral("Inconsistent progression");
+    const QString tooMany = QStringLiteral("スキャンが多すぎます");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"ProgressiveDcTwice", repeatScan(progressive, 0, 1), inconsistent},
+        {"ProgressiveAcThousand", repeatScan(progressive, 2, 1000), inconsistent},
+        {"ApproximatedDcTwice", repeatScan(approximated, 0, 1), inconsistent},
+        {"SequentialThousand", repeatScan(sequential, 0, 1000), tooMany},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            readPictureData(c.bytes, PictureFormat::Jpeg);
+            ADD_FAILURE() << "opened";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
+    }
+    // A sequential scan given again a few times is what libjpeg (and djpeg)
+    // read without complaint; below the cap it opens as the plain file does.
+    EXPECT_EQ(readPictureData(repeatScan(sequential, 0, 10), PictureFormat::Jpeg),
+              readPictureData(sequential, PictureFormat::Jpeg));
 }
 
 // ---- writing ----
