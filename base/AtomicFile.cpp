@@ -1,77 +1,267 @@
 #include "base/AtomicFile.h"
 
 #include "base/FileError.h"
+#include "base/FileName.h"
 
-#include <QFile>
-#include <QFileInfo>
-
+#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tesserin {
 
 namespace {
+
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr int kMaxLinks = 40; // as many links as the kernel follows
+
+// ---- temporary files removed on SIGINT, SIGTERM and SIGHUP ----
+//
+// A signal handler may only call async-signal-safe functions, so the names
+// of the temporary files in use are kept in fixed buffers allocated before
+// any file is made; the handler unlinks them and then lets the signal do
+// what it did before (by default, end the program).
+
+struct TempSlot {
+    std::atomic<int> taken{0};
+    std::atomic<int> live{0};
+    char path[PATH_MAX];
+};
+
+constexpr int kSlots = 16;
+TempSlot g_slots[kSlots];
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kSignals)];
+std::once_flag g_handlersInstalled;
+
+extern "C" void removeTemporariesAndResignal(int signal)
+{
+    const int savedErrno = errno;
+    for (TempSlot &slot : g_slots)
+        if (slot.live.load(std::memory_order_acquire))
+            ::unlink(slot.path);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        if (kSignals[i] != signal)
+            continue;
+        const struct sigaction &previous = g_previous[i];
+        if (previous.sa_handler == SIG_DFL) {
+            // Die of the signal, as the program would have: the handler is
+            // reset and the signal, blocked while we run, ends the program
+            // as soon as this handler returns.
+            ::sigaction(signal, &previous, nullptr);
+            ::raise(signal);
+        } else if (previous.sa_flags & SA_SIGINFO) {
+            // Chained with what the handler knows; no siginfo is at hand.
+            previous.sa_sigaction(signal, nullptr, nullptr);
+        } else if (previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        }
+    }
+    errno = savedErrno;
 }
+
+void installHandlers()
+{
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndResignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0)
+            continue;
+        // A signal the program ignores (SIGHUP under nohup) stays ignored.
+        if (g_previous[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(kSignals[i], &action, nullptr);
+    }
+}
+
+// Blocks the three signals while a temporary file is made and recorded, so
+// none can slip in between.
+class SignalsBlocked {
+public:
+    SignalsBlocked()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : kSignals)
+            sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &m_old);
+    }
+    ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+    SignalsBlocked(const SignalsBlocked &) = delete;
+    SignalsBlocked &operator=(const SignalsBlocked &) = delete;
+
+private:
+    sigset_t m_old;
+};
+
+int takeSlot(const QByteArray &path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = 0;
+        if (g_slots[i].taken.compare_exchange_strong(expected, 1)) {
+            std::memcpy(g_slots[i].path, path.constData(), std::size_t(path.size()) + 1);
+            g_slots[i].live.store(1, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1; // more files at once than slots: written without this guard
+}
+
+void releaseSlot(int slot) noexcept
+{
+    if (slot < 0)
+        return;
+    g_slots[slot].live.store(0, std::memory_order_release);
+    g_slots[slot].taken.store(0, std::memory_order_release);
+}
+
+// ---- names ----
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray baseNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Follows symbolic links to the name that is finally written. exists tells
+// whether that name is there (st is then filled); a dangling link ends at
+// the name it points to, which is created.
+QByteArray resolveLinks(QByteArray name, struct stat &st, bool &exists)
+{
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        if (::lstat(name.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                throwFileError(errno, true);
+            exists = false;
+            return name;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            return name;
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(name.constData(), target.data(), std::size_t(target.size()));
+        if (n < 0)
+            throwFileError(errno, true);
+        if (n >= target.size())
+            throwFileError(ENAMETOOLONG, true);
+        target.resize(n);
+        if (target.startsWith('/') || !name.contains('/'))
+            name = target;
+        else
+            name = folderOf(name) + '/' + target;
+    }
+    throwFileError(ELOOP, true);
+}
+
+} // namespace
 
 AtomicFile::AtomicFile(const QString &path) : m_path(path)
 {
-    m_targetPath = QFile::encodeName(path);
-    if (m_targetPath.isEmpty())
+    const QByteArray name = fileNameBytes(path);
+    if (name.isEmpty())
         throwFileError(ENOENT, true);
     struct stat st{};
-    // A link is followed, so the new file replaces what it points to and the
-    // link stays. Something that is not a plain file (/dev/null, a pipe, a
-    // terminal) is written in place: replacing it would turn it into a file.
-    if (::lstat(m_targetPath.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(m_targetPath.constData(), resolved))
-            m_targetPath = QByteArray(resolved);
-    }
-    if (::stat(m_targetPath.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        m_fd = ::open(m_targetPath.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (m_fd < 0)
-            throwFileError(errno, true);
-        m_inPlace = true;
-        m_buffer.reserve(kBufferSize);
-        return;
-    }
-    // A name that is an existing folder, or whose folder is missing or not
-    // ours to write, fails here as it would when created directly.
-    if (::stat(m_targetPath.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        throwFileError(EISDIR, true);
-    if (::stat(m_targetPath.constData(), &st) == 0 && ::access(m_targetPath.constData(), W_OK) != 0)
-        throwFileError(EACCES, true);
+    bool exists = false;
+    m_targetPath = resolveLinks(name, st, exists);
+    m_buffer.reserve(kBufferSize);
 
-    const QFileInfo info(QFile::decodeName(m_targetPath));
-    m_tempPath = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName())
-                 + ".XXXXXX";
-    m_fd = ::mkstemp(m_tempPath.data());
-    if (m_fd < 0)
-        throwFileError(errno, true);
-    // Keep the permissions a newly created file would get (mkstemp gives 0600),
-    // or those of the file being replaced.
-    mode_t mode;
-    if (::stat(m_targetPath.constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
+    if (!exists) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        createTemporary(false, 0666 & ~mask, 0, 0);
+        return;
     }
-    ::fchmod(m_fd, mode);
-    m_buffer.reserve(kBufferSize);
+    if (S_ISDIR(st.st_mode))
+        throwFileError(EISDIR, true);
+    // Replacing a device, pipe or socket would turn it into a plain file.
+    if (!S_ISREG(st.st_mode)) {
+        openInPlace(false);
+        return;
+    }
+    // Renaming keeps everything about the file but its content only when the
+    // folder lets us, no other name shares the file, and its owner can be
+    // kept (only root may give a file to someone else).
+    const bool folderWritable = ::access(folderOf(m_targetPath).constData(), W_OK) == 0;
+    const bool ownerKept = ::geteuid() == 0 || st.st_uid == ::geteuid();
+    if (folderWritable && st.st_nlink == 1 && ownerKept)
+        createTemporary(true, st.st_mode & 07777, st.st_uid, st.st_gid);
+    else
+        openInPlace(true);
 }
 
 AtomicFile::~AtomicFile()
 {
     if (!m_committed)
         discard();
+}
+
+void AtomicFile::openInPlace(bool regular)
+{
+    // No O_TRUNC: a regular file is truncated at the first flush of data, so
+    // a write that fails before it leaves the file whole.
+    m_fd = ::open(m_targetPath.constData(), O_WRONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        throwFileError(errno, true);
+    m_inPlace = true;
+    m_regular = regular;
+}
+
+void AtomicFile::createTemporary(bool replacing, unsigned mode, unsigned owner, unsigned group)
+{
+    std::call_once(g_handlersInstalled, installHandlers);
+    QByteArray temp = folderOf(m_targetPath) + "/." + baseNameOf(m_targetPath) + ".XXXXXX";
+    {
+        const SignalsBlocked blocked;
+        m_fd = ::mkstemp(temp.data());
+        if (m_fd < 0)
+            throwFileError(errno, true);
+        ::fcntl(m_fd, F_SETFD, FD_CLOEXEC);
+        m_tempPath = temp;
+        m_tempSlot = takeSlot(m_tempPath);
+    }
+    if (replacing) {
+        struct stat made{};
+        if (::fstat(m_fd, &made) != 0)
+            fail(errno);
+        if ((made.st_uid != owner || made.st_gid != group) && ::fchown(m_fd, owner, group) != 0) {
+            // The group cannot be kept (a group we are not in): then the
+            // file is written in place, which keeps it.
+            discard();
+            m_tempPath.clear();
+            openInPlace(true);
+            return;
+        }
+    }
+    // After fchown, which clears the set-ID bits.
+    if (::fchmod(m_fd, mode_t(mode)) != 0)
+        fail(errno);
+}
+
+void AtomicFile::fail(int error)
+{
+    discard();
+    throwFileError(error, true);
 }
 
 void AtomicFile::discard() noexcept
@@ -82,10 +272,17 @@ void AtomicFile::discard() noexcept
     }
     if (!m_tempPath.isEmpty() && !m_inPlace)
         ::unlink(m_tempPath.constData());
+    releaseSlot(m_tempSlot);
+    m_tempSlot = -1;
 }
 
 void AtomicFile::flushBuffer()
 {
+    if (m_inPlace && m_regular && !m_truncated) {
+        if (::ftruncate(m_fd, 0) != 0)
+            fail(errno);
+        m_truncated = true;
+    }
     const char *p = m_buffer.constData();
     std::size_t left = static_cast<std::size_t>(m_buffer.size());
     while (left > 0) {
@@ -93,9 +290,7 @@ void AtomicFile::flushBuffer()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int e = errno;
-            discard();
-            throwFileError(e, true);
+            fail(errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -125,23 +320,32 @@ void AtomicFile::commit()
     if (m_fd < 0)
         throwFileError(EBADF, true);
     flushBuffer();
-    if (::close(m_fd) != 0) {
-        const int e = errno;
-        m_fd = -1;
-        discard();
-        throwFileError(e, true);
-    }
+    // On disk before it takes the old file's place: after a power cut the
+    // name holds the old content or the new, never an empty file.
+    if (m_regular && ::fsync(m_fd) != 0)
+        fail(errno);
+    const int fd = m_fd;
     m_fd = -1;
+    if (::close(fd) != 0)
+        fail(errno);
     if (m_inPlace) {
         m_committed = true;
         return;
     }
-    if (::rename(m_tempPath.constData(), m_targetPath.constData()) != 0) {
-        const int e = errno;
-        discard();
-        throwFileError(e, true);
-    }
+    if (::rename(m_tempPath.constData(), m_targetPath.constData()) != 0)
+        fail(errno);
     m_committed = true;
+    releaseSlot(m_tempSlot);
+    m_tempSlot = -1;
+    // The rename itself is on disk only once the folder is.
+    const int folder = ::open(folderOf(m_targetPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        const bool synced = ::fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
+        const int e = errno;
+        ::close(folder);
+        if (!synced)
+            throwFileError(e, true);
+    }
 }
 
 } // namespace tesserin

@@ -6,16 +6,30 @@
 
 namespace tesserin {
 
-// Writes a file so that nothing is lost when writing fails: the bytes go to a
-// temporary file beside the target, which replaces the target only when
-// everything was written, flushed and closed. A failure at any step throws
-// tesserin::Error with the system's message and leaves the old file as it
-// was, with no partial file behind. A link is followed (the file it points
-// to is replaced, the link stays); a device or pipe is written in place. Writes are buffered; call commit() at
-// the end. Destroying an uncommitted file removes the temporary file.
+// The one way the program writes a file, as a careful editor does.
+//
+// The bytes go to a temporary file beside the target, which is flushed to
+// disk and renamed over the target only when everything was written; the
+// folder is flushed after the rename. A failure at any step, a stop (the
+// object destroyed without commit()) or SIGINT, SIGTERM or SIGHUP leaves the
+// old file as it was and no temporary file behind.
+//
+// Renaming is only done when it changes nothing but the content: the folder
+// is writable, the target has one link, and its owner and group can be kept
+// (the new file also gets the old one's mode). Otherwise the target is
+// written in place: it is truncated at the first flush of data, so a failure
+// before that still leaves it whole. Devices, pipes and other special files
+// are always written in place, never replaced. A symbolic link is followed
+// and stays a link; a dangling link creates its target, as the shell's `>`
+// does; a link loop is an error.
+//
+// Names are mapped to bytes with fileNameBytes(), so any name opens under
+// its exact bytes. Every failure throws tesserin::Error with the program's
+// Japanese message for the system's error. Writes are buffered; call
+// commit() at the end.
 class AtomicFile {
 public:
-    explicit AtomicFile(const QString &path); // creates the temporary file; throws
+    explicit AtomicFile(const QString &path); // opens or creates the file to write; throws
     ~AtomicFile();
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
@@ -27,7 +41,10 @@ public:
     const QString &path() const { return m_path; }
 
 private:
+    void openInPlace(bool regular);
+    void createTemporary(bool replacing, unsigned mode, unsigned owner, unsigned group);
     void flushBuffer();
+    [[noreturn]] void fail(int error);
     void discard() noexcept;
 
     QString m_path;
@@ -35,7 +52,10 @@ private:
     QByteArray m_targetPath;
     QByteArray m_buffer;
     int m_fd = -1;
+    int m_tempSlot = -1; // where the signal handlers find the temporary name
     bool m_inPlace = false;
+    bool m_regular = true; // truncated before the first write, flushed at the end
+    bool m_truncated = false;
     bool m_committed = false;
 };
 

@@ -5,6 +5,7 @@
 // 2 a command line that makes no sense (the usage on stderr).
 
 #include "base/Error.h"
+#include "base/FileName.h"
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "batch/BatchGroup.h"
@@ -78,7 +79,7 @@ int main(int argc, char **argv)
         group->declare(parser);
 
     try {
-        if (!parser.parse(QCoreApplication::arguments()))
+        if (!parser.parse(tesserin::argumentsFromArgv(argc, argv)))
             throw UsageError(parser.errorText());
         if (parser.isSet(help)) {
             std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);

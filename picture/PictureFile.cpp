@@ -4,11 +4,11 @@
 #include "base/BigMemory.h"
 #include "base/Error.h"
 #include "base/FileError.h"
+#include "base/FileName.h"
 #include "base/Messages.h"
 #include "picture/BmpCodec.h"
 #include "picture/JpegCodec.h"
 
-#include <QFile>
 
 #include <functional>
 #include <optional>
@@ -51,7 +51,7 @@ private:
 QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr,
                          const std::function<void(const QByteArray &)> &checkHead = {})
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     if (name.isEmpty())
         throwFileError(ENOENT, false);
     FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));

@@ -23,9 +23,17 @@ int writeChartPdf(const QString &path, const ColorTextGrid &grid, int width, int
                   const ChartPdfOptions &options, const Progress &progress)
 {
     // Streamed into the temporary file: a big job never sits whole in memory.
+    // A stopped export leaves the old file: the device is dropped uncommitted.
     AtomicFileDevice file(path);
-    const int pages = writeChartPdf(file, grid, width, height, options, progress);
-    file.commit();
+    bool stopped = false;
+    const Progress watched = [&progress, &stopped](std::int64_t done, std::int64_t total) {
+        const bool goOn = report(progress, done, total);
+        stopped = stopped || !goOn;
+        return goOn;
+    };
+    const int pages = writeChartPdf(file, grid, width, height, options, watched);
+    if (!stopped)
+        file.commit();
     return pages;
 }
 

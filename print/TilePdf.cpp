@@ -32,9 +32,11 @@ bool writeTilesPdf(const QString &path, const Picture &picture, const TilePdfOpt
                    const Progress &progress)
 {
     // Streamed into the temporary file: a big job never sits whole in memory.
+    // A stopped export leaves the old file: the device is dropped uncommitted.
     AtomicFileDevice file(path);
     const bool completed = writeTilesPdf(file, picture, options, progress);
-    file.commit();
+    if (completed)
+        file.commit();
     return completed;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
@@ -639,13 +640,37 @@ TEST(TilePdf, NoNumbersAndStoppingEarly)
     options.rows = 2;
     options.numberSize = 0;
     int calls = 0;
-    EXPECT_FALSE(writeTilesPdf(pdf, gradient(40, 40), options, [&](qint64 done, qint64 total) {
+    const auto stopAfterTwo = [&](qint64 done, qint64 total) {
         EXPECT_EQ(total, 4);
         EXPECT_EQ(done, ++calls);
         return done < 2;
-    }));
+    };
+    // Into a device, a stopped export ends the PDF after the pages done.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(writeTilesPdf(buffer, gradient(40, 40), options, stopAfterTwo));
+    {
+        QFile out(pdf);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(buffer.data());
+    }
     EXPECT_TRUE(pdfWords(pdf).isEmpty());
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+
+    // Into a file, it leaves the file that was there, and nothing else.
+    const QByteArray old("an older file");
+    {
+        QFile out(pdf);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(old);
+    }
+    calls = 0;
+    EXPECT_FALSE(writeTilesPdf(pdf, gradient(40, 40), options, stopAfterTwo));
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("t.pdf")});
 
     options.numberSize = 21;
     EXPECT_THROW(writeTilesPdf(pdf, gradient(40, 40), options), Error);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tesserin {
+
+// File names on Linux are bytes, and not every name is UTF-8: old Shift_JIS
+// names are common on shared disks. These map between the bytes and QString
+// without loss: UTF-8 decodes as usual, and every byte that is not part of
+// valid UTF-8 becomes the lone surrogate U+DC80 + byte, which maps back to
+// that byte. Qt's own conversion turns such bytes into U+FFFD for good.
+QString fileNameFromBytes(const QByteArray &bytes);
+QByteArray fileNameBytes(const QString &name);
+
+// The program's arguments (argv[0] first), each mapped as above, so that a
+// file name given on the command line reaches the file under its exact bytes.
+QStringList argumentsFromArgv(int argc, const char *const *argv);
+
+} // namespace tesserin
