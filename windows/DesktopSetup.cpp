@@ -1,6 +1,7 @@
 #include "windows/DesktopSetup.h"
 
 #include "base/Version.h"
+#include "windows/JapaneseTranslator.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,6 +28,8 @@ bool loadJapaneseTranslation(QApplication &app)
         return false;
     }
     QApplication::installTranslator(translator);
+    // Ours after Qt's: asked first, for the texts qtbase_ja lacks.
+    QApplication::installTranslator(new JapaneseTranslator(&app));
     return true;
 }
 
