@@ -1,15 +1,21 @@
 // Feeds arbitrary bytes to both picture readers. A reader may refuse the
 // bytes with tesserin::Error; anything else (a crash, a sanitizer report,
 // another exception, a picture that breaks the 24-bit contract) is a fault.
+// Each input is read twice, with every block the heap hands out during the
+// read filled first with 0x55 and then with 0xAA: a pixel that comes from
+// memory the file never filled shows up as a difference between the two.
 #include "base/Error.h"
 #include "picture/PictureFile.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <sanitizer/allocator_interface.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace tesserin;
 
@@ -27,14 +33,46 @@ void check(bool ok, const char *what)
     }
 }
 
+// The byte new heap blocks are filled with; 0 leaves them as they come.
+// Only set around a read, whose code uses malloc, new and realloc (never
+// calloc, whose big blocks the allocator does not clear after this hook).
+unsigned char g_fill = 0;
+
+void fillNewBlock(const volatile void *ptr, std::size_t size)
+{
+    if (g_fill && ptr)
+        std::memset(const_cast<void *>(ptr), g_fill, size);
+}
+
+void freedBlock(const volatile void *) {}
+
+struct Outcome {
+    Picture picture;
+    QString error;
+};
+
+Outcome readWithFill(const QByteArray &bytes, PictureFormat format, unsigned char fill)
+{
+    Outcome outcome;
+    g_fill = fill;
+    try {
+        outcome.picture = readPictureData(bytes, format, kFuzzMaxPixels);
+    } catch (const Error &e) {
+        outcome.error = e.message();
+    }
+    g_fill = 0;
+    return outcome;
+}
+
 void readAs(const QByteArray &bytes, PictureFormat format)
 {
-    Picture picture;
-    try {
-        picture = readPictureData(bytes, format, kFuzzMaxPixels);
-    } catch (const Error &) {
+    const Outcome first = readWithFill(bytes, format, 0x55);
+    const Outcome second = readWithFill(bytes, format, 0xAA);
+    check(first.error == second.error, "the outcome depends on what the heap held");
+    check(first.picture == second.picture, "pixels depend on what the heap held");
+    if (!first.error.isEmpty())
         return;
-    }
+    const Picture &picture = first.picture;
     check(!picture.isEmpty(), "a successful read gave an empty picture");
     check(picture.image().format() == QImage::Format_RGB888, "not 24 bits per pixel");
     check(std::int64_t(picture.width()) * picture.height() <= kFuzzMaxPixels, "above the pixel limit");
@@ -47,7 +85,8 @@ void readAs(const QByteArray &bytes, PictureFormat format)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Qt's reader warns on stderr about every odd seek; that is noise here.
+    __sanitizer_install_malloc_and_free_hooks(fillNewBlock, freedBlock);
+    // Qt's warnings on stderr (an image it cannot allocate) are noise here.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     // Qt and libjpeg set up some state on first use; do it before the
     // leak checker starts counting.
