@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -766,6 +768,23 @@ TEST(ChartPdf, StoppingKeepsThePagesDone)
     EXPECT_EQ(pages, 2);
     EXPECT_TRUE(out.data().startsWith("%PDF"));
     EXPECT_EQ(out.data().count("/Type /Page\n") + out.data().count("/Type /Page "), 2);
+
+    // Into a file, a stopped export leaves the file that was there, alone.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older chart");
+    }
+    EXPECT_EQ(writeChartPdf(path, gridOf(Picture::filled(3, 1, kBlue)), 3, 1, o,
+                            [](std::int64_t done, std::int64_t) { return done < 2; }),
+              2);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("older chart"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("chart.pdf")});
 }
 
 TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
