@@ -312,7 +312,9 @@ Picture decodeMasked(const QByteArray &data, const Header &h)
 }
 
 // Run-length encoded 4- and 8-bit files. Every byte read is checked against
-// the end of the file, every pixel written against the picture's bounds;
+// the end of the file, every pixel written against the picture's bounds
+// (a row's pixels past its end are dropped, a delta or a row past the
+// picture is an error);
 // pixels the data skips (a delta, an early end) take palette entry 0, as
 // Windows draws them, so nothing is left unset.
 Picture decodeRle(const QByteArray &data, const Header &h)
@@ -327,7 +329,13 @@ Picture decodeRle(const QByteArray &data, const Header &h)
     int x = 0;
     int row = 0; // counted from the bottom, as the file stores them
     auto put = [&](unsigned index) {
-        if (x >= width || row >= height || int(index) >= palette.count)
+        // Some writers encode each row padded to a multiple of four pixels:
+        // what lies past the row's end is dropped.
+        if (x >= width) {
+            ++x;
+            return;
+        }
+        if (row >= height || int(index) >= palette.count)
             damaged();
         const Rgb c = palette.colors[index];
         uchar *dst = picture.row(height - 1 - row) + 3 * x;

@@ -554,6 +554,10 @@ TEST(BmpRle, RunsLiteralsDeltasAndEndsDecode)
         // top row: a delta of two to the right, a run of one 3, end of bitmap.
         {"RLE8", 8, 1, QByteArray("\x02\x01" "\x00\x03\x02\x03\x01\x00" "\x00\x00" "\x00\x02\x02\x00" "\x01\x03" "\x00\x01", 18),
          {{0, 0, 3, 0, 0}, {1, 1, 2, 3, 1}}},
+        // Rows encoded padded to four pixels (as ImageMagick writes them):
+        // a run and a literal past the row's end are dropped.
+        {"RLE8PaddedRows", 8, 1, QByteArray("\x08\x02" "\x00\x00" "\x00\x08\x01\x03\x01\x03\x01\x03\x01\x03" "\x00\x00" "\x00\x01", 20),
+         {{1, 3, 1, 3, 1}, {2, 2, 2, 2, 2}}},
         // Skipped pixels take entry 0: an end of bitmap right away.
         {"RLE8OnlyEnd", 8, 1, QByteArray("\x00\x01", 2), {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
         // RLE4: a run of five alternating 1 2, end of line; a literal of three
@@ -614,8 +618,6 @@ TEST(BmpDamage, RefusedWithoutPixelsFromNowhere)
         {"ValidCutShort", rle8(whole.constData(), 5), cut},
         {"CutInLiteral", rle8("\x00\x04\x01\x02", 4), cut},
         {"CutInDelta", rle8("\x00\x02\x01", 3), cut},
-        {"RunPastRow", rle8("\x06\x01\x00\x01", 4), kNotBmp},
-        {"LiteralPastRow", rle8("\x00\x06\x01\x01\x01\x01\x01\x01\x00\x01", 10), kNotBmp},
         {"DeltaPastRow", rle8("\x00\x02\x06\x00\x00\x01", 6), kNotBmp},
         {"DeltaPastTop", rle8("\x00\x02\x00\x03\x00\x01", 6), kNotBmp},
         {"RowsPastTop", rle8("\x00\x00\x00\x00\x01\x01\x00\x01", 8), kNotBmp},
