@@ -1,10 +1,13 @@
 #include "batch/BatchGroup.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "imaging/Stretch.h"
 #include "workspace/ImagingCommands.h"
 #include "workspace/PictureCommands.h"
 
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <optional>
 
 namespace tesserin::batch {
@@ -24,23 +27,27 @@ public:
     {
         parser.addOption({kFormat, QStringLiteral("Read INPUT as bmp or jpeg (default: by its content)."),
                           QStringLiteral("bmp|jpeg")});
-        parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The BMP or JPEG picture to open."));
+        parser.addPositionalArgument(QStringLiteral("INPUT..."),
+                                     QStringLiteral("The BMP or JPEG pictures to open; - reads one from the "
+                                                    "standard input."));
     }
     void read(const QCommandLineParser &parser) override
     {
         const QStringList args = parser.positionalArguments();
-        if (args.size() != 1)
-            throw UsageError(args.isEmpty() ? QStringLiteral("no INPUT picture given")
-                                            : QStringLiteral("only one INPUT picture can be given"));
-        m_path = args.front();
+        if (args.isEmpty())
+            throw UsageError(QStringLiteral("no INPUT picture given"));
+        if (args.count(QStringLiteral("-")) > 1)
+            throw UsageError(QStringLiteral("the standard input (-) can be read only once"));
         const int format = readChoice(parser, kFormat, {QStringLiteral("bmp"), QStringLiteral("jpeg")}, -1);
         if (format >= 0)
             m_format = format == 0 ? PictureFormat::Bmp : PictureFormat::Jpeg;
     }
     void run(BatchContext &context) override
     {
-        context.inputPath = m_path;
-        openPicture(context.ws, m_path, m_format ? *m_format : sniffPictureFormat(m_path));
+        const QString path = isStandardStream(context.inputPath) ? QStringLiteral("/dev/stdin") : context.inputPath;
+        // The file is read once and its format told from the bytes read, so
+        // a pipe works as well as a file.
+        showOpenedPicture(context.ws, m_format ? readPicture(path, *m_format) : readPictureByContent(path));
         // Nothing here restores the opened picture, so the loaded copy is let
         // go: the operations then change the pixels in place instead of first
         // copying the whole picture.
@@ -48,7 +55,6 @@ public:
     }
 
 private:
-    QString m_path;
     std::optional<PictureFormat> m_format;
 };
 
@@ -168,17 +174,39 @@ public:
                                          "ending in .jpg or .jpeg, else BMP."),
                           QStringLiteral("OUT.bmp|OUT.jpg")});
     }
-    void read(const QCommandLineParser &parser) override { m_path = parser.value(kSave); }
+    void read(const QCommandLineParser &parser) override { m_path = readOutputName(parser, kSave); }
+    QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     void run(BatchContext &context) override
     {
         if (m_path.isEmpty())
             return;
-        const bool jpeg = m_path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
-                          m_path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
-        savePicture(context.ws, m_path, jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp);
+        const QString path = context.output(m_path);
+        const PictureFormat format = saveFormatOf(path);
+        if (!isStandardStream(path)) {
+            savePicture(context.ws, path, format);
+            return;
+        }
+        // What savePicture leaves in a file: the stretched view while it is
+        // shown, else the working picture.
+        const Workspace &ws = context.ws;
+        const Picture &picture = ws.image2Visible() && !ws.Image2().isEmpty() ? ws.Image2() : ws.Image1();
+        if (picture.isEmpty())
+            throw Error(msg::nothingToSave());
+        const QByteArray bytes = format == PictureFormat::Jpeg ? encodeJpeg(picture) : encodeBmp(picture);
+        writeToStandardOutput([&bytes](QIODevice &out) {
+            if (out.write(bytes) != bytes.size())
+                throw Error(msg::writeFailed(out.errorString()));
+        });
     }
 
 private:
+    static PictureFormat saveFormatOf(const QString &path)
+    {
+        const bool jpeg = path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
+                          path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
+        return jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp;
+    }
+
     QString m_path;
 };
 

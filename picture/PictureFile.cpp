@@ -139,12 +139,23 @@ Picture readPicture(const QString &path, PictureFormat format)
     return readPictureData(bytes, format);
 }
 
+Picture readPictureByContent(const QString &path)
+{
+    std::optional<ByteBlock> block;
+    const QByteArray bytes = readFileBytes(path, -1, &block);
+    return readPictureData(bytes, sniffPictureData(bytes));
+}
+
 PictureFormat sniffPictureFormat(const QString &path)
 {
-    const QByteArray head = readFileBytes(path, 2);
-    if (head.size() == 2 && head[0] == 'B' && head[1] == 'M')
+    return sniffPictureData(readFileBytes(path, 2));
+}
+
+PictureFormat sniffPictureData(const QByteArray &head)
+{
+    if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M')
         return PictureFormat::Bmp;
-    if (head.size() == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
+    if (head.size() >= 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
         return PictureFormat::Jpeg;
     throw Error(msg::neitherBmpNorJpeg());
 }

@@ -30,6 +30,12 @@ Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64
 // Tells the format by content: "BM" is a BMP, FF D8 a JPEG. Throws
 // tesserin::Error when the file cannot be read or is neither.
 PictureFormat sniffPictureFormat(const QString &path);
+// The same from the file's first bytes.
+PictureFormat sniffPictureData(const QByteArray &head);
+// Reads the file once and decodes it as its content tells. Unlike
+// sniffPictureFormat followed by readPicture this works on a pipe too, which
+// can be read only once.
+Picture readPictureByContent(const QString &path);
 
 // Write a picture file atomically (temporary file beside the target, renamed
 // over it when complete; a failure leaves the old file as it was). An empty
