@@ -28,6 +28,10 @@ QString jpegCmyk();
 QString jpegCutShort();
 QString notAJpeg(const QString &detail);
 QString cannotWriteJpeg(const QString &detail);
+QString notAPicture();
+QString pngCutShort();
+QString notAPng(const QString &detail);
+QString cannotWritePng(const QString &detail);
 
 // Commands
 QString badColorTextMode(int mode);

@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QIODevice>
+#include <array>
 #include <optional>
 
 namespace tesserin::batch {
@@ -25,11 +26,11 @@ class OpenGroup : public BatchGroup {
 public:
     void declare(QCommandLineParser &parser) override
     {
-        parser.addOption({kFormat, QStringLiteral("Read INPUT as bmp or jpeg (default: by its content)."),
-                          QStringLiteral("bmp|jpeg")});
+        parser.addOption({kFormat, QStringLiteral("Read INPUT as bmp, jpeg or png (default: by its content)."),
+                          QStringLiteral("bmp|jpeg|png")});
         parser.addPositionalArgument(QStringLiteral("INPUT..."),
-                                     QStringLiteral("The BMP or JPEG pictures to open; - reads one from the "
-                                                    "standard input."));
+                                     QStringLiteral("The BMP, JPEG or PNG pictures to open; - reads one "
+                                                    "from the standard input."));
     }
     void read(const QCommandLineParser &parser) override
     {
@@ -38,9 +39,10 @@ public:
             throw UsageError(QStringLiteral("no INPUT picture given"));
         if (args.count(QStringLiteral("-")) > 1)
             throw UsageError(QStringLiteral("the standard input (-) can be read only once"));
-        const int format = readChoice(parser, kFormat, {QStringLiteral("bmp"), QStringLiteral("jpeg")}, -1);
+        const int format = readChoice(parser, kFormat,
+                                      {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("png")}, -1);
         if (format >= 0)
-            m_format = format == 0 ? PictureFormat::Bmp : PictureFormat::Jpeg;
+            m_format = std::array{PictureFormat::Bmp, PictureFormat::Jpeg, PictureFormat::Png}[std::size_t(format)];
     }
     void run(BatchContext &context) override
     {
@@ -171,8 +173,8 @@ public:
     {
         parser.addOption({kSave,
                           QStringLiteral("Save the picture (the stretched one after --stretch): JPEG for a name "
-                                         "ending in .jpg or .jpeg, else BMP."),
-                          QStringLiteral("OUT.bmp|OUT.jpg")});
+                                         "ending in .jpg or .jpeg, PNG for .png, else BMP."),
+                          QStringLiteral("OUT.bmp|OUT.jpg|OUT.png")});
     }
     void read(const QCommandLineParser &parser) override { m_path = readOutputName(parser, kSave); }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
@@ -181,7 +183,7 @@ public:
         if (m_path.isEmpty())
             return;
         const QString path = context.output(m_path);
-        const PictureFormat format = saveFormatOf(path);
+        const PictureFormat format = saveFormatOfName(path);
         if (!isStandardStream(path)) {
             savePicture(context.ws, path, format);
             return;
@@ -192,7 +194,9 @@ public:
         const Picture &picture = ws.image2Visible() && !ws.Image2().isEmpty() ? ws.Image2() : ws.Image1();
         if (picture.isEmpty())
             throw Error(msg::nothingToSave());
-        const QByteArray bytes = format == PictureFormat::Jpeg ? encodeJpeg(picture) : encodeBmp(picture);
+        const QByteArray bytes = format == PictureFormat::Jpeg ? encodeJpeg(picture)
+                                 : format == PictureFormat::Png ? encodePng(picture)
+                                                                : encodeBmp(picture);
         writeToStandardOutput([&bytes](QIODevice &out) {
             if (out.write(bytes) != bytes.size())
                 throw Error(msg::writeFailed(out.errorString()));
@@ -200,13 +204,6 @@ public:
     }
 
 private:
-    static PictureFormat saveFormatOf(const QString &path)
-    {
-        const bool jpeg = path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
-                          path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
-        return jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp;
-    }
-
     QString m_path;
 };
 

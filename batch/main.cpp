@@ -226,7 +226,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     std::optional<QCoreApplication> helpApp; // only to print the help, see helpText
     parser.setApplicationDescription(
-        QStringLiteral("Opens BMP or JPEG pictures, optionally turns them gray, reduces their colors and stretches "
+        QStringLiteral("Opens BMP, JPEG or PNG pictures, optionally turns them gray, reduces their colors and stretches "
                        "them, then writes their color text as CSV, saves them and prints them into PDFs.\n"
                        "With several inputs, output names are templates: {name} is the input's file name "
                        "without folder and extension, {dir} its folder, {n} its place in the list. "

@@ -7,6 +7,7 @@
 #include "base/Messages.h"
 #include "picture/BmpCodec.h"
 #include "picture/JpegCodec.h"
+#include "picture/PngCodec.h"
 
 #include <QFile>
 
@@ -123,6 +124,9 @@ Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64
     case PictureFormat::Jpeg:
         return jpeg::decode(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
                             maxPixels);
+    case PictureFormat::Png:
+        return png::decode(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
+                           maxPixels);
     }
     throw Error(msg::badPictureFormat());
 }
@@ -148,7 +152,7 @@ Picture readPictureByContent(const QString &path)
 
 PictureFormat sniffPictureFormat(const QString &path)
 {
-    return sniffPictureData(readFileBytes(path, 2));
+    return sniffPictureData(readFileBytes(path, 8));
 }
 
 PictureFormat sniffPictureData(const QByteArray &head)
@@ -157,7 +161,9 @@ PictureFormat sniffPictureData(const QByteArray &head)
         return PictureFormat::Bmp;
     if (head.size() >= 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
         return PictureFormat::Jpeg;
-    throw Error(msg::neitherBmpNorJpeg());
+    if (png::hasSignature(head.constData(), std::size_t(head.size())))
+        return PictureFormat::Png;
+    throw Error(msg::notAPicture());
 }
 
 QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre)
@@ -173,6 +179,23 @@ QByteArray encodeJpeg(const Picture &picture)
     QByteArray out;
     jpeg::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
     return out;
+}
+
+QByteArray encodePng(const Picture &picture)
+{
+    QByteArray out;
+    png::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
+    return out;
+}
+
+PictureFormat saveFormatOfName(const QString &path)
+{
+    if (path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive))
+        return PictureFormat::Jpeg;
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return PictureFormat::Png;
+    return PictureFormat::Bmp;
 }
 
 void writeBmp(const QString &path, const Picture &picture)
@@ -191,10 +214,17 @@ void writePicture(const QString &path, const Picture &picture, PictureFormat for
         throw Error(msg::nothingToSave());
     AtomicFile file(path);
     const auto sink = [&file](const char *data, std::size_t size) { file.write(data, size); };
-    if (format == PictureFormat::Bmp)
+    switch (format) {
+    case PictureFormat::Bmp:
         bmp::encode(picture, sink);
-    else
+        break;
+    case PictureFormat::Jpeg:
         jpeg::encode(picture, sink);
+        break;
+    case PictureFormat::Png:
+        png::encode(picture, sink);
+        break;
+    }
     file.commit();
 }
 

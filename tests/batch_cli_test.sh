@@ -29,6 +29,7 @@ convert -size 3x2 xc:red "BMP3:$work/a/red.bmp"
 convert -size 4x1 xc:white "BMP3:$work/a/white.bmp"
 convert -size 2x3 xc:blue "BMP3:$work/b/red.bmp" # same name as a/red.bmp, another folder
 convert -size 5x4 gradient:red-blue -quality 90 "$work/a/grad.jpg"
+convert -size 3x2 xc:red "PNG24:$work/a/red.png"
 printf 'not a picture' >"$work/a/text.bmp"
 # csv_of PICTURE OUT: the CSV of one picture, made the ordinary way.
 csv_of() { "$batch" --mode 2 --csv "$2" "$1" || fail "csv of $1"; }
@@ -49,7 +50,7 @@ for option in --csv --save --chart --tiles; do
 done
 
 # --- - as INPUT: the standard input, a pipe included ----------------------
-for picture in "$work/a/red.bmp" "$work/a/grad.jpg"; do
+for picture in "$work/a/red.bmp" "$work/a/grad.jpg" "$work/a/red.png"; do
   csv_of "$picture" "$work/want.csv"
   for input in - /dev/stdin; do
     rm -f "$work/got.csv"
@@ -60,6 +61,16 @@ for picture in "$work/a/red.bmp" "$work/a/grad.jpg"; do
   "$batch" --mode 2 --csv "$work/got.csv" - <"$picture" || fail "$(basename "$picture") redirected to -"
   cmp -s "$work/want.csv" "$work/got.csv" || fail "$(basename "$picture") redirected to -: another CSV"
 done
+
+# --- PNG: read by its content like the others, saved for a .png name -----
+csv_of "$work/a/red.bmp" "$work/want.csv"
+csv_of "$work/a/red.png" "$work/got.csv"
+cmp -s "$work/want.csv" "$work/got.csv" || fail "a red PNG reads other pixels than a red BMP"
+run_batch 0 "save png" --save "$work/saved.PNG" "$work/a/grad.jpg"
+[ "$(head -c 4 "$work/saved.PNG" | xxd -p)" = 89504e47 ] || fail "a .PNG name is not saved as PNG"
+csv_of "$work/a/grad.jpg" "$work/want.csv"
+csv_of "$work/saved.PNG" "$work/got.csv"
+cmp -s "$work/want.csv" "$work/got.csv" || fail "the saved PNG reads back other pixels"
 
 # --- - as an output: the standard output holds that output and nothing else
 csv_of "$work/a/grad.jpg" "$work/want.csv"

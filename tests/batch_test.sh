@@ -152,7 +152,7 @@ no input|--mode 0
 two inputs writing one csv|--csv $work/one.csv $pic $pic
 unknown option|--frobnicate $pic
 mode out of range|--mode 4 $pic
-bad format|--format png $pic
+bad format|--format gif $pic
 bad reduction|--reduce median $pic
 bad colors|--colors 16 $pic
 stretch without sides|--stretch x $pic
