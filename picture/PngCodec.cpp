@@ -77,7 +77,8 @@ bool allocate(DecodeContext *ctx, std::size_t rowBytes, int rowCount) noexcept
 {
     try {
         ctx->image = newRgb888Image(ctx->width, ctx->height);
-        ctx->rows.reset(new png_byte[rowBytes * std::size_t(rowCount)]);
+        // Zeroed, so that no pixel could ever come from leftover memory.
+        ctx->rows.reset(new png_byte[rowBytes * std::size_t(rowCount)]());
         return !ctx->image.isNull();
     } catch (...) {
         return false;

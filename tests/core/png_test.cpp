@@ -56,7 +56,7 @@ struct PngSpec {
     QByteArray trns;    // tRNS, when given
 };
 
-QByteArray makePng(const PngSpec &spec)
+QByteArray makePng(const PngSpec &spec, char filter = 0)
 {
     QByteArray ihdr = be32(std::uint32_t(spec.width)) + be32(std::uint32_t(spec.height));
     ihdr.append(char(spec.depth));
@@ -65,7 +65,7 @@ QByteArray makePng(const PngSpec &spec)
     const int rowBytes = int(spec.rows.size() / spec.height);
     QByteArray raw;
     for (int y = 0; y < spec.height; ++y)
-        raw.append('\0').append(spec.rows.mid(y * rowBytes, rowBytes));
+        raw.append(filter).append(spec.rows.mid(y * rowBytes, rowBytes));
     const QByteArray zlib = qCompress(raw).mid(4); // qCompress puts the length before the zlib stream
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += chunk("IHDR", ihdr);
@@ -76,6 +76,20 @@ QByteArray makePng(const PngSpec &spec)
     png += chunk("IDAT", zlib);
     png += chunk("IEND", {});
     return png;
+}
+
+// The same file with another height in its header (and the header's CRC
+// made right again), so that the pixel data no longer fits it.
+QByteArray withHeight(QByteArray png, std::uint32_t height)
+{
+    png.replace(16 + 4, 4, be32(height));
+    png.replace(29, 4, be32(crc32Of(png.mid(12, 17))));
+    return png;
+}
+
+QByteArray makeFilteredPng(char filter)
+{
+    return makePng({2, 1, 8, 2, QByteArray(6, char(90)), {}, {}}, filter);
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -196,13 +210,16 @@ TEST(PngFile, DamagedFilesAreRefused)
     const qsizetype iend = good.size() - 12;
     QByteArray badCrc = good;
     badCrc[iend - 5] = char(badCrc[iend - 5] ^ 1); // the IDAT's CRC
-    const std::array<std::pair<const char *, QByteArray>, 6> cases = {{
+    const std::array<std::pair<const char *, QByteArray>, 8> cases = {{
         {"empty", QByteArray()},
         {"signature only", good.left(8)},
         {"cut in the header", good.left(20)},
         {"cut in the pixel data", good.left(iend - 8)},
         {"no IEND", good.left(iend)},
         {"IDAT CRC wrong", badCrc},
+        // A whole zlib stream that holds one row of the two the header claims.
+        {"a row missing", withHeight(makePng({2, 1, 8, 2, QByteArray(6, char(90)), {}, {}}), 2)},
+        {"unknown row filter", makeFilteredPng(7)},
     }};
     for (const auto &[name, data] : cases)
         EXPECT_THROW(readPictureData(data, PictureFormat::Png), Error) << name;
@@ -214,9 +231,7 @@ TEST(PngFile, TooManyPixelsRefusedFromTheHeader)
     // The header claims 60000 x 60000 with a few bytes of data: refused
     // before anything is allocated, with the size in the message.
     const QByteArray png = makePng({60000, 1, 8, 0, QByteArray(60000, '\0'), {}, {}});
-    QByteArray claimed = png;
-    claimed.replace(16 + 4, 4, be32(60000)); // the height
-    claimed.replace(29, 4, be32(crc32Of(claimed.mid(12, 17))));
+    const QByteArray claimed = withHeight(png, 60000);
     try {
         readPictureData(claimed, PictureFormat::Png);
         FAIL() << "no error";
