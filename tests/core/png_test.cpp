@@ -46,7 +46,7 @@ QByteArray chunk(const char *type, const QByteArray &data)
     return be32(std::uint32_t(data.size())) + body + be32(crc32Of(body));
 }
 
-struct PngSpec {
+struct PngLayout {
     int width;
     int height;
     int depth;
@@ -56,23 +56,23 @@ struct PngSpec {
     QByteArray trns;    // tRNS, when given
 };
 
-QByteArray makePng(const PngSpec &spec, char filter = 0)
+QByteArray makePng(const PngLayout &layout, char filter = 0)
 {
-    QByteArray ihdr = be32(std::uint32_t(spec.width)) + be32(std::uint32_t(spec.height));
-    ihdr.append(char(spec.depth));
-    ihdr.append(char(spec.colorType));
+    QByteArray ihdr = be32(std::uint32_t(layout.width)) + be32(std::uint32_t(layout.height));
+    ihdr.append(char(layout.depth));
+    ihdr.append(char(layout.colorType));
     ihdr.append(QByteArray(3, '\0')); // deflate, filter method 0, not interlaced
-    const int rowBytes = int(spec.rows.size() / spec.height);
+    const int rowBytes = int(layout.rows.size() / layout.height);
     QByteArray raw;
-    for (int y = 0; y < spec.height; ++y)
-        raw.append(filter).append(spec.rows.mid(y * rowBytes, rowBytes));
+    for (int y = 0; y < layout.height; ++y)
+        raw.append(filter).append(layout.rows.mid(y * rowBytes, rowBytes));
     const QByteArray zlib = qCompress(raw).mid(4); // qCompress puts the length before the zlib stream
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += chunk("IHDR", ihdr);
-    if (!spec.palette.isEmpty())
-        png += chunk("PLTE", spec.palette);
-    if (!spec.trns.isEmpty())
-        png += chunk("tRNS", spec.trns);
+    if (!layout.palette.isEmpty())
+        png += chunk("PLTE", layout.palette);
+    if (!layout.trns.isEmpty())
+        png += chunk("tRNS", layout.trns);
     png += chunk("IDAT", zlib);
     png += chunk("IEND", {});
     return png;
@@ -102,7 +102,7 @@ QByteArray bytes(std::initializer_list<int> values)
 
 struct DecodeCase {
     const char *name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<Rgb> want; // row by row
 };
 
@@ -144,11 +144,11 @@ const DecodeCase kDecodeCases[] = {
 TEST_P(PngDecodeTest, PixelsOverWhite)
 {
     const DecodeCase &c = GetParam();
-    const Picture p = readPictureData(makePng(c.spec), PictureFormat::Png);
-    ASSERT_EQ(p.width(), c.spec.width);
-    ASSERT_EQ(p.height(), c.spec.height);
+    const Picture p = readPictureData(makePng(c.layout), PictureFormat::Png);
+    ASSERT_EQ(p.width(), c.layout.width);
+    ASSERT_EQ(p.height(), c.layout.height);
     for (int i = 0; i < int(c.want.size()); ++i) {
-        const Rgb got = p.pixel(i % c.spec.width, i / c.spec.width);
+        const Rgb got = p.pixel(i % c.layout.width, i / c.layout.width);
         EXPECT_EQ(got, c.want[std::size_t(i)])
             << "pixel " << i << ": got " << int(got.r) << "," << int(got.g) << "," << int(got.b);
     }
