@@ -41,6 +41,10 @@ QString jpegTooManyScans(int maximum)
 }
 QString notAJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルとして読み込めません (%1)").arg(detail); }
 QString cannotWriteJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルを書き込めません (%1)").arg(detail); }
+QString notAPicture() { return QStringLiteral("BMP、JPEG、PNG のどのファイルでもありません"); }
+QString pngCutShort() { return QStringLiteral("PNG ファイルが途中で終わっています"); }
+QString notAPng(const QString &detail) { return QStringLiteral("PNG ファイルとして読み込めません (%1)").arg(detail); }
+QString cannotWritePng(const QString &detail) { return QStringLiteral("PNG ファイルを書き込めません (%1)").arg(detail); }
 
 QString badColorTextMode(int mode) { return QStringLiteral("色変換設定が正しくありません (%1)").arg(mode); }
 QString stretchSizeTooSmall(int width, int height)

@@ -29,6 +29,10 @@ QString jpegCutShort();
 QString jpegTooManyScans(int maximum);
 QString notAJpeg(const QString &detail);
 QString cannotWriteJpeg(const QString &detail);
+QString notAPicture();
+QString pngCutShort();
+QString notAPng(const QString &detail);
+QString cannotWritePng(const QString &detail);
 
 // Commands
 QString badColorTextMode(int mode);

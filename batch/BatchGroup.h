@@ -5,11 +5,13 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 class QCommandLineParser;
+class QIODevice;
 
 namespace tesserin::batch {
 
@@ -29,8 +31,16 @@ private:
 // does exactly what the menu commands do.
 struct BatchContext {
     Workspace ws;
-    QString inputPath;
+    QString inputPath;     // "-" is the standard input
+    int inputNumber = 1;   // the input's place on the command line, from 1
     QSize divisions{1, 1}; // --divisions COLUMNSxROWS, shared by the printed outputs
+
+    // The output name an option's template gives for this input.
+    QString output(const QString &nameTemplate) const
+    {
+        return expandOutputName(nameTemplate, inputPath, inputNumber);
+    }
+    static QString expandOutputName(const QString &nameTemplate, const QString &input, int number);
 };
 
 // One group of related options and the step it runs. The tool declares every
@@ -45,6 +55,14 @@ public:
     // Does the work; throws tesserin::Error. Does nothing when the group's
     // options were not given.
     virtual void run(BatchContext &context) = 0;
+    // The output name templates this group's options were given, so that the
+    // tool can refuse two inputs writing one file before any work.
+    virtual QStringList outputs() const { return {}; }
+    // Whether the step draws text (a chart, tile numbers): only then does the
+    // tool start the GUI application, which costs time at every start.
+    virtual bool drawsText() const { return false; }
+    // Several inputs run their steps at once on threads of their own: run()
+    // must leave the group's members as read() set them.
 };
 
 // The groups, one factory each (in their own files).
@@ -65,5 +83,14 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups();
 // Helpers for reading option values.
 int readChoice(const QCommandLineParser &parser, const QString &option, const QStringList &choices, int fallback);
 int readPositiveInt(const QString &text, const QString &what);
+// The value of an output option ("" when not given); an empty name given on
+// the command line is a usage error.
+QString readOutputName(const QCommandLineParser &parser, const QString &option);
+
+// "-" as an output name is the standard output.
+inline bool isStandardStream(const QString &name) { return name == QStringLiteral("-"); }
+// Writes the bytes made by write(device) to the standard output; a failed
+// write throws tesserin::Error.
+void writeToStandardOutput(const std::function<void(QIODevice &)> &write);
 
 } // namespace tesserin::batch

@@ -1,6 +1,13 @@
 #include "batch/BatchGroup.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
+
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace tesserin::batch {
 
@@ -41,6 +48,38 @@ int readPositiveInt(const QString &text, const QString &what)
     if (!ok || value <= 0)
         throw UsageError(QStringLiteral("%1: '%2' is not a positive whole number").arg(what, text));
     return value;
+}
+
+QString readOutputName(const QCommandLineParser &parser, const QString &option)
+{
+    const QString name = parser.value(option);
+    if (parser.isSet(option) && name.isEmpty())
+        throw UsageError(QStringLiteral("--%1: the output name is empty").arg(option));
+    return name;
+}
+
+QString BatchContext::expandOutputName(const QString &nameTemplate, const QString &input, int number)
+{
+    if (!nameTemplate.contains(QLatin1Char('{')))
+        return nameTemplate;
+    // The standard input has no name of its own; its outputs are named
+    // "stdin" in the current folder.
+    const QFileInfo info(isStandardStream(input) ? QStringLiteral("stdin") : input);
+    QString name = nameTemplate;
+    name.replace(QStringLiteral("{name}"), info.completeBaseName());
+    name.replace(QStringLiteral("{dir}"), info.path());
+    name.replace(QStringLiteral("{n}"), QString::number(number));
+    return name;
+}
+
+void writeToStandardOutput(const std::function<void(QIODevice &)> &write)
+{
+    QFile out;
+    // Unbuffered: the writers hand over big blocks already, and nothing is
+    // then left in a buffer when the device is closed.
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        throw Error(msg::writeFailed(out.errorString()));
+    write(out);
 }
 
 } // namespace tesserin::batch

@@ -32,7 +32,7 @@ public:
     }
     void read(const QCommandLineParser &parser) override
     {
-        m_path = parser.value(kChart);
+        m_path = readOutputName(parser, kChart);
         m_options.blackWhiteMarks = parser.isSet(kMarks);
         if (!parser.isSet(kMargins))
             return;
@@ -46,15 +46,25 @@ public:
         m_options.leftRightMargin = lr;
         m_options.topBottomMargin = tb;
     }
+    QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
+    bool drawsText() const override { return !m_path.isEmpty(); }
     void run(BatchContext &context) override
     {
         if (m_path.isEmpty())
             return;
-        m_options.columnDivisions = context.divisions.width();
-        m_options.rowDivisions = context.divisions.height();
+        ChartPdfOptions options = m_options;
+        options.columnDivisions = context.divisions.width();
+        options.rowDivisions = context.divisions.height();
         // Like the viewer: the color text made anew from the working picture.
         IroHenkan(context.ws);
-        writeChartPdf(m_path, context.ws.colorTextGrid(), context.ws.ImageWidth(), context.ws.ImageHeight(), m_options);
+        const Workspace &ws = context.ws;
+        const QString path = context.output(m_path);
+        if (isStandardStream(path))
+            writeToStandardOutput([&](QIODevice &out) {
+                writeChartPdf(out, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options);
+            });
+        else
+            writeChartPdf(path, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options);
     }
 
 private:

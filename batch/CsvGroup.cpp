@@ -27,8 +27,9 @@ public:
     {
         m_mode = readChoice(parser, kMode,
                             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 0);
-        m_path = parser.value(kCsv);
+        m_path = readOutputName(parser, kCsv);
     }
+    QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     void run(BatchContext &context) override
     {
         // The mode is the setting later outputs read as well.
@@ -36,7 +37,11 @@ public:
         if (m_path.isEmpty())
             return;
         IroHenkan(context.ws);
-        exportCsv(m_path, context.ws.colorTextGrid());
+        const QString path = context.output(m_path);
+        if (isStandardStream(path))
+            writeToStandardOutput([&](QIODevice &out) { writeCsv(out, context.ws.colorTextGrid()); });
+        else
+            exportCsv(path, context.ws.colorTextGrid());
     }
 
 private:

@@ -1,10 +1,14 @@
 #include "batch/BatchGroup.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "imaging/Stretch.h"
 #include "workspace/ImagingCommands.h"
 #include "workspace/PictureCommands.h"
 
 #include <QCommandLineParser>
+#include <QIODevice>
+#include <array>
 #include <optional>
 
 namespace tesserin::batch {
@@ -22,25 +26,30 @@ class OpenGroup : public BatchGroup {
 public:
     void declare(QCommandLineParser &parser) override
     {
-        parser.addOption({kFormat, QStringLiteral("Read INPUT as bmp or jpeg (default: by its content)."),
-                          QStringLiteral("bmp|jpeg")});
-        parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The BMP or JPEG picture to open."));
+        parser.addOption({kFormat, QStringLiteral("Read INPUT as bmp, jpeg or png (default: by its content)."),
+                          QStringLiteral("bmp|jpeg|png")});
+        parser.addPositionalArgument(QStringLiteral("INPUT..."),
+                                     QStringLiteral("The BMP, JPEG or PNG pictures to open; - reads one "
+                                                    "from the standard input."));
     }
     void read(const QCommandLineParser &parser) override
     {
         const QStringList args = parser.positionalArguments();
-        if (args.size() != 1)
-            throw UsageError(args.isEmpty() ? QStringLiteral("no INPUT picture given")
-                                            : QStringLiteral("only one INPUT picture can be given"));
-        m_path = args.front();
-        const int format = readChoice(parser, kFormat, {QStringLiteral("bmp"), QStringLiteral("jpeg")}, -1);
+        if (args.isEmpty())
+            throw UsageError(QStringLiteral("no INPUT picture given"));
+        if (args.count(QStringLiteral("-")) > 1)
+            throw UsageError(QStringLiteral("the standard input (-) can be read only once"));
+        const int format = readChoice(parser, kFormat,
+                                      {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("png")}, -1);
         if (format >= 0)
-            m_format = format == 0 ? PictureFormat::Bmp : PictureFormat::Jpeg;
+            m_format = std::array{PictureFormat::Bmp, PictureFormat::Jpeg, PictureFormat::Png}[std::size_t(format)];
     }
     void run(BatchContext &context) override
     {
-        context.inputPath = m_path;
-        openPicture(context.ws, m_path, m_format ? *m_format : sniffPictureFormat(m_path));
+        const QString path = isStandardStream(context.inputPath) ? QStringLiteral("/dev/stdin") : context.inputPath;
+        // The file is read once and its format told from the bytes read, so
+        // a pipe works as well as a file.
+        showOpenedPicture(context.ws, m_format ? readPicture(path, *m_format) : readPictureByContent(path));
         // Nothing here restores the opened picture, so the loaded copy is let
         // go: the operations then change the pixels in place instead of first
         // copying the whole picture.
@@ -48,7 +57,6 @@ public:
     }
 
 private:
-    QString m_path;
     std::optional<PictureFormat> m_format;
 };
 
@@ -165,17 +173,34 @@ public:
     {
         parser.addOption({kSave,
                           QStringLiteral("Save the picture (the stretched one after --stretch): JPEG for a name "
-                                         "ending in .jpg or .jpeg, else BMP."),
-                          QStringLiteral("OUT.bmp|OUT.jpg")});
+                                         "ending in .jpg or .jpeg, PNG for .png, else BMP."),
+                          QStringLiteral("OUT.bmp|OUT.jpg|OUT.png")});
     }
-    void read(const QCommandLineParser &parser) override { m_path = parser.value(kSave); }
+    void read(const QCommandLineParser &parser) override { m_path = readOutputName(parser, kSave); }
+    QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     void run(BatchContext &context) override
     {
         if (m_path.isEmpty())
             return;
-        const bool jpeg = m_path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
-                          m_path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
-        savePicture(context.ws, m_path, jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp);
+        const QString path = context.output(m_path);
+        const PictureFormat format = saveFormatOfName(path);
+        if (!isStandardStream(path)) {
+            savePicture(context.ws, path, format);
+            return;
+        }
+        // What savePicture leaves in a file: the stretched view while it is
+        // shown, else the working picture.
+        const Workspace &ws = context.ws;
+        const Picture &picture = ws.image2Visible() && !ws.Image2().isEmpty() ? ws.Image2() : ws.Image1();
+        if (picture.isEmpty())
+            throw Error(msg::nothingToSave());
+        const QByteArray bytes = format == PictureFormat::Jpeg ? encodeJpeg(picture)
+                                 : format == PictureFormat::Png ? encodePng(picture)
+                                                                : encodeBmp(picture);
+        writeToStandardOutput([&bytes](QIODevice &out) {
+            if (out.write(bytes) != bytes.size())
+                throw Error(msg::writeFailed(out.errorString()));
+        });
     }
 
 private:

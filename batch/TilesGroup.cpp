@@ -32,7 +32,7 @@ public:
     }
     void read(const QCommandLineParser &parser) override
     {
-        m_path = parser.value(kTiles);
+        m_path = readOutputName(parser, kTiles);
         QStringList papers;
         for (const TilePaper &paper : tilePapers())
             papers << paper.code;
@@ -52,14 +52,21 @@ public:
         if (parser.isSet(kNoNumbers))
             m_options.numberSize = 0;
     }
+    QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
+    bool drawsText() const override { return !m_path.isEmpty(); }
     void run(BatchContext &context) override
     {
         if (m_path.isEmpty())
             return;
-        m_options.columns = context.divisions.width();
-        m_options.rows = context.divisions.height();
+        TilePdfOptions options = m_options;
+        options.columns = context.divisions.width();
+        options.rows = context.divisions.height();
         // The working picture at its own size, never the stretched view.
-        writeTilesPdf(m_path, context.ws.Image1(), m_options);
+        const QString path = context.output(m_path);
+        if (isStandardStream(path))
+            writeToStandardOutput([&](QIODevice &out) { writeTilesPdf(out, context.ws.Image1(), options); });
+        else
+            writeTilesPdf(path, context.ws.Image1(), options);
     }
 
 private:

@@ -11,19 +11,44 @@
 #include "batch/BatchGroup.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+using namespace tesserin::batch;
 
 void printLine(std::FILE *to, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), to);
     std::fputc('\n', to);
+}
+
+// The help text names the program as it was started; QCommandLineParser
+// reads that from the application object, which a run that draws nothing
+// never makes. Help and usage errors end the run, so one is made just then.
+QString helpText(const QCommandLineParser &parser, std::optional<QCoreApplication> &app, int &argc, char **argv)
+{
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    return parser.helpText();
 }
 
 // The GUI application wants a private runtime folder. A script or a cron
@@ -55,57 +80,218 @@ private:
     QByteArray m_path;
 };
 
+// Drawing text (the chart, the tile numbers) needs a GUI application; the
+// tool has no window, so it runs on the offscreen platform unless told.
+// Everything else runs without one, which saves most of the start-up.
+class GuiApplication {
+public:
+    GuiApplication(int &argc, char **argv)
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_runtimeFolder.emplace();
+        m_app.emplace(argc, argv);
+    }
+
+private:
+    std::optional<RuntimeFolder> m_runtimeFolder;
+    std::optional<QGuiApplication> m_app;
+};
+
+// Every output name each input will write, checked before any work: two
+// inputs (or two options) writing one file would leave only the last one's
+// output, and the standard output can take only one.
+void checkOutputNames(const QStringList &inputs, const std::vector<std::unique_ptr<BatchGroup>> &groups)
+{
+    QHash<QString, QString> writer; // cleaned absolute name -> the option template that writes it
+    for (int i = 0; i < inputs.size(); ++i) {
+        for (const auto &group : groups) {
+            for (const QString &nameTemplate : group->outputs()) {
+                const QString name = BatchContext::expandOutputName(nameTemplate, inputs[i], i + 1);
+                const QString key = isStandardStream(name) ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+                if (writer.contains(key))
+                    throw UsageError(
+                        isStandardStream(name)
+                            ? QStringLiteral("only one output can go to the standard output (-)")
+                            : QStringLiteral("'%1' would be written more than once; name the outputs of several "
+                                             "inputs with {name}, {dir} or {n}")
+                                  .arg(name));
+                writer.insert(key, nameTemplate);
+            }
+        }
+    }
+}
+
+// The pictures done so far, shown on stderr as one line that is rewritten,
+// when stderr is a terminal and the run has taken more than a second.
+class ProgressLine {
+public:
+    ProgressLine(int total, bool enabled) : m_total(total)
+    {
+        if (enabled && ::isatty(STDERR_FILENO))
+            m_thread = std::thread([this] { loop(); });
+    }
+    ~ProgressLine()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        clear();
+    }
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+    void pictureDone() { ++m_done; }
+    // Prints a line of its own, above the progress line.
+    void printError(const QString &text)
+    {
+        const std::lock_guard lock(m_mutex);
+        clear();
+        printLine(stderr, text);
+        m_shown = false;
+    }
+
+private:
+    void loop()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_until(lock, start + std::chrono::seconds(1), [this] { return m_stop; }))
+            return;
+        while (!m_stop) {
+            std::fprintf(stderr, "\rtesserin-batch: %d/%d", m_done.load(), m_total);
+            std::fflush(stderr);
+            m_shown = true;
+            m_wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; });
+        }
+    }
+    void clear()
+    {
+        if (m_shown) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            m_shown = false;
+        }
+    }
+
+    const int m_total;
+    std::atomic<int> m_done{0};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_shown = false;
+    std::thread m_thread;
+};
+
+// Runs every group's step on one input; returns its error message, or an
+// empty text when it went well.
+QString runInput(const std::vector<std::unique_ptr<BatchGroup>> &groups, const QString &input, int number)
+{
+    try {
+        BatchContext context;
+        context.inputPath = input;
+        context.inputNumber = number;
+        for (const auto &group : groups)
+            group->run(context);
+        return {};
+    } catch (const tesserin::Error &e) {
+        return e.message();
+    } catch (const std::bad_alloc &) {
+        return tesserin::msg::outOfMemory();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Printed outputs draw text, which needs a GUI application; the tool
-    // has no window, so it runs on the offscreen platform unless told.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const RuntimeFolder runtimeFolder;
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tesserin-batch"));
-    QCoreApplication::setApplicationVersion(tesserin::version());
+    const QStringList arguments = tesserin::argumentsFromArgv(argc, argv);
 
-    using namespace tesserin::batch;
     QCommandLineParser parser;
+    std::optional<QCoreApplication> helpApp; // only to print the help, see helpText
     parser.setApplicationDescription(
-        QStringLiteral("Opens a BMP or JPEG picture, optionally turns it gray, reduces its colors and stretches "
-                       "it, then writes its color text as CSV and saves it."));
-    const QCommandLineOption help = parser.addHelpOption();
+        QStringLiteral("Opens BMP, JPEG or PNG pictures, optionally turns them gray, reduces their colors and stretches "
+                       "them, then writes their color text as CSV, saves them and prints them into PDFs.\n"
+                       "With several inputs, output names are templates: {name} is the input's file name "
+                       "without folder and extension, {dir} its folder, {n} its place in the list. "
+                       "- as INPUT reads the standard input, - as an output name writes the standard output."));
+    // Not Qt's help option: it brings --help-all with Qt's own options,
+    // which the tool does not read.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help and exit."));
+    parser.addOption(help);
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+                                  QStringLiteral("Work on at most N pictures at once (default: the number of "
+                                                 "cores)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Show no progress line."));
+    parser.addOption(version);
+    parser.addOption(jobs);
+    parser.addOption(quiet);
     std::vector<std::unique_ptr<BatchGroup>> groups = batchGroups();
     for (auto &group : groups)
         group->declare(parser);
 
+    QStringList inputs;
+    int jobCount = std::max(1, int(std::thread::hardware_concurrency()));
     try {
-        if (!parser.parse(tesserin::argumentsFromArgv(argc, argv)))
+        if (!parser.parse(arguments))
             throw UsageError(parser.errorText());
         if (parser.isSet(help)) {
-            std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+            std::fputs(helpText(parser, helpApp, argc, argv).toLocal8Bit().constData(), stdout);
             return 0;
         }
+        if (parser.isSet(version)) {
+            printLine(stdout, QStringLiteral("tesserin-batch ") + tesserin::version());
+            return 0;
+        }
+        if (parser.isSet(jobs))
+            jobCount = readPositiveInt(parser.value(jobs), QStringLiteral("--jobs"));
         for (auto &group : groups)
             group->read(parser);
+        inputs = parser.positionalArguments();
+        checkOutputNames(inputs, groups);
     } catch (const UsageError &e) {
         printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stderr);
+        std::fputs(helpText(parser, helpApp, argc, argv).toLocal8Bit().constData(), stderr);
         return 2;
     }
 
-    try {
-        BatchContext context;
-        for (auto &group : groups)
-            group->run(context);
-    } catch (const tesserin::Error &e) {
-        printLine(stderr, e.message());
-        return 1;
-    } catch (const std::bad_alloc &) {
-        printLine(stderr, tesserin::msg::outOfMemory());
-        return 1;
-    } catch (const std::exception &e) {
-        printLine(stderr, QString::fromUtf8(e.what()));
-        return 1;
+    std::optional<GuiApplication> app;
+    if (std::any_of(groups.begin(), groups.end(), [](const auto &group) { return group->drawsText(); }))
+        app.emplace(argc, argv);
+
+    // Each worker takes the next input and works on it to the end, so no
+    // more than jobCount pictures are in memory at once. A failure does not
+    // stop the other inputs; with several, its message names its input.
+    const int workerCount = std::min<int>(jobCount, int(inputs.size()));
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    {
+        ProgressLine progress(int(inputs.size()), !parser.isSet(quiet));
+        const auto work = [&] {
+            for (int i = next++; i < inputs.size(); i = next++) {
+                const QString error = runInput(groups, inputs[i], i + 1);
+                if (!error.isEmpty()) {
+                    failed = true;
+                    progress.printError(inputs.size() == 1 ? error : inputs[i] + QStringLiteral(": ") + error);
+                }
+                progress.pictureDone();
+            }
+        };
+        std::vector<std::thread> workers;
+        for (int w = 1; w < workerCount; ++w)
+            workers.emplace_back(work);
+        work();
+        for (auto &worker : workers)
+            worker.join();
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "base/Messages.h"
 #include "picture/BmpCodec.h"
 #include "picture/JpegCodec.h"
+#include "picture/PngCodec.h"
 
 
 #include <functional>
@@ -138,6 +139,9 @@ Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64
     case PictureFormat::Jpeg:
         return jpeg::decode(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
                             maxPixels);
+    case PictureFormat::Png:
+        return png::decode(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()),
+                           maxPixels);
     }
     throw Error(msg::badPictureFormat());
 }
@@ -157,14 +161,32 @@ Picture readPicture(const QString &path, PictureFormat format)
     return readPictureData(bytes, format);
 }
 
+Picture readPictureByContent(const QString &path)
+{
+    std::optional<ByteBlock> block;
+    // A BMP's size is refused from its header, before the pixels are read.
+    const std::function<void(const QByteArray &)> checkHead = [](const QByteArray &head) {
+        if (head.startsWith("BM"))
+            bmp::checkSize(head, kMaxPicturePixels);
+    };
+    const QByteArray bytes = readFileBytes(path, -1, &block, checkHead);
+    return readPictureData(bytes, sniffPictureData(bytes));
+}
+
 PictureFormat sniffPictureFormat(const QString &path)
 {
-    const QByteArray head = readFileBytes(path, 2);
-    if (head.size() == 2 && head[0] == 'B' && head[1] == 'M')
+    return sniffPictureData(readFileBytes(path, 8));
+}
+
+PictureFormat sniffPictureData(const QByteArray &head)
+{
+    if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M')
         return PictureFormat::Bmp;
-    if (head.size() == 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
+    if (head.size() >= 2 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8)
         return PictureFormat::Jpeg;
-    throw Error(msg::neitherBmpNorJpeg());
+    if (png::hasSignature(head.constData(), std::size_t(head.size())))
+        return PictureFormat::Png;
+    throw Error(msg::notAPicture());
 }
 
 QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre)
@@ -180,6 +202,23 @@ QByteArray encodeJpeg(const Picture &picture)
     QByteArray out;
     jpeg::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
     return out;
+}
+
+QByteArray encodePng(const Picture &picture)
+{
+    QByteArray out;
+    png::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
+    return out;
+}
+
+PictureFormat saveFormatOfName(const QString &path)
+{
+    if (path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
+        path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive))
+        return PictureFormat::Jpeg;
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return PictureFormat::Png;
+    return PictureFormat::Bmp;
 }
 
 void writeBmp(const QString &path, const Picture &picture)
@@ -198,10 +237,17 @@ void writePicture(const QString &path, const Picture &picture, PictureFormat for
         throw Error(msg::nothingToSave());
     AtomicFile file(path);
     const auto sink = [&file](const char *data, std::size_t size) { file.write(data, size); };
-    if (format == PictureFormat::Bmp)
+    switch (format) {
+    case PictureFormat::Bmp:
         bmp::encode(picture, sink);
-    else
+        break;
+    case PictureFormat::Jpeg:
         jpeg::encode(picture, sink);
+        break;
+    case PictureFormat::Png:
+        png::encode(picture, sink);
+        break;
+    }
     file.commit();
 }
 

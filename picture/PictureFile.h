@@ -8,9 +8,9 @@
 
 namespace tesserin {
 
-// The two picture file formats. The caller chooses the reader (the open
+// The picture file formats. The caller chooses the reader (the open
 // dialog's filter entry), never the file name; content decides nothing.
-enum class PictureFormat { Bmp, Jpeg };
+enum class PictureFormat { Bmp, Jpeg, Png };
 
 // The largest picture we accept, in pixels. A header that claims more is
 // refused before anything is allocated for its pixels; 128 Mi pixels is
@@ -27,20 +27,32 @@ Picture readPictureData(const QByteArray &data, PictureFormat format);
 // The same with a smaller pixel limit (the fuzzer keeps its memory small).
 Picture readPictureData(const QByteArray &data, PictureFormat format, std::int64_t maxPixels);
 
-// Tells the format by content: "BM" is a BMP, FF D8 a JPEG. Throws
-// tesserin::Error when the file cannot be read or is neither.
+// Tells the format by content: "BM" is a BMP, FF D8 a JPEG, the PNG
+// signature a PNG. Throws tesserin::Error when the file cannot be read or is
+// none of them.
 PictureFormat sniffPictureFormat(const QString &path);
+// The same from the file's first bytes.
+PictureFormat sniffPictureData(const QByteArray &head);
+// Reads the file once and decodes it as its content tells. Unlike
+// sniffPictureFormat followed by readPicture this works on a pipe too, which
+// can be read only once.
+Picture readPictureByContent(const QString &path);
 
 // Write a picture file atomically (temporary file beside the target, renamed
 // over it when complete; a failure leaves the old file as it was). An empty
 // picture cannot be written and throws.
 void writeBmp(const QString &path, const Picture &picture);  // uncompressed, 24 bits per pixel
 void writeJpeg(const QString &path, const Picture &picture); // quality 90, baseline, float DCT
+// 8-bit RGB PNG, not interlaced: writePicture(path, picture, PictureFormat::Png).
 void writePicture(const QString &path, const Picture &picture, PictureFormat format);
 
 // The file bytes the writers above produce, for tests and in-memory use.
 // pixelsPerMetre is the BMP header's resolution (see bmp::encode).
 QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre = 0);
 QByteArray encodeJpeg(const Picture &picture);
+QByteArray encodePng(const Picture &picture);
+// The format a picture is saved in by its name: JPEG for .jpg and .jpeg, PNG
+// for .png, else BMP (case ignored).
+PictureFormat saveFormatOfName(const QString &path);
 
 } // namespace tesserin

@@ -6,7 +6,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev
+  qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libpng-dev
   # fonts the windows and the printed chart use
   fonts-ipafont-gothic fonts-ipafont-mincho
   # tests and benchmarks

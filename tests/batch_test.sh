@@ -149,10 +149,10 @@ while IFS='|' read -r name args; do
   grep -q 'Usage:' "$work/err" || fail "$name: no usage on stderr"
 done <<EOT
 no input|--mode 0
-two inputs|$pic $pic
+two inputs writing one csv|--csv $work/one.csv $pic $pic
 unknown option|--frobnicate $pic
 mode out of range|--mode 4 $pic
-bad format|--format png $pic
+bad format|--format gif $pic
 bad reduction|--reduce median $pic
 bad colors|--colors 16 $pic
 stretch without sides|--stretch x $pic

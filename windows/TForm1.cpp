@@ -22,13 +22,20 @@
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg");
-const QString kSaveFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg");
+const QString kOpenFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png");
+const QString kSaveFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png");
 const QString kCsvFilter = QStringLiteral("csvファイル|*.csv");
 
 tesserin::PictureFormat formatOf(int filterIndex)
 {
-    return filterIndex == 2 ? tesserin::PictureFormat::Jpeg : tesserin::PictureFormat::Bmp;
+    switch (filterIndex) {
+    case 2:
+        return tesserin::PictureFormat::Jpeg;
+    case 3:
+        return tesserin::PictureFormat::Png;
+    default:
+        return tesserin::PictureFormat::Bmp;
+    }
 }
 
 void setPixelSize(QWidget *widget, int pixels)

@@ -5,8 +5,11 @@ namespace tesserin {
 void openPicture(Workspace &ws, const QString &path, PictureFormat format)
 {
     // Everything that can fail happens here, before the workspace is touched.
-    const Picture picture = readPicture(path, format);
+    showOpenedPicture(ws, readPicture(path, format));
+}
 
+void showOpenedPicture(Workspace &ws, const Picture &picture)
+{
     // The loaded copy shares the pixels until the working picture is changed.
     ws.setOpenedPicture(picture);
     ws.refreshSize(ws.ImageWidth(), ws.ImageHeight());

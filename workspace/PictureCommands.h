@@ -14,6 +14,8 @@ namespace tesserin {
 // working picture, hides the stretched view and sets ResizeMode to 0. A file
 // that cannot be read throws tesserin::Error and changes nothing at all.
 void openPicture(Workspace &ws, const QString &path, PictureFormat format);
+// The steps of open after the read, for a picture read otherwise.
+void showOpenedPicture(Workspace &ws, const Picture &picture);
 
 // Writes the working picture if it is shown, then the stretched view if it
 // is shown, to the same name. Empty pictures (nothing opened yet) are not

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to both picture readers. A reader may refuse the
+// Feeds arbitrary bytes to every picture reader (BMP, JPEG, PNG). A reader may refuse the
 // bytes with tesserin::Error; anything else (a crash, a sanitizer report,
 // another exception, a picture that breaks the 24-bit contract) is a fault.
 // Each input is read twice, with every block the heap hands out during the
@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     Picture seed(2, 2);
     readAs(encodeBmp(seed), PictureFormat::Bmp);
     readAs(encodeJpeg(seed), PictureFormat::Jpeg);
+    readAs(encodePng(seed), PictureFormat::Png);
     return 0;
 }
 
@@ -101,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     readAs(bytes, PictureFormat::Bmp);
     readAs(bytes, PictureFormat::Jpeg);
+    readAs(bytes, PictureFormat::Png);
     return 0;
 }

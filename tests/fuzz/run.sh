@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the picture reader fuzzer for a bounded time, starting from a few tiny
-# BMP and JPEG files made here. Exits non-zero when the fuzzer finds a crash;
+# BMP, JPEG and PNG files made here. Exits non-zero when the fuzzer finds a crash;
 # the input that caused it is kept in <build>/fuzz-artifacts.
 # Usage: run.sh <fuzz build folder> [seconds]
 set -euo pipefail
@@ -43,6 +43,12 @@ fi
 if command -v convert >/dev/null; then
   convert "$work/color.ppm" -compress RLE "BMP3:$corpus/rle8.bmp" 2>/dev/null || true
   convert "$work/color.ppm" -define bmp:format=bmp4 "BMP:$corpus/v4.bmp" 2>/dev/null || true
+  # PNG: 8-bit RGB, 16-bit RGBA, palette with transparency, 1-bit gray, interlaced.
+  convert "$work/color.ppm" "PNG24:$corpus/rgb8.png" 2>/dev/null || true
+  convert "$work/color.ppm" -alpha set -channel A -fx 0.5 "PNG64:$corpus/rgba16.png" 2>/dev/null || true
+  convert "$work/color.ppm" -transparent black "PNG8:$corpus/palette.png" 2>/dev/null || true
+  convert "$work/gray.pgm" -monochrome "$corpus/gray1.png" 2>/dev/null || true
+  convert "$work/color.ppm" -interlace PNG "$corpus/interlaced.png" 2>/dev/null || true
 fi
 echo "seed corpus: $(ls "$corpus" | tr '\n' ' ')"
 

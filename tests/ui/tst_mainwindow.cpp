@@ -109,9 +109,11 @@ class TestMainWindow : public QObject {
     // Writes a picture file and opens it through the menu.
     void openPicture(const Picture &p, PictureFormat format = PictureFormat::Bmp)
     {
-        const QString file = path(format == PictureFormat::Bmp ? QStringLiteral("in.bmp") : QStringLiteral("in.jpg"));
+        const QString file = path(format == PictureFormat::Bmp    ? QStringLiteral("in.bmp")
+                                  : format == PictureFormat::Jpeg ? QStringLiteral("in.jpg")
+                                                                  : QStringLiteral("in.png"));
         tesserin::writePicture(file, p, format);
-        open(file, format == PictureFormat::Bmp ? 1 : 2);
+        open(file, int(format) + 1);
     }
 
 private slots:
@@ -208,6 +210,7 @@ private slots:
         QTest::addColumn<int>("filterIndex");
         QTest::newRow("bmp under entry 1") << int(PictureFormat::Bmp) << 1;
         QTest::newRow("jpeg under entry 2") << int(PictureFormat::Jpeg) << 2;
+        QTest::newRow("png under entry 3") << int(PictureFormat::Png) << 3;
     }
     void opensBothFormats()
     {
@@ -217,7 +220,7 @@ private slots:
         openPicture(p, PictureFormat(format));
         QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
         QCOMPARE(m_dialogs->asked.front().text,
-                 QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg"));
+                 QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png"));
         QCOMPARE(m_ws->ImageWidth(), 7);
         QCOMPARE(m_ws->ImageHeight(), 3);
         QCOMPARE(text("Label2"), QStringLiteral("7×3"));
@@ -231,7 +234,9 @@ private slots:
         trigger("N1");
         QCOMPARE(m_dialogs->asked.back().filterIndex, filterIndex);
         QCOMPARE(m_dialogs->asked.back().initialPath, m_dialogs->asked.front().initialPath.isEmpty()
-                                                          ? path(filterIndex == 1 ? QStringLiteral("in.bmp") : QStringLiteral("in.jpg"))
+                                                          ? path(filterIndex == 1   ? QStringLiteral("in.bmp")
+                                                                 : filterIndex == 2 ? QStringLiteral("in.jpg")
+                                                                                    : QStringLiteral("in.png"))
                                                           : QStringLiteral("<first open had a name>"));
     }
 
@@ -490,7 +495,7 @@ private slots:
         trigger("N2");
         QVERIFY(m_dialogs->errors().isEmpty());
         const auto &asked = m_dialogs->asked.back();
-        QCOMPARE(asked.text, QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg"));
+        QCOMPARE(asked.text, QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png"));
         QCOMPARE(asked.suffix, QStringLiteral("bmp"));
         QVERIFY(tesserin::readPicture(saved, PictureFormat::Bmp) == p);
 
@@ -501,6 +506,13 @@ private slots:
         trigger("N2");
         QCOMPARE(m_dialogs->asked.back().filterIndex, 2);
         QCOMPARE(m_dialogs->asked.back().initialPath, path(QStringLiteral("road.jpg")));
+
+        // Entry 3 writes a PNG, whatever the name says, with the same pixels.
+        m_dialogs->files.push_back({path(QStringLiteral("road-png.bmp")), 3});
+        trigger("N2");
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(readAll(path(QStringLiteral("road-png.bmp"))).left(4), QByteArray("\x89PNG"));
+        QVERIFY(tesserin::readPicture(path(QStringLiteral("road-png.bmp")), PictureFormat::Png) == p);
     }
 
     void exitClosesEveryWindow()
