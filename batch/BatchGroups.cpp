@@ -1,12 +1,13 @@
 #include "batch/BatchGroup.h"
 
 #include "base/Error.h"
+#include "base/FileError.h"
 #include "base/Messages.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace tesserin::batch {
@@ -72,13 +73,39 @@ QString BatchContext::expandOutputName(const QString &nameTemplate, const QStrin
     return name;
 }
 
+namespace {
+
+// The standard output as a device. A failed write keeps the system's
+// error number, so the user reads the program's own words for it (a full
+// disk, a closed pipe) rather than the device layer's English.
+class StandardOutput : public QIODevice {
+public:
+    StandardOutput() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(STDOUT_FILENO, data + done, std::size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                setErrorString(fileErrorMessage(n < 0 ? errno : ENOSPC, true));
+                return done > 0 ? done : -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+};
+
+} // namespace
+
 void writeToStandardOutput(const std::function<void(QIODevice &)> &write)
 {
-    QFile out;
-    // Unbuffered: the writers hand over big blocks already, and nothing is
-    // then left in a buffer when the device is closed.
-    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        throw Error(msg::writeFailed(out.errorString()));
+    StandardOutput out;
     write(out);
 }
 
