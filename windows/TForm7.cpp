@@ -359,7 +359,7 @@ void TForm7::showFinishedSize()
             mm.transpose();
         const TileJob job(m_ws.Image1(), s.grid, QPageSize::A4, TileAlign::Center, 0, s.finish);
         const PosterSize poster = job.poster(mm * 10, 254);
-        m_ui->Label14->setText(QStringLiteral("仕上がり %1×%2cm")
+        m_ui->Label14->setText(QStringLiteral("%1×%2cm")
                                    .arg(poster.widthMm / 10, 0, 'f', 1)
                                    .arg(poster.heightMm / 10, 0, 'f', 1));
         m_ui->Label15->setText(QStringLiteral("用紙 %1枚").arg(poster.sheets));

@@ -107,7 +107,7 @@ private slots:
 
         // Plain sheets on A4 landscape: 20 x 20 tiles fill the 210 mm height.
         QCOMPARE(child<QLabel>(form, "Label15")->text(), QStringLiteral("用紙 6枚"));
-        QCOMPARE(child<QLabel>(form, "Label14")->text(), QStringLiteral("仕上がり 63.0×42.0cm"));
+        QCOMPARE(child<QLabel>(form, "Label14")->text(), QStringLiteral("63.0×42.0cm"));
 
         child<QPushButton>(form, "Button1")->click();
         const QRect plain = opaqueBox(form.previewImage());
@@ -139,7 +139,7 @@ private slots:
         // 10 mm for the marks: 4 x 4 sheets.
         child<QComboBox>(form, "ComboBox4")->setCurrentIndex(1);
         child<QSpinBox>(form, "SpinEdit6")->setValue(100);
-        QCOMPARE(child<QLabel>(form, "Label14")->text(), QStringLiteral("仕上がり 100.0×66.7cm"));
+        QCOMPARE(child<QLabel>(form, "Label14")->text(), QStringLiteral("100.0×66.7cm"));
         QCOMPARE(child<QLabel>(form, "Label15")->text(), QStringLiteral("用紙 16枚"));
         QCOMPARE(child<QSpinBox>(form, "SpinEdit3")->maximum(), 4);
 
