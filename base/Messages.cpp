@@ -81,6 +81,33 @@ QString cannotEndPrinting() { return QStringLiteral("印刷を終了できませ
 QString cannotWritePdf() { return QStringLiteral("PDFを書き出せません"); }
 QString confirmTitle() { return QStringLiteral("確認"); }
 QString sheetCountQuestion(qint64 sheets) { return QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(sheets); }
+QString chartGridNoRoomTop(int minimumMm)
+{
+    return QStringLiteral("罫線の番号が上の余白に入りません。上下余白を%1mm以上にしてください").arg(minimumMm);
+}
+QString chartGridNoRoomLeft(int minimumMm)
+{
+    return QStringLiteral("罫線の番号が左の余白に入りません。左右余白を%1mm以上にしてください").arg(minimumMm);
+}
+QString chartGridCellsTooSmall()
+{
+    return QStringLiteral("マス目が1mmより小さいため罫線と番号を印刷できません。分割数を増やしてください");
+}
+QString cellSizeRange() { return QStringLiteral("マス目の大きさは2から20mmで指定してください"); }
+QString cellSizeTooLarge() { return QStringLiteral("マス目が余白の内側に入りません。余白を減らしてください"); }
+QString overlapRange() { return QStringLiteral("のりしろは0から30mmで指定してください"); }
+QString posterSizeRange() { return QStringLiteral("仕上がりサイズは1から10000cmで指定してください"); }
+QString posterTooLarge()
+{
+    return QStringLiteral("この仕上がりサイズには画像の画素が足りません。仕上がりサイズを小さくしてください");
+}
+QString assemblyMapCaption(double widthCm, double heightCm, int sheets)
+{
+    return QStringLiteral("貼り合わせ図　仕上がり %1 × %2 cm　用紙 %3 枚")
+        .arg(widthCm, 0, 'f', 1)
+        .arg(heightCm, 0, 'f', 1)
+        .arg(sheets);
+}
 
 QString progressGray() { return QStringLiteral("モノクロに変換しています…"); }
 QString progressReduce() { return QStringLiteral("減色しています…"); }

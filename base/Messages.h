@@ -58,6 +58,16 @@ QString cannotEndPrinting();
 QString cannotWritePdf();
 QString confirmTitle();
 QString sheetCountQuestion(qint64 sheets);
+// Grid lines, cell size, overlap, marks, poster size and the assembly map.
+QString chartGridNoRoomTop(int minimumMm);
+QString chartGridNoRoomLeft(int minimumMm);
+QString chartGridCellsTooSmall();
+QString cellSizeRange();
+QString cellSizeTooLarge();
+QString overlapRange();
+QString posterSizeRange();
+QString posterTooLarge();
+QString assemblyMapCaption(double widthCm, double heightCm, int sheets);
 
 // Progress
 QString progressGray();

@@ -13,6 +13,8 @@ namespace {
 const QString kChart = QStringLiteral("chart");
 const QString kMargins = QStringLiteral("margins");
 const QString kMarks = QStringLiteral("marks");
+const QString kGrid = QStringLiteral("grid");
+const QString kCellSize = QStringLiteral("cell-size");
 
 // The color text chart: every A4 page of it in one PDF, in the order of the
 // continuous print, drawn as the viewer prints it.
@@ -29,11 +31,26 @@ public:
                                          "(default 15,15)."),
                           QStringLiteral("LR,TB")});
         parser.addOption({kMarks, QStringLiteral("Print black as ■ and white as blank on the chart.")});
+        parser.addOption({kGrid, QStringLiteral("Chart with cell lines, heavier every 10 cells, column and row "
+                                                "numbers and a page map.")});
+        parser.addOption({kCellSize,
+                          QStringLiteral("Chart cells of MM millimetres, 2 to 20, on the fewest pages (instead of "
+                                         "--divisions)."),
+                          QStringLiteral("MM")});
     }
     void read(const QCommandLineParser &parser) override
     {
         m_path = readOutputName(parser, kChart);
         m_options.blackWhiteMarks = parser.isSet(kMarks);
+        m_options.gridLines = parser.isSet(kGrid);
+        if (parser.isSet(kCellSize)) {
+            bool ok = false;
+            const int size = parser.value(kCellSize).toInt(&ok);
+            if (!ok || size < kMinCellSizeMm || size > kMaxCellSizeMm)
+                throw UsageError(QStringLiteral("--cell-size: '%1' is not a whole number of mm from 2 to 20")
+                                     .arg(parser.value(kCellSize)));
+            m_options.cellSizeMm = size;
+        }
         if (!parser.isSet(kMargins))
             return;
         const QString text = parser.value(kMargins);

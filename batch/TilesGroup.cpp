@@ -13,6 +13,24 @@ const QString kPaper = QStringLiteral("paper");
 const QString kAlign = QStringLiteral("align");
 const QString kNumbers = QStringLiteral("numbers");
 const QString kNoNumbers = QStringLiteral("no-numbers");
+const QString kOverlap = QStringLiteral("overlap");
+const QString kCutMarks = QStringLiteral("cut-marks");
+const QString kPosterWidth = QStringLiteral("poster-width");
+const QString kPosterHeight = QStringLiteral("poster-height");
+const QString kMap = QStringLiteral("map");
+
+// A whole number from low to high, or a usage error naming the option.
+int readRange(const QCommandLineParser &parser, const QString &option, int low, int high, const QString &unit)
+{
+    bool ok = false;
+    const int v = parser.value(option).toInt(&ok);
+    if (!ok || v < low || v > high)
+        throw UsageError(QStringLiteral("--%1: '%2' is not a whole number of %3 from %4 to %5")
+                             .arg(option, parser.value(option), unit)
+                             .arg(low)
+                             .arg(high));
+    return v;
+}
 
 // The picture print: every tile of the working picture on a sheet of its
 // own, all sheets in one PDF in the order of the continuous print.
@@ -29,6 +47,20 @@ public:
         parser.addOption({kNumbers, QStringLiteral("Size of the tile number, 1 to 20 (default 5)."),
                           QStringLiteral("SIZE")});
         parser.addOption({kNoNumbers, QStringLiteral("Print no tile numbers.")});
+        parser.addOption({kOverlap,
+                          QStringLiteral("Neighbouring tile sheets repeat a strip of MM millimetres, 0 to 30 "
+                                         "(default 0)."),
+                          QStringLiteral("MM")});
+        parser.addOption({kCutMarks, QStringLiteral("Cut marks at the corners of each tile and alignment marks "
+                                                    "with the neighbour's number on its inner edges.")});
+        parser.addOption({kPosterWidth,
+                          QStringLiteral("Tiles for a poster CM centimetres wide, on the fewest sheets (instead of "
+                                         "--divisions)."),
+                          QStringLiteral("CM")});
+        parser.addOption({kPosterHeight, QStringLiteral("Tiles for a poster CM centimetres high."),
+                          QStringLiteral("CM")});
+        parser.addOption({kMap, QStringLiteral("Begin the tiles with an assembly map: the picture, the sheets "
+                                               "over it, the finished size.")});
     }
     void read(const QCommandLineParser &parser) override
     {
@@ -51,6 +83,16 @@ public:
         }
         if (parser.isSet(kNoNumbers))
             m_options.numberSize = 0;
+        if (parser.isSet(kOverlap))
+            m_options.finish.overlapMm = readRange(parser, kOverlap, 0, kMaxOverlapMm, QStringLiteral("mm"));
+        m_options.finish.marks = parser.isSet(kCutMarks);
+        m_options.finish.map = parser.isSet(kMap);
+        if (parser.isSet(kPosterWidth) && parser.isSet(kPosterHeight))
+            throw UsageError(QStringLiteral("--poster-width and --poster-height exclude each other"));
+        if (parser.isSet(kPosterWidth))
+            m_options.posterWidthCm = readRange(parser, kPosterWidth, 1, kMaxPosterCm, QStringLiteral("cm"));
+        if (parser.isSet(kPosterHeight))
+            m_options.posterHeightCm = readRange(parser, kPosterHeight, 1, kMaxPosterCm, QStringLiteral("cm"));
     }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     bool drawsText() const override { return !m_path.isEmpty(); }

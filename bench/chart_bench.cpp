@@ -128,6 +128,31 @@ void BM_ChartPdf200x300(benchmark::State &state)
 }
 BENCHMARK(BM_ChartPdf200x300)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same pages with grid lines, numbers and the page map: the lines are
+// one stroke per cell edge across the page, so they should cost well under
+// half of the plain pages' time (compare with BM_ChartPdf200x300).
+void BM_ChartPdf200x300Grid(benchmark::State &state)
+{
+    const Picture picture = eightColors(200, 300);
+    const ColorTextGrid grid(picture, 200, 300, 0);
+    ChartPdfOptions o;
+    o.columnDivisions = 4;
+    o.rowDivisions = 6;
+    o.gridLines = true;
+    qint64 bytes = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        pages = writeChartPdf(out, grid, 200, 300, o);
+        bytes = out.size();
+    }
+    state.counters["pages_per_s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages"] = pages;
+    state.counters["pdf_KB"] = bytes / 1024.0;
+}
+BENCHMARK(BM_ChartPdf200x300Grid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One page of a 100 x 100 chart: the PDF's size (fonts embedded once, text
 // as text).
 void BM_ChartPdfOnePage100(benchmark::State &state)

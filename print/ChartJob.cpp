@@ -10,7 +10,7 @@ namespace tesserin {
 ChartJob::ChartJob(ColorTextGrid grid, int width, int height, const ChartOptions &options)
     : PrintJob(1, 1), m_grid(std::move(grid)), m_width(width), m_height(height), m_options(options)
 {
-    const ChartSplit split = chartSplit(width, height, options.columnDivisions, options.rowDivisions);
+    const ChartSplit split = chartSplit(width, height, options);
     setPageGrid(split.pageColumnCount, split.pageRowCount);
 }
 
@@ -31,8 +31,11 @@ bool ChartJob::nothingToPrint() const
 
 void ChartJob::checkPrintable() const
 {
-    if (!chartPageFits(chartPageGeometry(m_width, m_height, settings({1, 1}), pageGrid())))
+    const ChartPageGeometry first = chartPageGeometry(m_width, m_height, settings({1, 1}), pageGrid());
+    if (!chartPageFits(first))
         throw Error(msg::chartPageTooDense());
+    if (const QString refusal = chartGridRefusal(first, m_height, m_options); !refusal.isEmpty())
+        throw Error(refusal);
 }
 
 QString ChartJob::documentName(PageNumber page) const

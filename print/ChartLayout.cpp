@@ -1,5 +1,7 @@
 #include "print/ChartLayout.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "colortext/EightColorPalette.h"
 
 #include <algorithm>
@@ -49,9 +51,66 @@ ChartSplit chartSplit(int width, int height, int columnDivisions, int rowDivisio
     return s;
 }
 
+ChartSplit chartSplit(int width, int height, const ChartOptions &options)
+{
+    if (options.cellSizeMm == 0)
+        return chartSplit(width, height, options.columnDivisions, options.rowDivisions);
+    if (options.cellSizeMm < kMinCellSizeMm || options.cellSizeMm > kMaxCellSizeMm)
+        throw Error(msg::cellSizeRange());
+    // As many whole cells of the chosen side as fit between the margins: the
+    // fewest pages, every page but the last in each direction full.
+    const int pitch = 10 * options.cellSizeMm;
+    const int across = (ChartPageGeometry::sheetWidth - 20 * options.leftRightMargin) / pitch;
+    const int down = (ChartPageGeometry::sheetHeight - 20 * options.topBottomMargin) / pitch;
+    if (across < 1 || down < 1)
+        throw Error(msg::cellSizeTooLarge());
+    ChartSplit s;
+    if (width <= 0 || height <= 0)
+        return s;
+    s.columnsPerPage = std::min(across, width);
+    s.rowsPerPage = std::min(down, height);
+    s.pageColumnCount = pagesFor(width, s.columnsPerPage);
+    s.pageRowCount = pagesFor(height, s.rowsPerPage);
+    return s;
+}
+
+// A page of a chart split by its cell size: the cells have exactly that side.
+static ChartPageGeometry cellSizeGeometry(int width, int height, const ChartSettings &settings,
+                                          const ChartPageGrid &pageGrid)
+{
+    ChartPageGeometry g;
+    const int w = std::max(width, 1);
+    const int h = std::max(height, 1);
+    const ChartSplit split = chartSplit(w, h, settings);
+    g.columnsPerPage = split.columnsPerPage;
+    g.rowsPerPage = split.rowsPerPage;
+    g.printableWidth = 21000 - 200 * settings.leftRightMargin;
+    g.printableHeight = 29700 - 200 * settings.topBottomMargin;
+    g.cellPitch = 10 * settings.cellSizeMm;
+    g.candidateWidth = g.candidateHeight = 10 * g.cellPitch;
+    g.firstColumn = (settings.pageColumn - 1) * g.columnsPerPage + 1;
+    g.firstRow = (settings.pageRow - 1) * g.rowsPerPage + 1;
+    g.left = 10 * settings.leftRightMargin;
+    g.top = -10 * settings.topBottomMargin;
+    g.legendX = 10 * settings.leftRightMargin;
+    g.legendY = -4 * settings.topBottomMargin;
+    const int columnMax = pageGrid.columns > 0 ? pageGrid.columns : split.pageColumnCount;
+    const int rowMax = pageGrid.rows > 0 ? pageGrid.rows : split.pageRowCount;
+    g.pageColumn = settings.pageColumn;
+    g.pageRow = settings.pageRow;
+    g.pageColumnCount = columnMax;
+    g.pageRowCount = rowMax;
+    g.shownColumns = settings.pageColumn == columnMax && w % g.columnsPerPage != 0 ? w % g.columnsPerPage
+                                                                                     : g.columnsPerPage;
+    g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;
+    return g;
+}
+
 ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings,
                                     const ChartPageGrid &pageGrid)
 {
+    if (settings.cellSizeMm != 0)
+        return cellSizeGeometry(width, height, settings, pageGrid);
     ChartPageGeometry g;
     const int w = std::max(width, 1);
     const int h = std::max(height, 1);
@@ -89,6 +148,10 @@ ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &
 
     const int columnMax = pageGrid.columns > 0 ? pageGrid.columns : split.pageColumnCount;
     const int rowMax = pageGrid.rows > 0 ? pageGrid.rows : split.pageRowCount;
+    g.pageColumn = settings.pageColumn;
+    g.pageRow = settings.pageRow;
+    g.pageColumnCount = columnMax;
+    g.pageRowCount = rowMax;
     g.shownColumns = settings.pageColumn == columnMax && w % g.columnsPerPage != 0 ? w % g.columnsPerPage
                                                                                      : g.columnsPerPage;
     g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;

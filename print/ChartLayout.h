@@ -28,7 +28,21 @@ struct ChartOptions {
     int leftRightMargin = 15; // millimetres, each side
     int topBottomMargin = 15;
     bool blackWhiteMarks = false;
+    // Options for laying a chart out on the floor; off, the pages are the
+    // plain chart.
+    bool gridLines = false; // cell lines, heavier every 10 cells, numbers, page map
+    int cellSizeMm = 0;     // 0: the divisions split the pages; else the cell side
 };
+
+// The cell side in millimetres a chart may be given instead of divisions.
+constexpr int kMinCellSizeMm = 2;
+constexpr int kMaxCellSizeMm = 20;
+
+// The split for these options: by the divisions, or, with a cell size, the
+// fewest pages that hold cells of that size between the margins of A4.
+// Throws tesserin::Error when the cell size is outside 2..20 mm or one cell
+// does not fit between the margins.
+ChartSplit chartSplit(int width, int height, const ChartOptions &options);
 
 // The settings of one chart page: the chart's and the page's place.
 struct ChartSettings : ChartOptions {
@@ -69,6 +83,10 @@ struct ChartPageGeometry {
     int legendY = 0;
     int shownColumns = 0; // grid columns of this page ("列数=")
     int shownRows = 0;    // grid rows of this page ("行数=")
+    int pageColumn = 1;   // this page and the grid of pages it belongs to
+    int pageRow = 1;
+    int pageColumnCount = 1;
+    int pageRowCount = 1;
 
     // Top-right corner of page cell (i, j), i and j from 1: where the cell's
     // character starts.

@@ -30,10 +30,18 @@ public:
 
     int pageColumns() const { return m_pageColumns; }
     int pageRows() const { return m_pageRows; }
-    int pageCount() const { return m_pageColumns * m_pageRows; }
+    int pageCount() const { return m_leadingPages + m_pageColumns * m_pageRows; }
     // Page k (from 0) in the order of the continuous print: along the first
-    // page row from left to right, then along the next row.
-    PageNumber page(int k) const { return {k % m_pageColumns + 1, k / m_pageColumns + 1}; }
+    // page row from left to right, then along the next row. A job may begin
+    // with a page outside the grid (the tiles' assembly map): that is page
+    // 0-0.
+    PageNumber page(int k) const
+    {
+        if (k < m_leadingPages)
+            return {0, 0};
+        k -= m_leadingPages;
+        return {k % m_pageColumns + 1, k / m_pageColumns + 1};
+    }
 
     // True when the job has nothing to print; it then prints nothing and
     // says nothing.
@@ -56,8 +64,10 @@ public:
 protected:
     PrintJob(int pageColumns, int pageRows);
     void setPageGrid(int pageColumns, int pageRows);
+    void setLeadingPage(bool leading) { m_leadingPages = leading ? 1 : 0; }
 
 private:
+    int m_leadingPages = 0;
     int m_pageColumns = 1;
     int m_pageRows = 1;
 };

@@ -35,4 +35,17 @@ Picture makeTilePicture(const Picture &picture, const TileGrid &grid, const Tile
 void drawTileSheet(QPainter &painter, const Picture &picture, const TileGrid &grid, const TileSheet &sheet,
                    const QRect &target);
 
+// A sheet with the wall options (TileFinish): the tile and its overlap
+// strips into place.frame, the number at the kept part's corner, and, with
+// marks, the cut marks at the kept part's corners and on each edge with a
+// neighbour a mark with that neighbour's number. dpi: device pixels an inch.
+void drawFinishedTileSheet(QPainter &painter, const Picture &picture, const TileGrid &grid, const TileSheet &sheet,
+                           const TileSheetPlace &place, bool marks, int dpi);
+
+// The assembly map onto the printable area (device pixels, dpi an inch): the
+// whole picture scaled to fit, the grid of sheets over it with their
+// numbers, and below it the finished size and the sheet count.
+void drawAssemblyMap(QPainter &painter, const Picture &picture, const TileGrid &grid, const PosterSize &poster,
+                     QSize printable, int dpi);
+
 } // namespace tesserin

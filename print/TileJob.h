@@ -15,6 +15,16 @@ public:
     // numberPixels: the tile number's height in tile-picture pixels, 0 for
     // sheets without numbers.
     TileJob(Picture picture, const TileGrid &grid, QPageSize::PageSizeId paper, TileAlign align, int numberPixels);
+    // With the wall options: overlap, marks, a poster's size, the assembly
+    // map as page 0-0 before the sheets.
+    TileJob(Picture picture, const TileGrid &grid, QPageSize::PageSizeId paper, TileAlign align, int numberPixels,
+            const TileFinish &finish);
+
+    const TileFinish &finish() const { return m_finish; }
+    // Where every sheet's picture goes on this printable area.
+    TileSheetPlace place(QSize printable, int dpi) const;
+    // The finished poster on this printable area.
+    PosterSize poster(QSize printable, int dpi) const;
 
     const TileGrid &grid() const { return m_grid; }
     TileSheet sheet(PageNumber page) const { return {page.column, page.row, m_numberPixels}; }
@@ -34,6 +44,7 @@ private:
     QPageSize::PageSizeId m_paper;
     TileAlign m_align;
     int m_numberPixels;
+    TileFinish m_finish;
 };
 
 } // namespace tesserin

@@ -136,4 +136,147 @@ TilePreview previewLayout(QSize tile, std::optional<QSize> paperPortraitMm, QSiz
     return p;
 }
 
+namespace {
+
+double toDevice(double mm, int dpi)
+{
+    return mm * dpi / 25.4;
+}
+
+// The area the picture may take: the printable area, less the marks' room.
+QRect sheetArea(QSize printable, const TileFinish &finish, int dpi)
+{
+    const QRect area(QPoint(0, 0), printable);
+    if (!finish.marks)
+        return area;
+    const int m = qRound(toDevice(kMarkMarginMm, dpi));
+    return area.adjusted(m, m, -m, -m);
+}
+
+} // namespace
+
+TileSheetPlace placeTileSheet(const TileGrid &grid, const TileFinish &finish, QSize printable, int dpi,
+                              TileAlign align)
+{
+    if (finish.overlapMm < 0 || finish.overlapMm > kMaxOverlapMm)
+        throw Error(msg::overlapRange());
+    TileSheetPlace place;
+    const int tw = grid.tileWidth;
+    const int th = grid.tileHeight;
+    if (!finish.changesSheets()) {
+        place.frame = sheetRect(grid.tileSize(), printable, align);
+        place.kept = place.frame;
+        return place;
+    }
+    const QRect area = sheetArea(printable, finish, dpi);
+    const double overlapDevice = toDevice(finish.overlapMm, dpi);
+
+    if (finish.mmPerPixel > 0) {
+        // A poster of a chosen size: every pixel exactly that big.
+        const double scale = toDevice(finish.mmPerPixel, dpi);
+        const int k = finish.overlapMm > 0 ? int(std::ceil(finish.overlapMm / finish.mmPerPixel - 1e-9)) : 0;
+        QSize size(qRound((tw + k) * scale), qRound((th + k) * scale));
+        // A tile that fills the area exactly may round a pixel beyond it.
+        if (size.width() <= area.width() + 1 && size.height() <= area.height() + 1) {
+            size = size.boundedTo(area.size());
+            const QPoint corner = align == TileAlign::Center
+                                      ? area.topLeft() + QPoint((area.width() - size.width()) / 2,
+                                                                (area.height() - size.height()) / 2)
+                                      : area.topLeft();
+            place.overlap = k;
+            place.frame = align == TileAlign::None ? QRect() : QRect(corner, size);
+            place.kept = QRectF(place.frame.topLeft(), QSizeF(tw * scale, th * scale));
+            return place;
+        }
+        // A printer with a wider border than planned for: the tile is made
+        // to fit instead, smaller than asked.
+    }
+
+    // The fewest overlap pixels that make the strip at least as wide as asked
+    // on paper: the strip takes room from the tile, so the scale drops as it
+    // grows.
+    const TileAlign fitAlign = align == TileAlign::None ? TileAlign::TopLeft : align;
+    const auto frameFor = [&](int k) { return fitTile(QSize(tw + k, th + k), area, fitAlign); };
+    const auto stripReaches = [&](int k) {
+        const QRect f = frameFor(k);
+        const double scale = std::min(double(f.width()) / (tw + k), double(f.height()) / (th + k));
+        return f.isEmpty() || k * scale >= overlapDevice - 1e-9;
+    };
+    int k = 0;
+    if (overlapDevice > 0) {
+        // k times the scale grows with k towards the area's side; a strip
+        // wider than the sheet allows stops at the bound.
+        int low = 1, high = 1;
+        while (!stripReaches(high) && high < (1 << 24))
+            high *= 2;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (stripReaches(mid))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        k = low;
+    }
+    const QRect frame = frameFor(k);
+    place.overlap = k;
+    if (align == TileAlign::None)
+        return place;
+    place.frame = frame;
+    place.kept = QRectF(frame.left(), frame.top(), double(frame.width()) * tw / (tw + k),
+                        double(frame.height()) * th / (th + k));
+    return place;
+}
+
+PosterSize posterSize(const TileGrid &grid, const TileSheetPlace &place, int dpi)
+{
+    PosterSize p;
+    p.sheets = grid.sheetCount();
+    if (grid.tileWidth > 0 && grid.tileHeight > 0) {
+        p.widthMm = 25.4 * place.kept.width() / grid.tileWidth / dpi * grid.width;
+        p.heightMm = 25.4 * place.kept.height() / grid.tileHeight / dpi * grid.height;
+    }
+    return p;
+}
+
+namespace {
+
+// The count that divides size into the widest tiles of at most limit
+// pixels: the fewest tiles along this side.
+int countForTileLimit(int size, double limit)
+{
+    const int l = int(std::floor(limit + 1e-9));
+    return size / (l + 1) + 1;
+}
+
+} // namespace
+
+PosterPlan posterPlan(int width, int height, QSize paperPortraitMm, bool byWidth, int sizeCm, int overlapMm,
+                      bool marks)
+{
+    if (width < 1 || height < 1)
+        throw Error(msg::noPictureToPrint());
+    if (sizeCm < 1 || sizeCm > kMaxPosterCm)
+        throw Error(msg::posterSizeRange());
+    if (overlapMm < 0 || overlapMm > kMaxOverlapMm)
+        throw Error(msg::overlapRange());
+    // The sheets turn with the whole picture.
+    const QSize paper = height < width ? paperPortraitMm.transposed() : paperPortraitMm;
+    const double border = std::max(kPosterBorderMm, marks ? kMarkMarginMm : 0.0);
+    const double areaW = paper.width() - 2 * border;
+    const double areaH = paper.height() - 2 * border;
+
+    PosterPlan plan;
+    plan.mmPerPixel = 10.0 * sizeCm / (byWidth ? width : height);
+    const int k = overlapMm > 0 ? int(std::ceil(overlapMm / plan.mmPerPixel - 1e-9)) : 0;
+    // Tile sides (in pixels) whose sheet, overlap included, fits the area.
+    const double limitW = areaW / plan.mmPerPixel - k;
+    const double limitH = areaH / plan.mmPerPixel - k;
+    if (limitW < 1 || limitH < 1)
+        throw Error(msg::posterTooLarge());
+    plan.columns = std::min(countForTileLimit(width, limitW), width);
+    plan.rows = std::min(countForTileLimit(height, limitH), height);
+    return plan;
+}
+
 } // namespace tesserin

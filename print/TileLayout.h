@@ -101,4 +101,58 @@ struct TilePreview {
 TilePreview previewLayout(QSize tile, std::optional<QSize> paperPortraitMm, QSize previousOutline,
                           const PrinterMetrics &printer, TileAlign align);
 
+// ---- Sheets that are put together on a wall ----
+
+constexpr int kMaxOverlapMm = 30;
+// Room kept around the picture for the cut marks and the neighbours' numbers.
+constexpr double kMarkMarginMm = 10;
+
+// Options of the tile sheets beyond the plain tiles; all off by default, and
+// then the sheets are the plain ones.
+struct TileFinish {
+    int overlapMm = 0;     // 0..30: each sheet repeats this much of its right and lower neighbours
+    bool marks = false;    // cut marks at the kept part's corners, alignment marks on inner edges
+    double mmPerPixel = 0; // a poster of a chosen size: each picture pixel this big; 0 fills the sheet
+    bool map = false;      // the assembly map as the first page
+
+    bool changesSheets() const { return overlapMm != 0 || marks || mmPerPixel > 0; }
+};
+
+// Where a sheet's picture goes, in device pixels from the printable area's
+// corner. All sheets of a job are placed alike, at the same scale.
+struct TileSheetPlace {
+    int overlap = 0; // picture pixels repeated from the right and lower neighbours
+    QRect frame;     // the tile and its overlap strips
+    QRectF kept;     // the tile's own part: what stays after cutting
+};
+// Throws tesserin::Error when the overlap is outside 0..30 mm.
+TileSheetPlace placeTileSheet(const TileGrid &grid, const TileFinish &finish, QSize printable, int dpi,
+                              TileAlign align);
+
+// The whole poster: the finished size of the picture and the sheets.
+struct PosterSize {
+    double widthMm = 0;
+    double heightMm = 0;
+    int sheets = 0;
+};
+PosterSize posterSize(const TileGrid &grid, const TileSheetPlace &place, int dpi);
+
+// A poster of a chosen finished width (byWidth) or height: the fewest sheets
+// whose tiles, at exactly that size, fit the paper (oriented as the sheets
+// print: by the whole picture) inside a border printers leave unprinted and
+// the marks' room.
+struct PosterPlan {
+    int columns = 1;
+    int rows = 1;
+    double mmPerPixel = 0;
+};
+// Throws tesserin::Error when the size is outside 1..10000 cm or the
+// picture's pixels would each be larger than a sheet.
+PosterPlan posterPlan(int width, int height, QSize paperPortraitMm, bool byWidth, int sizeCm, int overlapMm,
+                      bool marks);
+constexpr int kMaxPosterCm = 10000;
+// The border a printer leaves unprinted, taken as the same for every printer
+// when a poster is planned, so that its size holds on paper.
+constexpr double kPosterBorderMm = 5;
+
 } // namespace tesserin

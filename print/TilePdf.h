@@ -20,7 +20,22 @@ struct TilePdfOptions {
     // window; a command-line run has no screen, so it takes the usual 96.
     qreal screenDpi = 96;
     int resolution = 1200; // PDF units per inch for the layout arithmetic
+    // For a wall: overlap, marks and the assembly map (mmPerPixel is set by
+    // a poster size, not here).
+    TileFinish finish;
+    // A poster of this finished width or height in cm instead of the
+    // columns and rows; 0 = none. At most one of them.
+    int posterWidthCm = 0;
+    int posterHeightCm = 0;
 };
+
+// The tile grid and options a PDF of these options prints: the counts, or
+// the poster plan's when a poster size is given.
+struct TilePdfPlan {
+    TileGrid grid;
+    TileFinish finish;
+};
+TilePdfPlan tilePdfPlan(const Picture &picture, const TilePdfOptions &options);
 
 // Writes every sheet of the picture's tiles into one PDF, one page per sheet
 // in the order of the continuous print (along the first row from left to

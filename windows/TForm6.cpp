@@ -103,6 +103,12 @@ TForm6::TForm6(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
     connect(m_ui->Button3, &QPushButton::clicked, this, &TForm6::Button3Click);
     connect(m_ui->Button4, &QPushButton::clicked, this, &TForm6::Button4Click);
+    connect(m_ui->SpinEdit7, &QSpinBox::valueChanged, this, &TForm6::CellSizeChange);
+    // With a cell size, the margins decide how many cells a page holds.
+    for (QSpinBox *margin : {m_ui->SpinEdit5, m_ui->SpinEdit6})
+        connect(margin, &QSpinBox::valueChanged, this, [this] {
+            tesserin::runCommand(this, m_dialogs, [this] { pageMaximaByCellSize(); });
+        });
     // Choosing another page draws nothing until the preview is asked for,
     // so SpinEdit3 and SpinEdit4 have no handlers.
 }
@@ -197,6 +203,8 @@ void TForm6::showCounts(const std::array<int, 8> &counts, int rows, int columns)
 void TForm6::SpinEdit1OnChange()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
+        if (pageMaximaByCellSize())
+            return;
         const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), 1, m_ui->SpinEdit1->value());
         m_ui->SpinEdit4->setMaximum(split.pageRowCount);
     });
@@ -205,6 +213,8 @@ void TForm6::SpinEdit1OnChange()
 void TForm6::SpinEdit2OnChange()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
+        if (pageMaximaByCellSize())
+            return;
         const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), m_ui->SpinEdit2->value(), 1);
         m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
     });
@@ -247,10 +257,51 @@ tesserin::ChartJob TForm6::chartJob() const
     o.leftRightMargin = m_ui->SpinEdit5->value();
     o.topBottomMargin = m_ui->SpinEdit6->value();
     o.blackWhiteMarks = m_ui->CheckBox1->isChecked();
+    applyWallOptions(o);
     tesserin::ChartJob job(m_model->grid(), m_ws.ImageWidth(), m_ws.ImageHeight(), o);
     job.usePageGrid(m_ui->SpinEdit3->maximum(), m_ui->SpinEdit4->maximum());
     job.useColorTotal(m_ws.ColorTotal);
     return job;
+}
+
+// ---- Grid lines and cell size ----
+
+void TForm6::applyWallOptions(tesserin::ChartOptions &options) const
+{
+    options.gridLines = m_ui->CheckBox2->isChecked();
+    options.cellSizeMm = m_ui->SpinEdit7->value();
+}
+
+void TForm6::CellSizeChange(int value)
+{
+    // 1 mm is below the smallest cell: stepping goes from "分割" (0) to 2
+    // and back.
+    if (value == 1) {
+        m_ui->SpinEdit7->setValue(m_cellSize == 0 ? tesserin::kMinCellSizeMm : 0);
+        return;
+    }
+    m_cellSize = value;
+    tesserin::runCommand(this, m_dialogs, [this] {
+        if (!pageMaximaByCellSize()) {
+            // Back to the divisions: their page maxima.
+            SpinEdit1OnChange();
+            SpinEdit2OnChange();
+        }
+    });
+}
+
+bool TForm6::pageMaximaByCellSize()
+{
+    if (m_ui->SpinEdit7->value() == 0)
+        return false;
+    tesserin::ChartOptions o;
+    o.leftRightMargin = m_ui->SpinEdit5->value();
+    o.topBottomMargin = m_ui->SpinEdit6->value();
+    applyWallOptions(o);
+    const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), o);
+    m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
+    m_ui->SpinEdit4->setMaximum(split.pageRowCount);
+    return true;
 }
 
 tesserin::PageNumber TForm6::chosenPage() const

@@ -73,6 +73,12 @@ private:
     // not fit; otherwise the printer is set up for the job's paper.
     bool preparePrinter(QPrinter &printer, const tesserin::ChartJob &job);
     void fillGrid();
+    // Grid lines and cell size: the chart options beyond the divisions.
+    void CellSizeChange(int value);
+    void applyWallOptions(tesserin::ChartOptions &options) const;
+    // With a cell size the page maxima follow it; false when it is off.
+    bool pageMaximaByCellSize();
+    int m_cellSize = 0;
     // The eight counts and the rows and columns they were counted over.
     void showCounts(const std::array<int, 8> &counts, int rows, int columns);
 

@@ -85,6 +85,14 @@ TForm7::TForm7(Workspace &ws, Dialogs &dialogs, QWidget *parent)
     connect(m_ui->Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
     connect(m_ui->Button3, &QPushButton::clicked, this, &TForm7::Button3Click);
     connect(m_ui->Button4, &QPushButton::clicked, this, &TForm7::Button4Click);
+    m_ui->GroupBox2->setStyleSheet(QStringLiteral("QGroupBox#GroupBox2::title { color: #008000; }"));
+    // The finished size follows every setting it depends on.
+    const auto refresh = [this] { showFinishedSize(); };
+    for (QSpinBox *s : {m_ui->SpinEdit1, m_ui->SpinEdit2, m_ui->SpinEdit5, m_ui->SpinEdit6})
+        connect(s, &QSpinBox::valueChanged, this, refresh);
+    connect(m_ui->CheckBox1, &QCheckBox::toggled, this, refresh);
+    connect(m_ui->ComboBox1, &QComboBox::currentIndexChanged, this, refresh);
+    connect(m_ui->ComboBox4, &QComboBox::currentIndexChanged, this, refresh);
 }
 
 TForm7::~TForm7() = default;
@@ -192,6 +200,8 @@ void TForm7::Button3Click()
         PrinterOutput output(*m_printer);
         // The fields and the preview show which sheet is printing.
         printEveryPage(job, output, progress.callback(), [this](PageNumber page) {
+            if (page.column == 0) // the assembly map
+                return;
             m_ui->SpinEdit3->setValue(page.column);
             m_ui->SpinEdit4->setValue(page.row);
             preview();
@@ -223,6 +233,7 @@ TForm7::Settings TForm7::readSettings() const
         s.sheet.numberPixels = numberPixelSize(*size, s0 ? s0->logicalDotsPerInchY() : logicalDpiY());
     }
     s.align = alignOfEntry(m_ui->ComboBox2->currentIndex());
+    readWallOptions(s);
     return s;
 }
 
@@ -268,8 +279,12 @@ void TForm7::preview()
     QImage image(layout.outline, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawTileSheet(painter, m_ws.Image1(), s.grid, s.sheet, layout.picture);
+    if (wallOptionsOn(s))
+        previewWithWallOptions(s, layout, painter);
+    else
+        drawTileSheet(painter, m_ws.Image1(), s.grid, s.sheet, layout.picture);
     painter.end();
+    showFinishedSize();
     m_preview = image;
     m_ui->PaintBox1->update();
 }
@@ -281,7 +296,82 @@ TileJob TForm7::tileJob() const
     // Without a chosen paper the printer keeps the one it has.
     const QPageSize::PageSizeId id =
         paper ? paper->pageSize : (m_printer ? m_printer->pageLayout().pageSize().id() : QPageSize::A4);
+    if (wallOptionsOn(s))
+        return TileJob(m_ws.Image1(), s.grid, id, s.align, s.sheet.numberPixels, s.finish);
     return TileJob(m_ws.Image1(), s.grid, id, s.align, s.sheet.numberPixels);
+}
+
+// ---- Overlap, marks, assembly map and poster size ----
+
+void TForm7::readWallOptions(Settings &s) const
+{
+    s.finish.overlapMm = m_ui->SpinEdit5->value();
+    s.finish.marks = m_ui->CheckBox1->isChecked();
+    s.finish.map = m_ui->CheckBox2->isChecked();
+    const int by = m_ui->ComboBox4->currentIndex(); // 0 none, 1 width, 2 height
+    if (by != 1 && by != 2)
+        return;
+    const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
+    const QSize paperMm = paper ? paper->portraitMm : tilePapers()[tilePaperIndex(QStringLiteral("A4"))].portraitMm;
+    const PosterPlan plan = posterPlan(m_ws.Image1().width(), m_ws.Image1().height(), paperMm, by == 1,
+                                       m_ui->SpinEdit6->value(), s.finish.overlapMm, s.finish.marks);
+    s.grid = tileGrid(m_ws.Image1().width(), m_ws.Image1().height(), plan.columns, plan.rows);
+    s.finish.mmPerPixel = plan.mmPerPixel;
+}
+
+bool TForm7::wallOptionsOn(const Settings &s) const
+{
+    return s.finish.changesSheets() || s.finish.map;
+}
+
+void TForm7::previewWithWallOptions(const Settings &s, const TilePreview &layout, QPainter &painter)
+{
+    // The sheet as the job draws it on paper, at 10 pixels a millimetre
+    // inside the printer's border, shown at one pixel a millimetre.
+    const TileJob job(m_ws.Image1(), s.grid, QPageSize::A4, s.align, s.sheet.numberPixels, s.finish);
+    PrinterMetrics metrics;
+    metrics.dpiX = metrics.dpiY = 254;
+    metrics.printableWidth = 10 * (layout.outline.width() - 2 * layout.marginX);
+    metrics.printableHeight = 10 * (layout.outline.height() - 2 * layout.marginY);
+    metrics.physicalWidth = 10 * layout.outline.width();
+    metrics.physicalHeight = 10 * layout.outline.height();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(layout.marginX, layout.marginY);
+    painter.scale(0.1, 0.1);
+    job.drawPage(painter, {s.sheet.column, s.sheet.row}, metrics);
+    painter.restore();
+}
+
+void TForm7::showFinishedSize()
+{
+    m_ui->Label14->clear();
+    m_ui->Label15->clear();
+    if (!hasPicture())
+        return;
+    try {
+        Settings s = readSettings();
+        // The poster on the chosen paper as a PDF would have it: the whole
+        // sheet, turned with the picture.
+        const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
+        QSize mm = paper ? paper->portraitMm : QSize(210, 297);
+        if (TileJob::sheetOrientation(m_ws.ImageWidth(), m_ws.ImageHeight()) == QPageLayout::Landscape)
+            mm.transpose();
+        const TileJob job(m_ws.Image1(), s.grid, QPageSize::A4, TileAlign::Center, 0, s.finish);
+        const PosterSize poster = job.poster(mm * 10, 254);
+        m_ui->Label14->setText(QStringLiteral("%1×%2cm")
+                                   .arg(poster.widthMm / 10, 0, 'f', 1)
+                                   .arg(poster.heightMm / 10, 0, 'f', 1));
+        m_ui->Label15->setText(QStringLiteral("用紙 %1枚").arg(poster.sheets));
+        if (m_ui->ComboBox4->currentIndex() > 0) {
+            // The poster's own grid of sheets, to preview any of them.
+            m_ui->SpinEdit3->setMaximum(s.grid.columnMax);
+            m_ui->SpinEdit4->setMaximum(s.grid.rowMax);
+        }
+    } catch (const Error &e) {
+        m_ui->Label14->setText(e.message().left(14));
+        m_ui->Label14->setToolTip(e.message());
+    }
 }
 
 void TForm7::printSheet()

@@ -60,7 +60,15 @@ private:
         tesserin::TileGrid grid;
         tesserin::TileSheet sheet;
         tesserin::TileAlign align = tesserin::TileAlign::None;
+        tesserin::TileFinish finish;
     };
+    // The wall options: overlap, marks, map and the poster size. A poster
+    // size replaces the counts' grid by the plan's.
+    void readWallOptions(Settings &s) const;
+    bool wallOptionsOn(const Settings &s) const;
+    // The poster group's result line: finished size and sheet count.
+    void showFinishedSize();
+    void previewWithWallOptions(const Settings &s, const tesserin::TilePreview &layout, QPainter &painter);
     bool hasPicture() const;
     Settings readSettings() const;
     QPrinter &currentPrinter();
