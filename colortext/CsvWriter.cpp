@@ -40,6 +40,9 @@ bool generate(const ColorTextGrid &grid, const Progress &progress, Sink sink)
     std::size_t sinceReport = 0;
     if (!report(progress, 0, height))
         return false;
+    // Spreadsheet programs take a CSV file for UTF-8 only by its byte-order mark.
+    if (grid.encoding() == TextEncoding::Utf8)
+        sink("\xEF\xBB\xBF", 3);
     for (int y = 0; y < height; ++y) {
         if (static_cast<std::size_t>(out - start) >= kBlockBytes) {
             sink(start, static_cast<std::size_t>(out - start));
