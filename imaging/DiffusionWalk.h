@@ -192,18 +192,20 @@ void walkAnyBand(int rows, Picture &picture, int y, std::int16_t *errs, std::siz
     walkBand<Quantizer, Rows>(picture, y, errs, errStride, pushBelow, quantize);
 }
 
-template <typename Quantizer>
+// Band is how many rows are walked at once: a quantizer that waits on
+// memory gains from more independent chains than one that only computes.
+template <typename Quantizer, int Band = kBand>
 void diffuseWith(Picture &picture, const Quantizer &quantize, const Progress &progress)
 {
     const int w = picture.width();
     const int h = picture.height();
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(w);
     const std::size_t errStride = rowBytes + 6;
-    std::vector<std::int16_t> errs(errStride * kBand, 0);
+    std::vector<std::int16_t> errs(errStride * Band, 0);
     const kernels::PushBelow pushBelow = kernels::bestPushBelow();
     for (int y = 0; y < h;) {
-        const int rows = std::min(kBand, h - y);
-        walkAnyBand(rows, picture, y, errs.data(), errStride, pushBelow, quantize);
+        const int rows = std::min(Band, h - y);
+        walkAnyBand<Quantizer, Band>(rows, picture, y, errs.data(), errStride, pushBelow, quantize);
         const int last = y + rows - 1;
         if (last + 1 < h)
             pushBelow(picture.row(last + 1), errs.data() + static_cast<std::size_t>(rows - 1) * errStride, rowBytes);

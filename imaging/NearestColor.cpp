@@ -1,14 +1,18 @@
 #include "imaging/NearestColor.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace tesserin {
 
 namespace {
 
-constexpr int kBlockBits = 4;
+constexpr std::size_t kTableBytes = (std::size_t{1} << 24) * sizeof(std::uint16_t);
+constexpr int kBlockBits = 3;
 constexpr int kBlockSize = 1 << kBlockBits;
 constexpr int kBlocksPerChannel = 256 / kBlockSize;
 
@@ -32,14 +36,24 @@ int farAxis(int v, int lo, int hi)
     return d * d;
 }
 
+int blockOf(Rgb c)
+{
+    constexpr int channelBits = 8 - kBlockBits;
+    return (c.r >> kBlockBits) | ((c.g >> kBlockBits) << channelBits) | ((c.b >> kBlockBits) << (2 * channelBits));
+}
+
 } // namespace
 
 NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     : m_colors(std::move(colors)), m_metric(metric)
 {
-    m_table.reset(static_cast<std::uint16_t *>(std::calloc(std::size_t{1} << 24, sizeof(std::uint16_t))));
-    if (!m_table)
+    void *address = ::mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
         throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(address, kTableBytes, MADV_HUGEPAGE);
+#endif
+    m_table.reset(static_cast<std::uint16_t *>(address));
     if (m_colors.empty())
         return;
     if (metric == ColorMetric::Ciede2000) {
@@ -78,6 +92,11 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     m_blockStart.push_back(static_cast<std::uint32_t>(m_candidates.size()));
 }
 
+void NearestColor::Unmap::operator()(std::uint16_t *p) const
+{
+    ::munmap(p, kTableBytes);
+}
+
 int NearestColor::bruteForce(Rgb c) const
 {
     int best = 0;
@@ -106,7 +125,7 @@ int NearestColor::bruteForce(Rgb c) const
 
 int NearestColor::searchRgb(Rgb c) const
 {
-    const int block = (c.r >> kBlockBits) | ((c.g >> kBlockBits) << kBlockBits) | ((c.b >> kBlockBits) << (2 * kBlockBits));
+    const int block = blockOf(c);
     const std::uint8_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
     const std::uint8_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
     int best = *p;
@@ -141,9 +160,54 @@ int NearestColor::fill(std::uint32_t key)
     if (m_colors.empty())
         return 0;
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
-    const int best = m_metric == ColorMetric::Ciede2000 ? searchLab(c) : searchRgb(c);
-    m_table[key] = static_cast<std::uint16_t>(best + 1);
-    return best;
+    if (m_metric == ColorMetric::Ciede2000) {
+        const int best = searchLab(c);
+        m_table.get()[slotOf(key)] = static_cast<std::uint16_t>(best + 1);
+        return best;
+    }
+    // Error diffusion visits many slightly different colors around each
+    // shade, so the whole 4 x 4 x 4 cube of the table is filled at once:
+    // one slow step per cube rather than one per color.
+    // The cube lies inside the block of c, so the block's candidates serve
+    // it; they are taken in entry order with a strict comparison, so ties
+    // stay with the earlier entry. The loop over the cube's colors is
+    // written without branches so that it runs on vector lanes.
+    static constexpr auto offsets = [] {
+        std::array<std::array<std::int32_t, 64>, 3> o{};
+        for (int i = 0; i < 64; ++i) {
+            o[0][static_cast<std::size_t>(i)] = i & 3;
+            o[1][static_cast<std::size_t>(i)] = (i >> 2) & 3;
+            o[2][static_cast<std::size_t>(i)] = (i >> 4) & 3;
+        }
+        return o;
+    }();
+    alignas(64) std::int32_t best[64];
+    alignas(64) std::int32_t which[64];
+    for (int i = 0; i < 64; ++i) {
+        best[i] = std::numeric_limits<std::int32_t>::max();
+        which[i] = 0;
+    }
+    const int block = blockOf(c);
+    const std::uint8_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
+    const std::uint8_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
+    for (; p != end; ++p) {
+        const Rgb e = m_colors[*p];
+        const std::int32_t dr0 = (c.r & ~3) - e.r, dg0 = (c.g & ~3) - e.g, db0 = (c.b & ~3) - e.b;
+        const std::int32_t entry = *p + 1;
+        for (int i = 0; i < 64; ++i) {
+            const std::int32_t dr = dr0 + offsets[0][static_cast<std::size_t>(i)];
+            const std::int32_t dg = dg0 + offsets[1][static_cast<std::size_t>(i)];
+            const std::int32_t db = db0 + offsets[2][static_cast<std::size_t>(i)];
+            const std::int32_t d = dr * dr + dg * dg + db * db;
+            const bool nearer = d < best[i];
+            best[i] = nearer ? d : best[i];
+            which[i] = nearer ? entry : which[i];
+        }
+    }
+    std::uint16_t *const cube = m_table.get() + (slotOf(key) & ~std::uint32_t{63});
+    for (int i = 0; i < 64; ++i)
+        cube[i] = static_cast<std::uint16_t>(which[i]);
+    return cube[slotOf(key) & 63] - 1;
 }
 
 } // namespace tesserin

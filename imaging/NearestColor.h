@@ -19,7 +19,7 @@ enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 // colors are asked for: a picture asks for few colors, many times each.
 // The table's memory is taken from the system only where it is written.
 // A color not yet in the table is found among the entries that can be
-// nearest anywhere in its 16 x 16 x 16 block of colors (RGB), or among all
+// nearest anywhere in its 8 x 8 x 8 block of colors (RGB), or among all
 // entries (CIEDE2000).
 class NearestColor {
 public:
@@ -36,7 +36,7 @@ public:
     // The nearest entry of the color with this key.
     int find(std::uint32_t key)
     {
-        const std::uint16_t known = m_table[key];
+        const std::uint16_t known = m_table.get()[slotOf(key)];
         return known != 0 ? known - 1 : fill(key);
     }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
@@ -45,13 +45,19 @@ public:
     int bruteForce(Rgb c) const;
 
 private:
+    // Where a color's answer is kept: the table is laid out in 4 x 4 x 4
+    // cubes of colors, so the slightly different colors that error
+    // diffusion makes around one shade share a few cache lines rather than
+    // lie 64 KiB apart, as they would in R, G, B order.
+    static std::uint32_t slotOf(std::uint32_t key)
+    {
+        const std::uint32_t low = (key & 0x3u) | ((key >> 6) & 0xCu) | ((key >> 12) & 0x30u);
+        const std::uint32_t high = ((key >> 2) & 0x3Fu) | ((key >> 4) & 0xFC0u) | ((key >> 6) & 0x3F000u);
+        return (high << 6) | low;
+    }
     int fill(std::uint32_t key);
     int searchRgb(Rgb c) const;
     int searchLab(Rgb c) const;
-
-    struct FreeDeleter {
-        void operator()(std::uint16_t *p) const { std::free(p); }
-    };
 
     std::vector<Rgb> m_colors;
     ColorMetric m_metric;
@@ -60,7 +66,12 @@ private:
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint8_t> m_candidates;
     // Entry + 1 for every color whose nearest entry is known, 0 elsewhere.
-    std::unique_ptr<std::uint16_t[], FreeDeleter> m_table;
+    // A fresh mapping reads zero and is taken in huge pages, which the
+    // scattered reads of the table need to keep address translation cheap.
+    struct Unmap {
+        void operator()(std::uint16_t *p) const;
+    };
+    std::unique_ptr<std::uint16_t, Unmap> m_table;
 };
 
 } // namespace tesserin

@@ -8,6 +8,10 @@ namespace tesserin {
 
 namespace {
 
+// Rows walked at once: each step waits on a table read, so more chains
+// overlap more of the waiting.
+constexpr int kPaletteBand = 8;
+
 // The entries as the walk's 16-bit lanes (R, G, B, 0), one 64-bit word each.
 std::vector<std::uint64_t> entryLanes(const NearestColor &nearest)
 {
@@ -68,7 +72,7 @@ void reduceToPalette(Picture &picture, const std::vector<Rgb> &colors, Reduction
         return;
     }
     const std::vector<std::uint64_t> lanes = entryLanes(nearest);
-    walk::diffuseWith(picture, PaletteQuantizer{&nearest, lanes.data()}, progress);
+    walk::diffuseWith<PaletteQuantizer, kPaletteBand>(picture, PaletteQuantizer{&nearest, lanes.data()}, progress);
 }
 
 } // namespace tesserin
