@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
+#include "imaging/NearestColor.h"
 #include "picture/Picture.h"
 
 #include <QObject>
@@ -75,6 +76,8 @@ public:
         m_palette = std::move(palette);
         emit paletteChanged();
     }
+    // How the nearest palette entry is measured.
+    ColorMetric PaletteMetric = ColorMetric::Rgb;
     // The encoding of the color text's CSV file.
     TextEncoding CsvEncoding = TextEncoding::ShiftJis;
 
