@@ -137,11 +137,11 @@ void PaletteWindow::showPalette()
         m_ui->Label2->setText(QStringLiteral("減色は白黒・８色のまま、色の名前も８色です"));
         return;
     }
-    m_ui->Label2->setText(QStringLiteral("%1 色（記号は表の升目に印刷されます）").arg(palette->size()));
+    m_ui->Label2->setText(QStringLiteral("%1 色").arg(palette->size()));
     for (int i = 0; i < palette->size(); ++i) {
         const tesserin::PaletteEntry &e = palette->entry(i);
-        auto *item = new QListWidgetItem(swatch(e.rgb), QStringLiteral("%1　［%2］　(%3-%4-%5)")
-                                                             .arg(e.name, palette->mark(i))
+        auto *item = new QListWidgetItem(swatch(e.rgb), QStringLiteral("%1　(%2-%3-%4)")
+                                                             .arg(e.name)
                                                              .arg(e.rgb.r)
                                                              .arg(e.rgb.g)
                                                              .arg(e.rgb.b));

@@ -6,9 +6,14 @@
 #include "ui/support/ScriptedDialogs.h"
 #include "windows/PaletteWindow.h"
 #include "windows/TForm1.h"
+#include "windows/TForm6.h"
+#include "workspace/IroHenkan.h"
 #include "workspace/Workspace.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QLabel>
+#include <QTableView>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -132,6 +137,50 @@ private slots:
             const int v = static_cast<int>(c & 0xFF);
             QVERIFY2(c == static_cast<std::uint32_t>(v * 0x010101) && v % 17 == 0, "a color outside the gray ramp");
         }
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    // The viewer counts every entry of the palette in a scrolling list where
+    // the eight labels stand, and its grid shows the palette's names.
+    void theViewerCountsEachEntry()
+    {
+        palettes()->setCurrentIndex(3); // the 16 web colors
+        child<QComboBox>(m_form.get(), "ComboBox3")->setCurrentIndex(1); // UTF-8
+        tesserin::Picture p(4, 3); // black
+        p.setPixel(0, 0, {255, 0, 0});
+        p.setPixel(1, 0, {255, 0, 0});
+        p.setPixel(2, 0, {0, 0, 128});
+        p.setPixel(3, 0, {1, 2, 3}); // no entry
+        m_ws->setOpenedPicture(p);
+        TForm6 viewer(*m_ws, *m_dialogs);
+        tesserin::IroHenkan(*m_ws);
+        viewer.showColorText();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto *list = viewer.findChild<QListWidget *>();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(!child<QLabel>(&viewer, "Label10")->isVisible());
+        QCOMPARE(list->count(), 16);
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        QCOMPARE(texts.filter(QStringLiteral("=")).size(), 16);
+        QVERIFY(texts.contains(QStringLiteral("黒=8")));
+        QVERIFY(texts.contains(QStringLiteral("赤=2")));
+        QVERIFY(texts.contains(QStringLiteral("紺=1")));
+        QVERIFY(texts.contains(QStringLiteral("白=0")));
+        const QAbstractItemModel *grid = child<QTableView>(&viewer, "StringGrid1")->model();
+        QCOMPARE(grid->index(0, 2).data().toString(), QStringLiteral("紺"));
+        QCOMPARE(grid->index(0, 3).data().toString(), QString());
+
+        // Without a palette the eight labels come back.
+        palettes()->setCurrentIndex(0);
+        viewer.hide();
+        tesserin::IroHenkan(*m_ws);
+        viewer.showColorText();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QVERIFY(!list->isVisible());
+        QVERIFY(child<QLabel>(&viewer, "Label10")->isVisible());
+        QCOMPARE(child<QLabel>(&viewer, "Label10")->text(), QStringLiteral("赤=2"));
         QVERIFY(m_dialogs->errors().isEmpty());
     }
 };
