@@ -7,6 +7,7 @@
 #include "windows/TForm5.h"
 #include "windows/TForm6.h"
 #include "windows/TForm7.h"
+#include "windows/PaletteWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
     TForm6 form6(ws, dialogs);
     TForm7 form7(ws, dialogs);
     form1.setWindows(&form2, &form3, &form4, &form5, &form6, &form7);
+    PaletteWindow paletteWindow(ws, dialogs);
+    form1.setPaletteWindow(&paletteWindow);
 
     form1.show();
     return app.exec();

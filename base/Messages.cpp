@@ -114,4 +114,35 @@ QString progressReduce() { return QStringLiteral("減色しています…"); }
 QString progressCsv() { return QStringLiteral("CSVファイルを書き出しています…"); }
 QString progressPrint() { return QStringLiteral("印刷しています…"); }
 
+QString notAPalette() { return QStringLiteral("パレット ファイルではありません (1 行目が「GIMP Palette」ではありません)"); }
+QString paletteBadNumber(int line, const QString &text)
+{
+    return QStringLiteral("パレット ファイルの %1 行目: 「%2」は 0 以上の整数ではありません").arg(line).arg(text);
+}
+QString paletteValueOver255(int line, int value)
+{
+    return QStringLiteral("パレット ファイルの %1 行目: 値 %2 が 255 を超えています").arg(line).arg(value);
+}
+QString paletteMissingValue(int line)
+{
+    return QStringLiteral("パレット ファイルの %1 行目: R G B の 3 つの値がありません").arg(line);
+}
+QString paletteBadText(int line)
+{
+    return QStringLiteral("パレット ファイルの %1 行目: UTF-8 の文字として読めません").arg(line);
+}
+QString paletteNoEntries() { return QStringLiteral("パレット ファイルに色が 1 つもありません"); }
+QString paletteTooManyEntries(int line, int maximum)
+{
+    return QStringLiteral("パレット ファイルの %1 行目: 色が %2 を超えています").arg(line).arg(maximum);
+}
+QString unknownPalette(const QString &name)
+{
+    return QStringLiteral("パレット「%1」はありません (8, bw, web16, gray16 または .gpl ファイル)").arg(name);
+}
+QString nameNotShiftJis(const QString &name)
+{
+    return QStringLiteral("色の名前「%1」は Shift_JIS で書けません。CSV の文字コードに UTF-8 を選んでください").arg(name);
+}
+
 } // namespace tesserin::msg

@@ -75,4 +75,15 @@ QString progressReduce();
 QString progressCsv();
 QString progressPrint();
 
+// Palettes
+QString notAPalette();
+QString paletteBadNumber(int line, const QString &text);
+QString paletteValueOver255(int line, int value);
+QString paletteMissingValue(int line);
+QString paletteBadText(int line);
+QString paletteNoEntries();
+QString paletteTooManyEntries(int line, int maximum);
+QString unknownPalette(const QString &name);
+QString nameNotShiftJis(const QString &name);
+
 } // namespace tesserin::msg

@@ -69,6 +69,7 @@ public:
 std::unique_ptr<BatchGroup> makeOpenGroup();      // INPUT, --format
 std::unique_ptr<BatchGroup> makeGrayGroup();      // --gray
 std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors
+std::unique_ptr<BatchGroup> makePaletteGroup();   // --palette (with --reduce), --metric, --encoding
 std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch
 std::unique_ptr<BatchGroup> makeCsvGroup();       // --mode, --csv
 std::unique_ptr<BatchGroup> makeSaveGroup();      // --save

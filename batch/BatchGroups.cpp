@@ -20,6 +20,7 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     // Changes of the working picture, in the order of the menu's use.
     groups.push_back(makeGrayGroup());
     groups.push_back(makeReduceGroup());
+    groups.push_back(makePaletteGroup());
     groups.push_back(makeStretchGroup());
     // Outputs; the division is shared by the printed ones.
     groups.push_back(makeCsvGroup());

@@ -92,7 +92,8 @@ public:
     }
     void read(const QCommandLineParser &parser) override
     {
-        m_on = parser.isSet(kReduce) || parser.isSet(kColors);
+        // With --palette the palette's group reduces instead.
+        m_on = (parser.isSet(kReduce) || parser.isSet(kColors)) && !parser.isSet(QStringLiteral("palette"));
         // The defaults are those the main window starts with. Each choice is
         // mapped to its enum here rather than cast, so the enums' numbers
         // mean nothing outside the core.

@@ -171,6 +171,24 @@ char *writeCells(char *out, const Picture &picture, int width, int y, Cell cell)
 ColorTextRowFormatter::ColorTextRowFormatter(const ColorTextGrid &grid) : m_grid(grid)
 {
     const int width = grid.width();
+    std::size_t longestName = 4;
+    if (!grid.eightColorNames()) {
+        const std::vector<QByteArray> &names = grid.paletteNames();
+        longestName = 0;
+        for (const QByteArray &n : names)
+            longestName = std::max(longestName, static_cast<std::size_t>(n.size()));
+        // A name comes from one line of a palette file; its length fits
+        // the two bytes at the end of its slot.
+        longestName = std::min<std::size_t>(longestName, 0xFFFF);
+        m_nameStride = (longestName + 2 + 15) / 16 * 16;
+        m_names.assign((names.size() + 1) * m_nameStride, 0);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            char *slot = m_names.data() + (i + 1) * m_nameStride;
+            const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(static_cast<std::size_t>(names[i].size()), 0xFFFF));
+            std::memcpy(slot, names[i].constData(), n);
+            std::memcpy(slot + m_nameStride - 2, &n, 2);
+        }
+    }
     if (ColorTextMode::hasPosition(grid.mode())) {
         m_columns.resize(static_cast<std::size_t>(width) * 16);
         for (int x = 0; x < width; ++x) {
@@ -179,7 +197,8 @@ ColorTextRowFormatter::ColorTextRowFormatter(const ColorTextGrid &grid) : m_grid
         }
     }
     // Each cell and its comma, CR LF, and room for the last fixed-size copy.
-    m_rowCapacity = static_cast<std::size_t>(width) * (maxCellBytes(grid.mode(), width, grid.height()) + 1) + 2 + 16;
+    const std::size_t cell = maxCellBytes(grid.mode(), width, grid.height()) - 4 + std::max<std::size_t>(longestName, 4);
+    m_rowCapacity = static_cast<std::size_t>(width) * (cell + 1) + 2 + std::max<std::size_t>(16, m_nameStride);
 }
 
 char *ColorTextRowFormatter::writeRow(char *out, int y) const
@@ -192,11 +211,19 @@ char *ColorTextRowFormatter::writeRow(char *out, int y) const
     const auto column = [this](int x) { return m_columns.data() + static_cast<std::size_t>(x) * 16; };
     switch (m_grid.mode()) {
     case ColorTextMode::Name:
+        if (!m_names.empty()) {
+            out = writePaletteNames(out, y, row);
+            break;
+        }
         out = writeCells(out, picture, width, y, [](char *o, int, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
             return putName(o, r, g, b);
         });
         break;
     case ColorTextMode::NameWithPosition:
+        if (!m_names.empty()) {
+            out = writePaletteNames(out, y, row);
+            break;
+        }
         out = writeCells(out, picture, width, y, [&](char *o, int x, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
             const int index = EightColorPalette::indexOf(r, g, b);
             if (index < 0)
@@ -227,6 +254,37 @@ char *ColorTextRowFormatter::writeRow(char *out, int y) const
     *out++ = '\r';
     *out++ = '\n';
     return out;
+}
+
+// Modes 0 and 1 with a palette's names. A reduced picture holds long runs
+// of one color: the palette is asked only when the color changes.
+char *ColorTextRowFormatter::writePaletteNames(char *out, int y, const char *row) const
+{
+    const ColorTextGrid &grid = m_grid;
+    const std::size_t stride = m_nameStride;
+    const char *const names = m_names.data();
+    const bool withPosition = grid.mode() == ColorTextMode::NameWithPosition;
+    std::uint32_t lastKey = 0xFFFFFFFF;
+    const char *name = names;
+    return writeCells(out, grid.picture(), grid.width(), y,
+                      [&](char *o, int x, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+                          const std::uint32_t key = (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+                          if (key != lastKey) {
+                              lastKey = key;
+                              name = names + static_cast<std::size_t>(grid.paletteIndexOf(Rgb{r, g, b}) + 1) * stride;
+                          }
+                          std::uint16_t n;
+                          std::memcpy(&n, name + stride - 2, 2);
+                          if (n == 0)
+                              return o;
+                          std::memcpy(o, name, stride);
+                          o += n;
+                          if (withPosition) {
+                              o = put16(o, m_columns.data() + static_cast<std::size_t>(x) * 16);
+                              o = put16(o, row);
+                          }
+                          return o;
+                      });
 }
 
 char *ColorTextRowFormatter::writeCell(char *out, Rgb c, int x, int y, int mode)

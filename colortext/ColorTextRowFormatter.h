@@ -31,11 +31,18 @@ public:
     static char *writeCell(char *out, Rgb c, int x, int y, int mode);
 
 private:
+    char *writePaletteNames(char *out, int y, const char *row) const;
+
     const ColorTextGrid &m_grid;
     // "[" x+1 "-" for every column, 16 bytes each (15 text, 1 length), made
     // only for the modes that write positions.
     std::vector<char> m_columns;
     std::size_t m_rowCapacity = 0;
+    // A palette's names (see ColorTextGrid::eightColorNames), each padded
+    // to m_nameStride bytes with its length in the last two, so that a
+    // name is placed with one fixed-size copy; entry -1 (no entry) first.
+    std::vector<char> m_names;
+    std::size_t m_nameStride = 0;
 };
 
 } // namespace tesserin

@@ -131,6 +131,9 @@ bool generate(const ColorTextGrid &grid, const Progress &progress, Sink sink)
     const std::size_t rowCapacity = formatter.rowCapacity();
     if (!report(progress, 0, height))
         return false;
+    // Spreadsheet programs take a CSV file for UTF-8 only by its byte-order mark.
+    if (grid.encoding() == TextEncoding::Utf8)
+        sink("\xEF\xBB\xBF", 3);
 
     if (rowCapacity * std::size_t(height) < kThreadedBytes) {
         // No row is longer than rowCapacity, slack included.

@@ -12,7 +12,8 @@ namespace tesserin {
 // The CSV file of a color text grid: one line per picture row, top to bottom,
 // each the row's cell texts (Shift_JIS) joined by single commas and ended by
 // CR LF, the last line too; no header, no quotes, no byte-order mark. A grid
-// of 0 x 0 gives no bytes at all.
+// of 0 x 0 gives no bytes at all. A grid whose encoding is UTF-8 writes its
+// names in UTF-8 after a byte-order mark.
 //
 // The lines are made and written a row at a time, so memory stays a few
 // row buffers whatever the picture's size.

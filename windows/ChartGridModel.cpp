@@ -57,6 +57,9 @@ QVariant ChartGridModel::data(const QModelIndex &index, int role) const
         const QByteArray text = cellText(index.column(), index.row());
         if (text.isEmpty())
             return QString();
+        // A grid made for a UTF-8 CSV holds its names in UTF-8.
+        if (m_grid.encoding() == TextEncoding::Utf8)
+            return QString::fromUtf8(text);
         m_decoder.resetState();
         return QString(m_decoder.decode(text));
     }

@@ -91,6 +91,7 @@ TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     connect(m_ui->N8, &QAction::triggered, this, &TForm1::N8Click);
     connect(m_ui->CSV2, &QAction::triggered, this, &TForm1::CSV2Click);
     connect(m_ui->RGB1, &QAction::triggered, this, &TForm1::RGB1Click);
+    connect(m_ui->Palette2, &QAction::triggered, this, &TForm1::Palette2Click);
     connect(m_ui->N7, &QAction::triggered, this, &TForm1::N7Click);
     connect(m_ui->N4, &QAction::triggered, this, &TForm1::N4Click);
     connect(m_ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -226,7 +227,11 @@ void TForm1::Button2Click()
         const auto colors = m_colors->checkedId() == 1 ? tesserin::ReductionColors::Eight
                                                        : tesserin::ReductionColors::BlackWhite;
         tesserin::CommandProgress progress(this, tesserin::msg::progressReduce(), false);
-        tesserin::runReduction(m_ws, method, colors, progress.callback());
+        // A picked palette takes the place of the black-and-white / eight-color choice.
+        if (const auto palette = m_ws.palette())
+            tesserin::runPaletteReduction(m_ws, method, *palette, m_ws.PaletteMetric, progress.callback());
+        else
+            tesserin::runReduction(m_ws, method, colors, progress.callback());
     });
 }
 
@@ -276,6 +281,11 @@ void TForm1::N4Click()
 void TForm1::RGB1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form4); });
+}
+
+void TForm1::Palette2Click()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_paletteWindow); });
 }
 
 void TForm1::N7Click()

@@ -28,6 +28,8 @@ public:
     // it does not exist.
     void setWindows(QWidget *form2, QWidget *form3, QWidget *form4, QWidget *form5, QWidget *form6,
                     QWidget *form7);
+    // The palette window, which the menu "パレット" shows.
+    void setPaletteWindow(QWidget *paletteWindow) { m_paletteWindow = paletteWindow; }
 
     // Menu "画像ファイル"
     void N1Click();     // 開く
@@ -40,6 +42,7 @@ public:
     void CSV2Click(); // CSV書き出し
     // Menus "色作成", "拡大縮小", "ヘルプ"
     void RGB1Click();
+    void Palette2Click(); // パレットの選択・確認
     void N7Click();
     void N4Click();
     // Buttons
@@ -73,6 +76,7 @@ private:
     QButtonGroup *m_method = nullptr;
     QButtonGroup *m_colors = nullptr;
 
+    QWidget *m_paletteWindow = nullptr;
     QWidget *m_form2 = nullptr;
     QWidget *m_form3 = nullptr;
     QWidget *m_form4 = nullptr;

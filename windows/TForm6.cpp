@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
 #include <QShowEvent>
@@ -184,7 +185,37 @@ void TForm6::FormShow()
         update();
         m_ui->Label9->setVisible(true);
         showCounts(m_ws.ColorCounts, h, w);
+        showPaletteCounts();
     });
+}
+
+void TForm6::showPaletteCounts()
+{
+    const tesserin::ColorTextGrid &grid = m_ws.colorTextGrid();
+    const auto &palette = grid.palette();
+    const bool listed = palette && palette->rule() != tesserin::PaletteRule::EightColors;
+    if (listed && !m_paletteCounts) {
+        // Where the eight count labels stand, down to the button below them.
+        m_paletteCounts = new QListWidget(this);
+        m_paletteCounts->setGeometry(348, 16, 66, 282);
+        m_paletteCounts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QLabel *labels[8] = {m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
+                         m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
+    for (QLabel *label : labels)
+        label->setVisible(!listed);
+    if (m_paletteCounts)
+        m_paletteCounts->setVisible(listed);
+    if (!listed)
+        return;
+    m_paletteCounts->clear();
+    const std::vector<std::int64_t> counts = palette->count(grid.picture(), grid.width(), grid.height());
+    for (int i = 0; i < palette->size(); ++i) {
+        const tesserin::PaletteEntry &e = palette->entry(i);
+        const QString count = QString::number(counts[static_cast<std::size_t>(i)]);
+        auto *item = new QListWidgetItem(palette->mark(i) + QLatin1Char('=') + count, m_paletteCounts);
+        item->setToolTip(QStringLiteral("%1 (%2-%3-%4) = %5").arg(e.name).arg(e.rgb.r).arg(e.rgb.g).arg(e.rgb.b).arg(count));
+    }
 }
 
 void TForm6::showCounts(const std::array<int, 8> &counts, int rows, int columns)

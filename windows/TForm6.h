@@ -9,6 +9,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QListWidget;
 class QPrinter;
 
 namespace tesserin {
@@ -81,6 +82,9 @@ private:
     int m_cellSize = 0;
     // The eight counts and the rows and columns they were counted over.
     void showCounts(const std::array<int, 8> &counts, int rows, int columns);
+    // With a palette's names, one count per entry in a scrolling list in
+    // place of the eight labels; without, the labels as always.
+    void showPaletteCounts();
 
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
@@ -94,4 +98,5 @@ private:
     QImage m_previewImage; // m_preview drawn at the paint box's size, made on the first paint
     bool m_focusFrame = false; // the dotted frame around the preview area
     bool m_blankFrame = false; // the preview area blanked white with its outline
+    QListWidget *m_paletteCounts = nullptr;
 };

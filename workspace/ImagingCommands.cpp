@@ -1,6 +1,7 @@
 #include "workspace/ImagingCommands.h"
 
 #include "imaging/Monochrome.h"
+#include "imaging/PaletteReduction.h"
 #include "imaging/Stretch.h"
 
 namespace tesserin {
@@ -8,6 +9,23 @@ namespace tesserin {
 void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors, const Progress &progress)
 {
     ws.changeImage1([&](Picture &picture) { reduceColors(picture, method, colors, progress); });
+    ws.showWorkingPicture();
+    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
+}
+
+void runPaletteReduction(Workspace &ws, ReductionMethod method, const Palette &palette, ColorMetric metric,
+                         const Progress &progress)
+{
+    switch (palette.rule()) {
+    case PaletteRule::EightColors:
+        return runReduction(ws, method, ReductionColors::Eight, progress);
+    case PaletteRule::BlackWhite:
+        return runReduction(ws, method, ReductionColors::BlackWhite, progress);
+    case PaletteRule::Nearest:
+        break;
+    }
+    const std::vector<Rgb> colors = palette.colors();
+    ws.changeImage1([&](Picture &picture) { reduceToPalette(picture, colors, method, metric, progress); });
     ws.showWorkingPicture();
     ws.refreshSize(ws.Image1().width(), ws.Image1().height());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colortext/Palette.h"
+#include "imaging/NearestColor.h"
 #include "imaging/Reduction.h"
 #include "base/Progress.h"
 #include "workspace/Workspace.h"
@@ -10,6 +12,11 @@ namespace tesserin {
 // it (the resize mode goes back to 0) and refreshes the size text with its
 // size, also when no picture is open (0×0).
 void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors, const Progress &progress = {});
+
+// The same as runReduction, to a palette: the eight colors and black and
+// white by their own rules (metric aside), any other palette by nearest entry.
+void runPaletteReduction(Workspace &ws, ReductionMethod method, const Palette &palette, ColorMetric metric,
+                         const Progress &progress = {});
 
 // The main window's "モノクロ変換": turns the working picture gray in place;
 // shows it (resize mode 0) only when a pixel was visited, and refreshes the

@@ -6,7 +6,8 @@ namespace tesserin {
 
 void IroHenkan(Workspace &ws)
 {
-    ws.setColorTextGrid(ColorTextGrid(ws.Image1(), ws.ImageWidth(), ws.ImageHeight(), ws.ColorTextMode()));
+    ws.setColorTextGrid(ColorTextGrid(ws.Image1(), ws.ImageWidth(), ws.ImageHeight(), ws.ColorTextMode(), ws.palette(),
+                                      ws.CsvEncoding));
 }
 
 } // namespace tesserin

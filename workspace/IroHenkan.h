@@ -9,6 +9,8 @@ class Workspace;
 // ColorTextMode. The new grid is a snapshot, so nothing of an earlier
 // conversion survives in any cell, and later changes of the picture or the
 // mode change nothing until the next conversion. Any size is converted.
+// The names are those of the picked palette in the CSV encoding; a name
+// Shift_JIS cannot hold throws tesserin::Error for a Shift_JIS CSV.
 void IroHenkan(Workspace &ws);
 
 } // namespace tesserin

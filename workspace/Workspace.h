@@ -1,11 +1,13 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
+#include "imaging/NearestColor.h"
 #include "picture/Picture.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace tesserin {
 
@@ -66,6 +68,19 @@ public:
     const ColorTextGrid &colorTextGrid() const { return m_colorTextGrid; }
     void setColorTextGrid(ColorTextGrid grid) { m_colorTextGrid = std::move(grid); }
 
+    // The palette picked for reductions and for the color text's names; null
+    // until the user picks one, and then everything works as it always has.
+    const std::shared_ptr<const Palette> &palette() const { return m_palette; }
+    void setPalette(std::shared_ptr<const Palette> palette)
+    {
+        m_palette = std::move(palette);
+        emit paletteChanged();
+    }
+    // How the nearest palette entry is measured.
+    ColorMetric PaletteMetric = ColorMetric::Rgb;
+    // The encoding of the color text's CSV file.
+    TextEncoding CsvEncoding = TextEncoding::ShiftJis;
+
     // The viewer's per-name counts, in the order 赤 青 黄 水色 緑 白 黒 紫.
     std::array<int, 8> ColorCounts{};
     int ColorTotal = 0;
@@ -87,6 +102,7 @@ signals:
     void resizeModeChanged(int mode);
     void visibilityChanged();
     void picturesChanged();
+    void paletteChanged();
 
 private:
     Picture m_image1;
@@ -96,6 +112,7 @@ private:
     int m_imageHeight = 0;
     int m_colorTextMode = 0;
     ColorTextGrid m_colorTextGrid;
+    std::shared_ptr<const Palette> m_palette;
     QString m_sizeText;
     int m_resizeMode = 0;
     // At start both covers no area and both count as shown.

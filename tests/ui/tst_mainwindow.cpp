@@ -188,6 +188,7 @@ private slots:
             {QStringLiteral("CSVファイル"),
              {QStringLiteral("CSV変換設定"), QStringLiteral("色テキスト確認・印刷(漢字のみ)"), QStringLiteral("CSV書き出し")}},
             {QStringLiteral("色作成"), {QStringLiteral("RGB値画像作成")}},
+            {QStringLiteral("パレット"), {QStringLiteral("パレットの選択・確認")}},
             {QStringLiteral("拡大縮小"), {QStringLiteral("縦横（ﾄﾞｯﾄ）の指定")}},
             {QStringLiteral("ヘルプ"), {QStringLiteral("せつめい")}},
         };

@@ -1,0 +1,250 @@
+#include "colortext/Palette.h"
+
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "colortext/EightColorPalette.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <map>
+
+namespace tesserin {
+
+namespace {
+
+std::uint32_t keyOf(Rgb c)
+{
+    return (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+}
+
+std::uint32_t hashOf(std::uint32_t key)
+{
+    return (key * 2654435761u) >> 8;
+}
+
+// The first character of a name, a surrogate pair kept whole.
+QString firstCharacter(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("?");
+    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+}
+
+struct Shipped {
+    const char *id;
+    const char *name;
+    std::vector<std::pair<Rgb, const char *>> entries;
+};
+
+// Our own palettes and names.
+const std::vector<Shipped> &shippedTable()
+{
+    static const std::vector<Shipped> table{
+        {"bw", "白黒", {{{0, 0, 0}, "黒"}, {{255, 255, 255}, "白"}}},
+        {"web16",
+         "ウェブの基本 16 色",
+         {{{0, 0, 0}, "黒"},
+          {{128, 128, 128}, "灰色"},
+          {{192, 192, 192}, "銀"},
+          {{255, 255, 255}, "白"},
+          {{128, 0, 0}, "えび茶"},
+          {{255, 0, 0}, "赤"},
+          {{128, 128, 0}, "オリーブ"},
+          {{255, 255, 0}, "黄"},
+          {{0, 128, 0}, "緑"},
+          {{0, 255, 0}, "黄緑"},
+          {{0, 128, 128}, "青緑"},
+          {{0, 255, 255}, "水色"},
+          {{0, 0, 128}, "紺"},
+          {{0, 0, 255}, "青"},
+          {{128, 0, 128}, "紫"},
+          {{255, 0, 255}, "赤紫"}}},
+        {"gray16",
+         "16 段階のグレー",
+         {{{0, 0, 0}, "黒"},
+          {{17, 17, 17}, "灰1"},
+          {{34, 34, 34}, "灰2"},
+          {{51, 51, 51}, "灰3"},
+          {{68, 68, 68}, "灰4"},
+          {{85, 85, 85}, "灰5"},
+          {{102, 102, 102}, "灰6"},
+          {{119, 119, 119}, "灰7"},
+          {{136, 136, 136}, "灰8"},
+          {{153, 153, 153}, "灰9"},
+          {{170, 170, 170}, "灰10"},
+          {{187, 187, 187}, "灰11"},
+          {{204, 204, 204}, "灰12"},
+          {{221, 221, 221}, "灰13"},
+          {{238, 238, 238}, "灰14"},
+          {{255, 255, 255}, "白"}}},
+    };
+    return table;
+}
+
+} // namespace
+
+Palette::Palette(QString name, std::vector<PaletteEntry> entries, PaletteRule rule)
+    : m_name(std::move(name)), m_entries(std::move(entries)), m_rule(rule)
+{
+    if (m_entries.size() > static_cast<std::size_t>(maxEntries))
+        m_entries.resize(static_cast<std::size_t>(maxEntries));
+    buildIndex();
+    buildMarks();
+}
+
+std::vector<Rgb> Palette::colors() const
+{
+    std::vector<Rgb> out;
+    out.reserve(m_entries.size());
+    for (const PaletteEntry &e : m_entries)
+        out.push_back(e.rgb);
+    return out;
+}
+
+void Palette::buildIndex()
+{
+    const std::size_t slotCount = 1024; // at least four times the largest palette
+    m_keys.assign(slotCount, 0);
+    m_slots.assign(slotCount, -1);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const std::uint32_t key = keyOf(m_entries[i].rgb);
+        for (std::uint32_t h = hashOf(key);; ++h) {
+            const std::size_t s = h & (slotCount - 1);
+            if (m_keys[s] == key + 1)
+                break; // an earlier entry of the same color keeps it
+            if (m_keys[s] == 0) {
+                m_keys[s] = key + 1;
+                m_slots[s] = static_cast<std::int16_t>(i);
+                break;
+            }
+        }
+    }
+}
+
+int Palette::indexOf(Rgb c) const
+{
+    if (m_keys.empty())
+        return -1;
+    const std::uint32_t key = keyOf(c);
+    const std::size_t mask = m_keys.size() - 1;
+    for (std::uint32_t h = hashOf(key);; ++h) {
+        const std::size_t s = h & mask;
+        if (m_keys[s] == key + 1)
+            return m_slots[s];
+        if (m_keys[s] == 0)
+            return -1;
+    }
+}
+
+void Palette::buildMarks()
+{
+    m_marks.assign(m_entries.size(), QString());
+    std::map<QString, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        groups[firstCharacter(m_entries[i].name)].push_back(i);
+    for (const auto &[first, members] : groups) {
+        if (members.size() == 1) {
+            m_marks[members[0]] = first;
+            continue;
+        }
+        bool wholeNames = true;
+        for (std::size_t a = 0; a < members.size() && wholeNames; ++a) {
+            const QString &name = m_entries[members[a]].name;
+            wholeNames = name.size() <= 3;
+            for (std::size_t b = 0; b < a && wholeNames; ++b)
+                wholeNames = m_entries[members[b]].name != name;
+        }
+        for (std::size_t k = 0; k < members.size(); ++k)
+            m_marks[members[k]] = wholeNames ? m_entries[members[k]].name : first + QString::number(k + 1);
+    }
+}
+
+std::vector<QByteArray> Palette::encodedNames(TextEncoding encoding) const
+{
+    std::vector<QByteArray> out;
+    out.reserve(m_entries.size());
+    for (const PaletteEntry &e : m_entries) {
+        if (encoding == TextEncoding::Utf8) {
+            out.push_back(e.name.toUtf8());
+            continue;
+        }
+        // The encoder may stand in a substitute for a character it cannot
+        // map without flagging an error, so the bytes must read back as the
+        // same name.
+        QStringEncoder encoder("CP932");
+        QStringDecoder decoder("CP932");
+        const QByteArray bytes = encoder.encode(e.name);
+        const QString back = decoder.decode(bytes);
+        if (encoder.hasError() || decoder.hasError() || back != e.name)
+            throw Error(msg::nameNotShiftJis(e.name));
+        out.push_back(bytes);
+    }
+    return out;
+}
+
+std::vector<std::int64_t> Palette::count(const Picture &picture, int width, int height) const
+{
+    std::vector<std::int64_t> counts(m_entries.size(), 0);
+    if (width <= 0 || height <= 0)
+        return counts;
+    const int inWidth = std::min(width, picture.width());
+    // Consecutive pixels are mostly the same color: ask the index only when
+    // the color changes.
+    std::uint32_t lastKey = 0xFFFFFFFF;
+    int last = -1;
+    const auto add = [&](Rgb c, std::int64_t n) {
+        const std::uint32_t key = keyOf(c);
+        if (key != lastKey) {
+            lastKey = key;
+            last = indexOf(c);
+        }
+        if (last >= 0)
+            counts[static_cast<std::size_t>(last)] += n;
+    };
+    for (int y = 0; y < height; ++y) {
+        if (y < picture.height()) {
+            const uchar *p = picture.constRow(y);
+            for (int x = 0; x < inWidth; ++x, p += 3)
+                add(Rgb{p[0], p[1], p[2]}, 1);
+            if (width > inWidth)
+                add(Rgb{255, 255, 255}, width - inWidth);
+        } else {
+            add(Rgb{255, 255, 255}, width);
+        }
+    }
+    return counts;
+}
+
+QStringList Palette::shippedIds()
+{
+    return {QStringLiteral("8"), QStringLiteral("bw"), QStringLiteral("web16"), QStringLiteral("gray16")};
+}
+
+Palette Palette::eightColors()
+{
+    std::vector<PaletteEntry> entries;
+    for (const PaletteColor &c : EightColorPalette::colors())
+        entries.push_back({c.rgb, c.name()});
+    return Palette(QStringLiteral("8 色"), std::move(entries), PaletteRule::EightColors);
+}
+
+Palette Palette::shipped(const QString &id)
+{
+    if (id == QLatin1String("8"))
+        return eightColors();
+    for (const Shipped &s : shippedTable()) {
+        if (id != QLatin1String(s.id))
+            continue;
+        std::vector<PaletteEntry> entries;
+        for (const auto &[rgb, name] : s.entries)
+            entries.push_back({rgb, QString::fromUtf8(name)});
+        return Palette(QString::fromUtf8(s.name), std::move(entries),
+                       id == QLatin1String("bw") ? PaletteRule::BlackWhite : PaletteRule::Nearest);
+    }
+    throw Error(msg::unknownPalette(id));
+}
+
+} // namespace tesserin

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "picture/Picture.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace tesserin {
+
+// How the color text's CSV file is encoded. Shift_JIS is what the program
+// has always written; UTF-8 (with a byte-order mark) holds any name.
+enum class TextEncoding { ShiftJis = 0, Utf8 = 1 };
+
+// The rule a palette reduces by. The eight colors and black and white keep
+// their own exact rules; any other palette reduces to the nearest entry.
+enum class PaletteRule { Nearest, EightColors, BlackWhite };
+
+struct PaletteEntry {
+    Rgb rgb;
+    QString name;
+};
+
+// The colors a picture is reduced to and named by: up to 256 entries, each a
+// color and a name, plus a short mark per entry for chart cells. Counts,
+// CSV names and chart marks all come from the palette in use.
+class Palette {
+public:
+    static constexpr int maxEntries = 256;
+
+    Palette() = default;
+    Palette(QString name, std::vector<PaletteEntry> entries, PaletteRule rule = PaletteRule::Nearest);
+
+    const QString &name() const { return m_name; }
+    PaletteRule rule() const { return m_rule; }
+    int size() const { return static_cast<int>(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    const std::vector<PaletteEntry> &entries() const { return m_entries; }
+    const PaletteEntry &entry(int i) const { return m_entries[static_cast<std::size_t>(i)]; }
+    std::vector<Rgb> colors() const;
+
+    // The short mark of entry i for chart cells: the first character of its
+    // name, unless another entry's name starts with the same character;
+    // then, within such a group, the whole name when every name of the group
+    // is at most three characters and they all differ, or else the first
+    // character followed by the entry's place in the group (1, 2, ...).
+    // Marks depend only on the names and their order, so they are the same
+    // on every page and every run.
+    const QString &mark(int i) const { return m_marks[static_cast<std::size_t>(i)]; }
+
+    // The first entry whose color is exactly c, or -1.
+    int indexOf(Rgb c) const;
+
+    // Each entry's name in the given encoding. A name Shift_JIS (code page
+    // 932) cannot hold throws tesserin::Error naming it.
+    std::vector<QByteArray> encodedNames(TextEncoding encoding) const;
+
+    // How many of the cells of a width x height grid over the picture hold
+    // each entry's color (cells past the picture's own pixels read white).
+    std::vector<std::int64_t> count(const Picture &picture, int width, int height) const;
+
+    // The palettes the program ships: "8" (the eight colors), "bw", "web16"
+    // (the sixteen basic web colors) and "gray16" (a 16-step gray ramp).
+    static QStringList shippedIds();
+    // Throws tesserin::Error for another id.
+    static Palette shipped(const QString &id);
+    // The eight colors, in the order their rule tests them.
+    static Palette eightColors();
+
+private:
+    void buildIndex();
+    void buildMarks();
+
+    QString m_name;
+    std::vector<PaletteEntry> m_entries;
+    PaletteRule m_rule = PaletteRule::Nearest;
+    std::vector<QString> m_marks;
+    // Open addressing over 24-bit colors: key + 1 (0 is empty) and entry.
+    std::vector<std::uint32_t> m_keys;
+    std::vector<std::int16_t> m_slots;
+};
+
+} // namespace tesserin

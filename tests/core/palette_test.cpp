@@ -1,0 +1,459 @@
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "colortext/GplFile.h"
+#include "colortext/Palette.h"
+#include "imaging/Ciede2000.h"
+#include "imaging/NearestColor.h"
+#include "imaging/PaletteReduction.h"
+#include "imaging/Reduction.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+using namespace tesserin;
+
+// Failures show texts as text.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// A picture ImageMagick draws from its built-in images ("rose:", "logo:",
+// "wizard:"): real photographs and drawings nobody made for these tests.
+Picture magickPicture(const QString &builtIn, const QStringList &options = {})
+{
+    QProcess proc;
+    proc.start(QStringLiteral("convert"), QStringList{builtIn} + options + QStringList{QStringLiteral("ppm:-")});
+    if (!proc.waitForStarted())
+        throw std::runtime_error("cannot start convert (ImageMagick); scripts/install-deps.sh installs it");
+    proc.waitForFinished(-1);
+    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
+        throw std::runtime_error("convert failed: " + proc.readAllStandardError().toStdString());
+    const QImage image = QImage::fromData(proc.readAllStandardOutput(), "PPM");
+    if (image.isNull())
+        throw std::runtime_error("convert gave no picture");
+    return Picture(image);
+}
+
+std::vector<Rgb> randomColors(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> d(0, 255);
+    std::vector<Rgb> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({static_cast<std::uint8_t>(d(rng)), static_cast<std::uint8_t>(d(rng)),
+                       static_cast<std::uint8_t>(d(rng))});
+    return out;
+}
+
+bool samePixels(const Picture &a, const Picture &b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constRow(y), b.constRow(y), 3 * static_cast<std::size_t>(a.width())) != 0)
+            return false;
+    return true;
+}
+
+// Error diffusion written the plain way: visit each pixel in turn, choose by
+// comparing with every color, push all four shares at once.
+void referenceDiffusion(Picture &p, const std::vector<Rgb> &colors, ColorMetric metric)
+{
+    const NearestColor brute(colors, metric);
+    const auto push = [&](int x, int y, const int e[3], int k) {
+        if (x < 0 || x >= p.width() || y >= p.height())
+            return;
+        uchar *q = p.row(y) + 3 * x;
+        for (int c = 0; c < 3; ++c)
+            q[c] = static_cast<uchar>(applyShare(q[c], e[c], k));
+    };
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const Rgb c = p.pixel(x, y);
+            const Rgb q = colors[static_cast<std::size_t>(brute.bruteForce(c))];
+            const int e[3] = {q.r - c.r, q.g - c.g, q.b - c.b};
+            p.setPixel(x, y, q);
+            push(x + 1, y, e, 7);
+            push(x - 1, y + 1, e, 3);
+            push(x, y + 1, e, 5);
+            push(x + 1, y + 1, e, 1);
+        }
+}
+
+} // namespace
+
+// ---- .gpl files ----
+
+TEST(GplFile, ReadsHeaderCommentsNamesAndEntries)
+{
+    const QByteArray text = "\xEF\xBB\xBFGIMP Palette\r\n"
+                            "Name: タイル 2024\r\n"
+                            "Columns: 4\r\n"
+                            "# a comment\r\n"
+                            "\r\n"
+                            "255   0   0\t朱色\r\n"
+                            "  0 128 255 Sky blue  \r\n"
+                            " 10  20  30\r\n";
+    const Palette p = parseGpl(text, QStringLiteral("file"));
+    EXPECT_EQ(p.name(), QStringLiteral("タイル 2024"));
+    ASSERT_EQ(p.size(), 3);
+    EXPECT_EQ(p.entry(0).rgb, (Rgb{255, 0, 0}));
+    EXPECT_EQ(p.entry(0).name, QStringLiteral("朱色"));
+    EXPECT_EQ(p.entry(1).rgb, (Rgb{0, 128, 255}));
+    EXPECT_EQ(p.entry(1).name, QStringLiteral("Sky blue"));
+    EXPECT_EQ(p.entry(2).name, QStringLiteral("#0A141E")); // unnamed: called by its color
+    EXPECT_EQ(p.rule(), PaletteRule::Nearest);
+    // Without a Name: line the file's own name is used.
+    EXPECT_EQ(parseGpl("GIMP Palette\n1 2 3 x\n", QStringLiteral("file")).name(), QStringLiteral("file"));
+}
+
+TEST(GplFile, RefusesBadFilesNamingTheLineAndFault)
+{
+    QByteArray tooMany = "GIMP Palette\n";
+    for (int i = 0; i < 257; ++i)
+        tooMany += QByteArray::number(i % 256) + " 0 0 c" + QByteArray::number(i) + '\n';
+    const struct {
+        const char *what;
+        QByteArray text;
+        QString message;
+    } cases[] = {
+        {"not a palette", "P3\n1 1\n255\n0 0 0\n", msg::notAPalette()},
+        {"empty file", "", msg::notAPalette()},
+        {"bad number", "GIMP Palette\nName: x\n12 x4 0 red\n", msg::paletteBadNumber(3, QStringLiteral("x4"))},
+        {"negative", "GIMP Palette\n-1 0 0 red\n", msg::paletteBadNumber(2, QStringLiteral("-1"))},
+        {"over 255", "GIMP Palette\n# c\n0 0 0 a\n0 256 0 b\n", msg::paletteValueOver255(4, 256)},
+        {"two values", "GIMP Palette\n10 20\n", msg::paletteMissingValue(2)},
+        {"no entries", "GIMP Palette\nName: x\n# only comments\n", msg::paletteNoEntries()},
+        {"257 entries", tooMany, msg::paletteTooManyEntries(258, 256)},
+        {"bad UTF-8", "GIMP Palette\n1 2 3 \xFF\xFE\n", msg::paletteBadText(2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parseGpl(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    // Exactly 256 entries is a palette.
+    QByteArray full = "GIMP Palette\n";
+    for (int i = 0; i < 256; ++i)
+        full += QByteArray::number(i) + " 0 0 c\n";
+    EXPECT_EQ(parseGpl(full).size(), 256);
+}
+
+TEST(GplFile, WrittenPaletteReadsBackTheSame)
+{
+    for (const QString &id : Palette::shippedIds()) {
+        SCOPED_TRACE(id.toStdString());
+        const Palette p = Palette::shipped(id);
+        const Palette back = parseGpl(gplBytes(p));
+        EXPECT_EQ(back.name(), p.name());
+        ASSERT_EQ(back.size(), p.size());
+        for (int i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(back.entry(i).rgb, p.entry(i).rgb);
+            EXPECT_EQ(back.entry(i).name, p.entry(i).name);
+        }
+    }
+}
+
+// ---- palettes ----
+
+TEST(Palette, ShippedPalettesHaveDistinctColorsNamesAndMarks)
+{
+    const struct {
+        const char *id;
+        int size;
+        PaletteRule rule;
+    } cases[] = {{"8", 8, PaletteRule::EightColors},
+                 {"bw", 2, PaletteRule::BlackWhite},
+                 {"web16", 16, PaletteRule::Nearest},
+                 {"gray16", 16, PaletteRule::Nearest}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const Palette p = Palette::shipped(QString::fromLatin1(c.id));
+        ASSERT_EQ(p.size(), c.size);
+        EXPECT_EQ(p.rule(), c.rule);
+        QSet<QString> names, marks;
+        QSet<std::uint32_t> colors;
+        for (int i = 0; i < p.size(); ++i) {
+            names.insert(p.entry(i).name);
+            marks.insert(p.mark(i));
+            colors.insert(NearestColor::keyOf(p.entry(i).rgb.r, p.entry(i).rgb.g, p.entry(i).rgb.b));
+            EXPECT_EQ(p.indexOf(p.entry(i).rgb), i);
+        }
+        EXPECT_EQ(names.size(), c.size);
+        EXPECT_EQ(marks.size(), c.size);
+        EXPECT_EQ(colors.size(), c.size);
+        // Every shipped name goes into a Shift_JIS CSV.
+        EXPECT_NO_THROW(p.encodedNames(TextEncoding::ShiftJis));
+    }
+    EXPECT_THROW(Palette::shipped(QStringLiteral("web17")), Error);
+    // The gray ramp climbs in even steps from black to white.
+    const Palette gray = Palette::shipped(QStringLiteral("gray16"));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(gray.entry(i).rgb, (Rgb{static_cast<std::uint8_t>(17 * i), static_cast<std::uint8_t>(17 * i),
+                                          static_cast<std::uint8_t>(17 * i)}));
+}
+
+TEST(Palette, MarksAreFirstCharactersUnlessTheyClash)
+{
+    const auto marksOf = [](const QStringList &names) {
+        std::vector<PaletteEntry> entries;
+        for (int i = 0; i < names.size(); ++i)
+            entries.push_back({Rgb{static_cast<std::uint8_t>(i), 0, 0}, names[i]});
+        const Palette p(QString(), entries);
+        QStringList marks;
+        for (int i = 0; i < p.size(); ++i)
+            marks << p.mark(i);
+        return marks;
+    };
+    const struct {
+        QStringList names;
+        QStringList marks;
+    } cases[] = {
+        {{QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("水色")},
+         {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("水")}},
+        // Short names that clash are their own marks.
+        {{QStringLiteral("赤"), QStringLiteral("黄"), QStringLiteral("赤紫")},
+         {QStringLiteral("赤"), QStringLiteral("黄"), QStringLiteral("赤紫")}},
+        // Long ones (or repeated ones) are numbered within the clash, in palette order.
+        {{QStringLiteral("Blue 1"), QStringLiteral("Red"), QStringLiteral("Blue 2")},
+         {QStringLiteral("B1"), QStringLiteral("R"), QStringLiteral("B2")}},
+        {{QStringLiteral("灰"), QStringLiteral("灰")}, {QStringLiteral("灰1"), QStringLiteral("灰2")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(marksOf(c.names), c.marks) << c.names.join(u',').toStdString();
+}
+
+TEST(Palette, NamesInShiftJisOrUtf8)
+{
+    const Palette web = Palette::shipped(QStringLiteral("web16"));
+    const std::vector<QByteArray> sjis = web.encodedNames(TextEncoding::ShiftJis);
+    EXPECT_EQ(sjis[static_cast<std::size_t>(web.indexOf(Rgb{255, 0, 0}))], QByteArray("\x90\xD4")); // 赤
+    const Palette odd(QString(), {{Rgb{1, 1, 1}, QStringLiteral("黒")}, {Rgb{2, 2, 2}, QStringLiteral("Crème 🎨")}});
+    try {
+        odd.encodedNames(TextEncoding::ShiftJis);
+        ADD_FAILURE() << "a name Shift_JIS cannot hold was accepted";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), msg::nameNotShiftJis(QStringLiteral("Crème 🎨")));
+    }
+    const std::vector<QByteArray> utf8 = odd.encodedNames(TextEncoding::Utf8);
+    EXPECT_EQ(utf8[1], QStringLiteral("Crème 🎨").toUtf8());
+}
+
+TEST(Palette, CountsCellsPerEntryWithWhiteBeyondThePicture)
+{
+    const Palette gray = Palette::shipped(QStringLiteral("gray16"));
+    Picture p(3, 2); // black
+    p.setPixel(1, 0, Rgb{17, 17, 17});
+    p.setPixel(2, 1, Rgb{1, 2, 3}); // no entry
+    const std::vector<std::int64_t> counts = gray.count(p, 4, 3);
+    EXPECT_EQ(counts[0], 4);  // black
+    EXPECT_EQ(counts[1], 1);  // 灰1
+    EXPECT_EQ(counts[15], 6); // a column and a row of white beyond the picture
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::int64_t{0}), 11);
+}
+
+// ---- nearest colors and reduction ----
+
+TEST(PaletteReduction, EightColorDiffusionIsTheEightColorRuleBitForBit)
+{
+    const std::vector<Rgb> eight = Palette::eightColors().colors();
+    for (const char *name : {"rose:", "logo:", "wizard:"}) {
+        SCOPED_TRACE(name);
+        const Picture original = magickPicture(QString::fromLatin1(name));
+        Picture byRule = original, byPalette = original;
+        reduceColors(byRule, ReductionMethod::Diffusion, ReductionColors::Eight);
+        reduceToPalette(byPalette, eight, ReductionMethod::Diffusion);
+        EXPECT_TRUE(samePixels(byRule, byPalette));
+    }
+}
+
+TEST(PaletteReduction, SimpleEightColorsAgreeWithTheTestSequenceAwayFrom128)
+{
+    // Every color once: 4096 x 4096 pixels.
+    Picture all(4096, 4096);
+    for (int y = 0; y < 4096; ++y) {
+        uchar *p = all.row(y);
+        for (int x = 0; x < 4096; ++x, p += 3) {
+            const std::uint32_t key = static_cast<std::uint32_t>(y) * 4096 + static_cast<std::uint32_t>(x);
+            p[0] = static_cast<uchar>(key >> 16);
+            p[1] = static_cast<uchar>(key >> 8);
+            p[2] = static_cast<uchar>(key);
+        }
+    }
+    Picture reduced = all;
+    reduceToPalette(reduced, Palette::eightColors().colors(), ReductionMethod::Simple);
+    int differing = 0, differingAway = 0;
+    for (int y = 0; y < 4096; ++y)
+        for (int x = 0; x < 4096; ++x) {
+            const Rgb c = all.pixel(x, y);
+            if (eightColorTestRule(c.r, c.g, c.b) != reduced.pixel(x, y)) {
+                ++differing;
+                differingAway += c.r != 128 && c.g != 128 && c.b != 128;
+            }
+        }
+    EXPECT_EQ(differingAway, 0);
+    EXPECT_GT(differing, 0); // 128 is where the test sequence's order decides
+}
+
+TEST(PaletteReduction, DiffusionMatchesThePlainWalkWithBruteForceChoice)
+{
+    const Picture rose = magickPicture(QStringLiteral("rose:"));
+    const struct {
+        const char *what;
+        std::vector<Rgb> colors;
+        ColorMetric metric;
+    } cases[] = {
+        {"web16", Palette::shipped(QStringLiteral("web16")).colors(), ColorMetric::Rgb},
+        {"64 random", randomColors(64, 7), ColorMetric::Rgb},
+        {"256 random", randomColors(256, 8), ColorMetric::Rgb},
+        {"web16 CIEDE2000", Palette::shipped(QStringLiteral("web16")).colors(), ColorMetric::Ciede2000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture fast = rose, plain = rose;
+        reduceToPalette(fast, c.colors, ReductionMethod::Diffusion, c.metric);
+        referenceDiffusion(plain, c.colors, c.metric);
+        EXPECT_TRUE(samePixels(fast, plain));
+    }
+}
+
+TEST(PaletteReduction, SimpleTakesTheNearestAndTiesGoToTheEarlierEntry)
+{
+    Picture p(3, 1);
+    p.setPixel(0, 0, Rgb{1, 0, 0});   // as near to (0,0,0) as to (2,0,0)
+    p.setPixel(1, 0, Rgb{200, 9, 9}); // nearest (255,0,0)
+    p.setPixel(2, 0, Rgb{2, 1, 0});
+    const std::vector<Rgb> forward{{0, 0, 0}, {2, 0, 0}, {255, 0, 0}};
+    const std::vector<Rgb> backward{{2, 0, 0}, {0, 0, 0}, {255, 0, 0}};
+    Picture a = p, b = p;
+    reduceToPalette(a, forward, ReductionMethod::Simple);
+    reduceToPalette(b, backward, ReductionMethod::Simple);
+    EXPECT_EQ(a.pixel(0, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(b.pixel(0, 0), (Rgb{2, 0, 0}));
+    EXPECT_EQ(a.pixel(1, 0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(a.pixel(2, 0), (Rgb{2, 0, 0}));
+}
+
+TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
+{
+    const Picture logo = magickPicture(QStringLiteral("logo:"));
+    const Picture rose = magickPicture(QStringLiteral("rose:"), {QStringLiteral("-resize"), QStringLiteral("200%")});
+    const struct {
+        const char *what;
+        std::vector<Rgb> colors;
+        ColorMetric metric;
+    } cases[] = {
+        {"64 RGB", randomColors(64, 1), ColorMetric::Rgb},
+        {"256 RGB", randomColors(256, 2), ColorMetric::Rgb},
+        // Many equal distances: a ramp and its copy.
+        {"ties", [] {
+             std::vector<Rgb> c;
+             for (int i = 0; i < 2; ++i)
+                 for (int v = 0; v < 256; v += 32)
+                     c.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 0});
+             return c;
+         }(), ColorMetric::Rgb},
+        {"32 CIEDE2000", randomColors(32, 3), ColorMetric::Ciede2000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NearestColor nearest(c.colors, c.metric);
+        int wrong = 0;
+        for (const Picture *p : {&logo, &rose})
+            for (int y = 0; y < p->height(); ++y)
+                for (int x = 0; x < p->width(); ++x) {
+                    const Rgb px = p->pixel(x, y);
+                    const int expected = nearest.bruteForce(px);
+                    // Twice: once filling the table, once reading it.
+                    wrong += nearest.find(px) != expected;
+                    wrong += nearest.find(px) != expected;
+                }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// ---- CIEDE2000 ----
+
+TEST(Ciede2000, PublishedTestPairs)
+{
+    // Sharma, Wu and Dalal (2005): L a b of both colors and the difference.
+    const double pairs[34][7] = {
+        {50.0000, 2.6772, -79.7751, 50.0000, 0.0000, -82.7485, 2.0425},
+        {50.0000, 3.1571, -77.2803, 50.0000, 0.0000, -82.7485, 2.8615},
+        {50.0000, 2.8361, -74.0200, 50.0000, 0.0000, -82.7485, 3.4412},
+        {50.0000, -1.3802, -84.2814, 50.0000, 0.0000, -82.7485, 1.0000},
+        {50.0000, -1.1848, -84.8006, 50.0000, 0.0000, -82.7485, 1.0000},
+        {50.0000, -0.9009, -85.5211, 50.0000, 0.0000, -82.7485, 1.0000},
+        {50.0000, 0.0000, 0.0000, 50.0000, -1.0000, 2.0000, 2.3669},
+        {50.0000, -1.0000, 2.0000, 50.0000, 0.0000, 0.0000, 2.3669},
+        {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0009, 7.1792},
+        {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0010, 7.1792},
+        {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0011, 7.2195},
+        {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0012, 7.2195},
+        {50.0000, -0.0010, 2.4900, 50.0000, 0.0009, -2.4900, 4.8045},
+        {50.0000, -0.0010, 2.4900, 50.0000, 0.0010, -2.4900, 4.8045},
+        {50.0000, -0.0010, 2.4900, 50.0000, 0.0011, -2.4900, 4.7461},
+        {50.0000, 2.5000, 0.0000, 50.0000, 0.0000, -2.5000, 4.3065},
+        {50.0000, 2.5000, 0.0000, 73.0000, 25.0000, -18.0000, 27.1492},
+        {50.0000, 2.5000, 0.0000, 61.0000, -5.0000, 29.0000, 22.8977},
+        {50.0000, 2.5000, 0.0000, 56.0000, -27.0000, -3.0000, 31.9030},
+        {50.0000, 2.5000, 0.0000, 58.0000, 24.0000, 15.0000, 19.4535},
+        {50.0000, 2.5000, 0.0000, 50.0000, 3.1736, 0.5854, 1.0000},
+        {50.0000, 2.5000, 0.0000, 50.0000, 3.2972, 0.0000, 1.0000},
+        {50.0000, 2.5000, 0.0000, 50.0000, 1.8634, 0.5757, 1.0000},
+        {50.0000, 2.5000, 0.0000, 50.0000, 3.2592, 0.3350, 1.0000},
+        {60.2574, -34.0099, 36.2677, 60.4626, -34.1751, 39.4387, 1.2644},
+        {63.0109, -31.0961, -5.8663, 62.8187, -29.7946, -4.0864, 1.2630},
+        {61.2901, 3.7196, -5.3901, 61.4292, 2.2480, -4.9620, 1.8731},
+        {35.0831, -44.1164, 3.7933, 35.0232, -40.0716, 1.5901, 1.8645},
+        {22.7233, 20.0904, -46.6940, 23.0331, 14.9730, -42.5619, 2.0373},
+        {36.4612, 47.8580, 18.3852, 36.2715, 50.5065, 21.2231, 1.4146},
+        {90.8027, -2.0831, 1.4410, 91.1528, -1.6435, 0.0447, 1.4441},
+        {90.9257, -0.5406, -0.9208, 88.6381, -0.8985, -0.7239, 1.5381},
+        {6.7747, -0.2908, -2.4247, 5.8714, -0.0985, -2.2286, 0.6377},
+        {2.0776, 0.0795, -1.1350, 0.9033, -0.0636, -0.5514, 0.9082},
+    };
+    for (int i = 0; i < 34; ++i) {
+        const double *p = pairs[i];
+        const Lab x{p[0], p[1], p[2]}, y{p[3], p[4], p[5]};
+        // Published to four decimals; the formula is symmetric.
+        EXPECT_NEAR(ciede2000(x, y), p[6], 0.5e-4) << "pair " << i + 1;
+        EXPECT_NEAR(ciede2000(y, x), p[6], 0.5e-4) << "pair " << i + 1 << " swapped";
+    }
+}
+
+TEST(Ciede2000, SrgbToLabUnderD65)
+{
+    const struct {
+        Rgb rgb;
+        Lab lab;
+    } cases[] = {
+        {{255, 255, 255}, {100.0, 0.0, 0.0}},
+        {{0, 0, 0}, {0.0, 0.0, 0.0}},
+        {{255, 0, 0}, {53.2408, 80.0925, 67.2032}},
+        {{0, 0, 255}, {32.2970, 79.1875, -107.8602}},
+    };
+    for (const auto &c : cases) {
+        const Lab lab = srgbToLab(c.rgb);
+        EXPECT_NEAR(lab.L, c.lab.L, 0.01);
+        EXPECT_NEAR(lab.a, c.lab.a, 0.01);
+        EXPECT_NEAR(lab.b, c.lab.b, 0.01);
+    }
+}

@@ -1,0 +1,189 @@
+// The palette window: picking a shipped palette or a palette file, the
+// swatches with names, saving the palette, refusing a bad file, and the main
+// window's reduction going to the picked palette (and only then).
+#include "base/Messages.h"
+#include "colortext/GplFile.h"
+#include "ui/support/ScriptedDialogs.h"
+#include "windows/PaletteWindow.h"
+#include "windows/TForm1.h"
+#include "windows/TForm6.h"
+#include "workspace/IroHenkan.h"
+#include "workspace/Workspace.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+using tesserin::test::ScriptedDialogs;
+
+class TestPaletteWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<tesserin::Workspace> m_ws;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<PaletteWindow> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    template <typename T> T *child(QWidget *form, const char *name)
+    {
+        T *w = form->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QComboBox *palettes() { return child<QComboBox>(m_form.get(), "ComboBox1"); }
+    QListWidget *swatches() { return child<QListWidget>(m_form.get(), "ListBox1"); }
+    QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+    void write(const char *name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void init()
+    {
+        m_ws = std::make_unique<tesserin::Workspace>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_form = std::make_unique<PaletteWindow>(*m_ws, *m_dialogs);
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void startsWithNoPaletteAndShippedOnesShowTheirSwatches()
+    {
+        QCOMPARE(palettes()->currentIndex(), 0);
+        QVERIFY(!m_ws->palette());
+        QCOMPARE(swatches()->count(), 0);
+        QVERIFY(!child<QPushButton>(m_form.get(), "Button2")->isEnabled());
+        palettes()->setCurrentIndex(3); // the 16 web colors
+        QVERIFY(m_ws->palette());
+        QCOMPARE(m_ws->palette()->size(), 16);
+        QCOMPARE(swatches()->count(), 16);
+        QVERIFY(swatches()->item(5)->text().startsWith(QStringLiteral("赤")));
+        QVERIFY(!swatches()->item(5)->icon().isNull());
+        palettes()->setCurrentIndex(0);
+        QVERIFY(!m_ws->palette());
+        QCOMPARE(swatches()->count(), 0);
+    }
+
+    void opensAPaletteFileAndSavesIt()
+    {
+        write("tiles.gpl", "GIMP Palette\nName: タイル\n200 30 40 朱\n20 40 160 藍\n");
+        m_dialogs->files.push_back({path("tiles.gpl"), 1});
+        child<QPushButton>(m_form.get(), "Button1")->click();
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(palettes()->count(), 6);
+        QCOMPARE(palettes()->currentText(), QStringLiteral("タイル"));
+        QCOMPARE(m_ws->palette()->size(), 2);
+        QCOMPARE(swatches()->count(), 2);
+        QVERIFY(swatches()->item(1)->text().startsWith(QStringLiteral("藍")));
+
+        m_dialogs->files.push_back({path("saved.gpl"), 1});
+        child<QPushButton>(m_form.get(), "Button2")->click();
+        const tesserin::Palette saved = tesserin::loadGpl(path("saved.gpl"));
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.entry(0).name, QStringLiteral("朱"));
+        QVERIFY(saved.entry(1).rgb == (tesserin::Rgb{20, 40, 160}));
+    }
+
+    void aBadFileIsRefusedAndTheOldPaletteStays()
+    {
+        palettes()->setCurrentIndex(4); // gray ramp
+        write("bad.gpl", "GIMP Palette\n1 2 3 a\n4 5 999 b\n");
+        m_dialogs->files.push_back({path("bad.gpl"), 1});
+        child<QPushButton>(m_form.get(), "Button1")->click();
+        QCOMPARE(m_dialogs->errors(), QStringList{tesserin::msg::paletteValueOver255(3, 999)});
+        QCOMPARE(palettes()->currentIndex(), 4);
+        QCOMPARE(m_ws->palette()->size(), 16);
+    }
+
+    void theMainWindowReducesToThePickedPalette()
+    {
+        TForm1 main(*m_ws, *m_dialogs);
+        tesserin::Picture picture(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                picture.setPixel(x, y, {static_cast<std::uint8_t>(6 * x), static_cast<std::uint8_t>(8 * y), 100});
+        const auto colorsAfterReduction = [&] {
+            m_ws->setOpenedPicture(picture);
+            child<QRadioButton>(&main, "RadioGroup1Item1")->click(); // 誤差拡散
+            child<QPushButton>(&main, "Button2")->click();
+            std::set<std::uint32_t> colors;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const tesserin::Rgb c = m_ws->Image1().pixel(x, y);
+                    colors.insert(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+                }
+            return colors;
+        };
+        // No palette: black and white, as the window's own choice says.
+        std::set<std::uint32_t> colors = colorsAfterReduction();
+        QVERIFY(colors == (std::set<std::uint32_t>{0x000000, 0xFFFFFF}));
+        palettes()->setCurrentIndex(4); // gray ramp
+        colors = colorsAfterReduction();
+        QVERIFY(colors.size() > 2);
+        for (const std::uint32_t c : colors) {
+            const int v = static_cast<int>(c & 0xFF);
+            QVERIFY2(c == static_cast<std::uint32_t>(v * 0x010101) && v % 17 == 0, "a color outside the gray ramp");
+        }
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    // The viewer counts every entry of the palette in a scrolling list where
+    // the eight labels stand, and its grid shows the palette's names.
+    void theViewerCountsEachEntry()
+    {
+        palettes()->setCurrentIndex(3); // the 16 web colors
+        child<QComboBox>(m_form.get(), "ComboBox3")->setCurrentIndex(1); // UTF-8
+        tesserin::Picture p(4, 3); // black
+        p.setPixel(0, 0, {255, 0, 0});
+        p.setPixel(1, 0, {255, 0, 0});
+        p.setPixel(2, 0, {0, 0, 128});
+        p.setPixel(3, 0, {1, 2, 3}); // no entry
+        m_ws->setOpenedPicture(p);
+        TForm6 viewer(*m_ws, *m_dialogs);
+        tesserin::IroHenkan(*m_ws);
+        viewer.showColorText();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto *list = viewer.findChild<QListWidget *>();
+        QVERIFY(list && list->isVisible());
+        QVERIFY(!child<QLabel>(&viewer, "Label10")->isVisible());
+        QCOMPARE(list->count(), 16);
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        QCOMPARE(texts.filter(QStringLiteral("=")).size(), 16);
+        QVERIFY(texts.contains(QStringLiteral("黒=8")));
+        QVERIFY(texts.contains(QStringLiteral("赤=2")));
+        QVERIFY(texts.contains(QStringLiteral("紺=1")));
+        QVERIFY(texts.contains(QStringLiteral("白=0")));
+        const QAbstractItemModel *grid = child<QTableView>(&viewer, "StringGrid1")->model();
+        QCOMPARE(grid->index(0, 2).data().toString(), QStringLiteral("紺"));
+        QCOMPARE(grid->index(0, 3).data().toString(), QString());
+
+        // Without a palette the eight labels come back.
+        palettes()->setCurrentIndex(0);
+        viewer.hide();
+        tesserin::IroHenkan(*m_ws);
+        viewer.showColorText();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QVERIFY(!list->isVisible());
+        QVERIFY(child<QLabel>(&viewer, "Label10")->isVisible());
+        QCOMPARE(child<QLabel>(&viewer, "Label10")->text(), QStringLiteral("赤=2"));
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPaletteWindow)
+#include "tst_palettewindow.moc"

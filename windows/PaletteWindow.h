@@ -1,0 +1,48 @@
+#pragma once
+
+#include "colortext/Palette.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace tesserin {
+class Workspace;
+class Dialogs;
+} // namespace tesserin
+namespace Ui {
+class PaletteWindow;
+}
+
+// The palette window "パレット": the user picks one of the shipped palettes
+// or opens a GIMP palette file, sees its colors as swatches with their
+// names and can save it as a palette file. The picked palette is what the
+// main window's reduction and the color text then use; until one is picked
+// ("なし") everything works as it always has. It also holds the two palette
+// settings: how nearness is measured and the CSV file's encoding. Closing it
+// only hides it.
+class PaletteWindow : public QWidget {
+    Q_OBJECT
+public:
+    PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~PaletteWindow() override;
+
+    void ComboBox1Change(); // the palette
+    void Button1Click();    // ファイルを開く
+    void Button2Click();    // 名前を付けて保存
+    void ComboBox2Change(); // 色の近さ
+    void ComboBox3Change(); // CSV の文字コード
+    void Button3Click();    // 閉じる
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showPalette();
+
+    std::unique_ptr<Ui::PaletteWindow> m_ui;
+    tesserin::Workspace &m_ws;
+    tesserin::Dialogs &m_dialogs;
+    // The palette last opened from a file, the combo box's sixth entry.
+    std::shared_ptr<const tesserin::Palette> m_opened;
+    QString m_path;
+};
