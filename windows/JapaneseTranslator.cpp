@@ -69,6 +69,11 @@ constexpr Entry kEntries[] = {
     {"File", u"ファイル"},
     {"Unknown", u"不明"},
     {"Computer", u"コンピューター"},
+    {"%1 File", u"%1 ファイル"},
+    {"File Folder", u"ファイル フォルダー"},
+    // Sizes in the file dialog's size column.
+    {"%1 bytes", u"%1 バイト"},
+    {"bytes", u"バイト"},
 };
 
 } // namespace
