@@ -85,7 +85,9 @@ for ((i = 0; i < big_runs; i++)); do
   bytes=$(stat -c %s "$work/out-big.csv")
   rm -f "$work/out-big.csv" "$work/dd.bin"
   sync
-  timed "$work/t.dd" dd if=/dev/zero of="$work/dd.bin" bs=1M count="$bytes" iflag=count_bytes status=none
+  # The tool flushes what it saves to the disk before it ends (a power cut
+  # leaves the old file or the new one), so dd is asked to do the same.
+  timed "$work/t.dd" dd if=/dev/zero of="$work/dd.bin" bs=1M count="$bytes" iflag=count_bytes conv=fsync status=none
   rm -f "$work/dd.bin"
 done
 t=$(median "$work/t.big") d=$(median "$work/t.dd")

@@ -39,7 +39,8 @@ bytes=$(stat -c %s "$work/out.csv")
 t_secs=$secs t_rss=$rss_kb
 rm -f "$work/out.csv"
 
-measure "$work/time.dd" dd if=/dev/zero of="$work/dd.bin" bs=1M count="$bytes" iflag=count_bytes status=none
+# The tool flushes the CSV to the disk before it ends, so dd does too.
+measure "$work/time.dd" dd if=/dev/zero of="$work/dd.bin" bs=1M count="$bytes" iflag=count_bytes conv=fsync status=none
 d_secs=$secs
 rm -f "$work/dd.bin"
 
