@@ -276,12 +276,16 @@ int main(int argc, char **argv)
     std::atomic<bool> failed{false};
     {
         ProgressLine progress(int(inputs.size()), !parser.isSet(quiet));
+        // The workers only read the list: a non-const [] would detach the
+        // shared list from several threads at once, which is a data race
+        // (seen as an input that turned into an empty name under load).
+        const QStringList &names = inputs;
         const auto work = [&] {
-            for (int i = next++; i < inputs.size(); i = next++) {
-                const QString error = runInput(groups, inputs[i], i + 1);
+            for (int i = next++; i < names.size(); i = next++) {
+                const QString error = runInput(groups, names.at(i), i + 1);
                 if (!error.isEmpty()) {
                     failed = true;
-                    progress.printError(inputs.size() == 1 ? error : inputs[i] + QStringLiteral(": ") + error);
+                    progress.printError(names.size() == 1 ? error : names.at(i) + QStringLiteral(": ") + error);
                 }
                 progress.pictureDone();
             }
