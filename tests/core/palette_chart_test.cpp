@@ -329,4 +329,40 @@ TEST(PaletteChart, LegendThatDoesNotFitAboveTheCellsIsRefused)
     }
 }
 
+TEST(PaletteChart, EightColorsKeepTheirChartInEitherEncoding)
+{
+    const QString batch = batchTool();
+    ASSERT_TRUE(QFileInfo(batch).isExecutable()) << "tesserin-batch not found; set TESSERIN_BATCH";
+    QTemporaryDir dir;
+    const QString input = writePicture(dir, {{kRed, kMagenta, kYellow}, {kLime, kBlack, kRed}});
+    QByteArray first;
+    const QStringList variants[] = {
+        {QStringLiteral("--colors"), QStringLiteral("8")},
+        {QStringLiteral("--palette"), QStringLiteral("8")},
+        {QStringLiteral("--palette"), QStringLiteral("8"), QStringLiteral("--encoding"), QStringLiteral("utf8")},
+    };
+    for (const QStringList &args : variants) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const QString pdf = dir.filePath(QStringLiteral("eight.pdf"));
+        int code = -1;
+        QString err;
+        run(batch, QStringList{input, QStringLiteral("--chart"), pdf} + args, &code, &err);
+        ASSERT_EQ(code, 0) << err.toStdString();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // Only the time it was written may differ.
+        static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9Z+'-]*\\)"));
+        const QByteArray bytes =
+            QString::fromLatin1(file.readAll()).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
+        if (first.isEmpty())
+            first = bytes;
+        else
+            EXPECT_TRUE(bytes == first) << "the chart differs from the eight colors' own";
+    }
+    // And that chart is the eight colors' one: English counts on one line.
+    const QStringList lines = legendLines(wordsOf(dir.filePath(QStringLiteral("eight.pdf")), 1), 15);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Red=2"))) << lines[0].toStdString();
+}
+
 } // namespace
