@@ -85,6 +85,10 @@ QString chartGridNoRoomTop(int minimumMm)
 {
     return QStringLiteral("罫線の番号が上の余白に入りません。上下余白を%1mm以上にしてください").arg(minimumMm);
 }
+QString chartLegendNoRoom(int lines, int minimumMm)
+{
+    return QStringLiteral("パレットの凡例(%1行)が上の余白に入りません。上下余白を%2mm以上にしてください").arg(lines).arg(minimumMm);
+}
 QString chartGridNoRoomLeft(int minimumMm)
 {
     return QStringLiteral("罫線の番号が左の余白に入りません。左右余白を%1mm以上にしてください").arg(minimumMm);

@@ -62,6 +62,7 @@ QString sheetCountQuestion(qint64 sheets);
 QString chartGridNoRoomTop(int minimumMm);
 QString chartGridNoRoomLeft(int minimumMm);
 QString chartGridCellsTooSmall();
+QString chartLegendNoRoom(int lines, int minimumMm);
 QString cellSizeRange();
 QString cellSizeTooLarge();
 QString overlapRange();

@@ -25,8 +25,7 @@ bool ChartJob::nothingToPrint() const
         return true;
     if (m_colorTotal)
         return *m_colorTotal == 0;
-    const std::array<int, 8> counts = countChartNames(m_grid);
-    return std::accumulate(counts.begin(), counts.end(), 0) == 0;
+    return chartTotal(m_grid) == 0;
 }
 
 void ChartJob::checkPrintable() const
@@ -35,6 +34,8 @@ void ChartJob::checkPrintable() const
     if (!chartPageFits(first))
         throw Error(msg::chartPageTooDense());
     if (const QString refusal = chartGridRefusal(first, m_height, m_options); !refusal.isEmpty())
+        throw Error(refusal);
+    if (const QString refusal = chartLegendRefusal(first, m_grid, m_options); !refusal.isEmpty())
         throw Error(refusal);
 }
 

@@ -15,6 +15,8 @@
 #include <QStringDecoder>
 #include <QtMath>
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace tesserin {
 
@@ -53,6 +55,18 @@ constexpr qint64 kMaxCellImagePixels = qint64(64) * 1024 * 1024;
 // Room around a copied glyph for ink beyond its cell, in device pixels.
 constexpr int kGlyphMargin = 2;
 
+// A mark wider than its cell, squeezed across to fill the cell from its
+// left edge: the characters keep the cell's height, so they read as well as
+// a single one.
+void drawNarrowed(QPainter &painter, const QPointF &baselineStart, const RecordedChartPage::Text &t)
+{
+    painter.save();
+    painter.translate(baselineStart);
+    painter.scale(t.narrowing, 1);
+    painter.drawText(QPointF(0, 0), t.text);
+    painter.restore();
+}
+
 // One character per cell, in the cells' order: columns from the left, each
 // from the top. This is what printers and PDFs get.
 void drawCellTexts(QPainter &painter, const RecordedChartPage &page)
@@ -72,6 +86,10 @@ void drawCellTexts(QPainter &painter, const RecordedChartPage &page)
             // The character stands upright in its square: its em box is the
             // cell, starting at the cell's top edge, centred across.
             const qreal cellTop = -g.cellTop(j);
+            if (t.narrowing != 1) {
+                drawNarrowed(painter, QPointF(cellLeft, cellTop + baseline), t);
+                continue;
+            }
             painter.drawText(QPointF(cellLeft + (pitch - t.advance) / 2, cellTop + baseline), t.text);
         }
     }
@@ -93,7 +111,10 @@ QImage glyphImage(const RecordedChartPage::Text &t, const QFont &cellFont, int p
     p.scale(sx, sy);
     p.setFont(cellFont);
     p.setPen(Qt::black);
-    p.drawText(QPointF((pitch - t.advance) / 2, baselineBelowTop(cellFont)), t.text);
+    if (t.narrowing != 1)
+        drawNarrowed(p, QPointF(0, baselineBelowTop(cellFont)), t);
+    else
+        p.drawText(QPointF((pitch - t.advance) / 2, baselineBelowTop(cellFont)), t.text);
     return img;
 }
 
@@ -314,6 +335,22 @@ void drawLegend(QPainter &painter, const RecordedChartPage &page)
     const QFont legendFont = chartFont(ChartPageGeometry::legendHeight);
     const qreal legendBaseline = -g.legendY + baselineBelowTop(legendFont);
     painter.setFont(legendFont);
+    if (!page.result.legendLines.isEmpty()) {
+        // A palette's legend: its lines one under another, each character
+        // 1.5 mm on from the last as in the eight colors' line (a character
+        // outside the basic plane is one character).
+        qreal baseline = legendBaseline;
+        for (const QString &line : page.result.legendLines) {
+            int k = 1;
+            for (qsizetype at = 0; at < line.size(); ++k) {
+                const qsizetype length = line.at(at).isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
+                painter.drawText(QPointF(g.legendCharX(k), baseline), line.mid(at, length));
+                at += length;
+            }
+            baseline += ChartLegendLayout::lineStep;
+        }
+        return;
+    }
     // One character every 1.5 mm whatever its width.
     for (int k = 1; k <= legend.size(); ++k)
         painter.drawText(QPointF(g.legendCharX(k), legendBaseline), QString(legend.at(k - 1)));
@@ -411,6 +448,52 @@ void drawChartGrid(QPainter &painter, const RecordedChartPage &page)
     painter.restore();
 }
 
+// The cells of a page whose texts are a palette's names: each cell prints
+// its entry's mark, and a bare name counts for its entry.
+void recordPaletteCells(RecordedChartPage &page, const ColorTextGrid &grid, int width, int height)
+{
+    const ChartPageGeometry &g = page.result.geometry;
+    const Palette &palette = *grid.palette();
+    const QFontMetricsF cellMetrics(chartFont(g.cellPitch));
+    const bool counted = grid.mode() == ColorTextMode::Name;
+    std::vector<std::uint16_t> textOfEntry(static_cast<std::size_t>(palette.size()), 0);
+    page.result.paletteCounts.assign(static_cast<std::size_t>(palette.size()), 0);
+    page.cells.assign(static_cast<std::size_t>(g.columnsPerPage) * static_cast<std::size_t>(g.rowsPerPage), 0);
+    std::size_t cell = 0;
+    for (int i = 1; i <= g.columnsPerPage; ++i) {
+        const int c = g.firstColumn + i - 1;
+        for (int j = 1; j <= g.rowsPerPage; ++j, ++cell) {
+            const int r = g.firstRow + j - 1;
+            if (c > width || r > height || c > grid.width() || r > grid.height())
+                continue;
+            const int entry = palette.indexOf(grid.picture().pixel(c - 1, r - 1));
+            if (entry < 0)
+                continue;
+            const auto e = static_cast<std::size_t>(entry);
+            if (textOfEntry[e] == 0) {
+                QString mark = palette.mark(entry);
+                if (page.options.blackWhiteMarks) {
+                    if (mark == QStringLiteral("黒"))
+                        mark = QStringLiteral("■");
+                    else if (mark == QStringLiteral("白"))
+                        mark = QStringLiteral("　");
+                }
+                RecordedChartPage::Text t{mark, cellMetrics.horizontalAdvance(mark)};
+                if (t.advance > g.cellPitch)
+                    t.narrowing = g.cellPitch / t.advance;
+                page.texts.append(t);
+                textOfEntry[e] = static_cast<std::uint16_t>(page.texts.size());
+            }
+            page.cells[cell] = textOfEntry[e];
+            if (counted)
+                ++page.result.paletteCounts[e];
+        }
+    }
+    page.result.legendLines = chartPaletteLegend(palette, page.result.paletteCounts, g.pageColumn,
+                                                 g.pageRow, ChartLegendLayout::charsPerLine(page.options));
+    page.result.legend = page.result.legendLines.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 std::array<int, 8> countChartNames(const ColorTextGrid &grid)
@@ -434,6 +517,99 @@ std::array<int, 8> countChartNames(const ColorTextGrid &grid)
         }
     }
     return counts;
+}
+
+bool chartUsesPalette(const ColorTextGrid &grid)
+{
+    return grid.palette() && grid.palette()->rule() != PaletteRule::EightColors;
+}
+
+int chartTotal(const ColorTextGrid &grid)
+{
+    if (!chartUsesPalette(grid)) {
+        const std::array<int, 8> counts = countChartNames(grid);
+        return std::accumulate(counts.begin(), counts.end(), 0);
+    }
+    if (grid.mode() != ColorTextMode::Name)
+        return 0;
+    const std::vector<std::int64_t> counts = grid.palette()->count(grid.picture(), grid.width(), grid.height());
+    return static_cast<int>(std::min<std::int64_t>(std::accumulate(counts.begin(), counts.end(), std::int64_t(0)),
+                                                   std::numeric_limits<int>::max()));
+}
+
+QStringList chartPaletteLegend(const Palette &palette, const std::vector<int> &counts, int pageColumn, int pageRow,
+                               int maxChars)
+{
+    QStringList items;
+    for (int i = 0; i < palette.size(); ++i) {
+        const QString &mark = palette.mark(i);
+        const QString &name = palette.entry(i).name;
+        const QString count = QString::number(counts[static_cast<std::size_t>(i)]);
+        items.append(mark == name ? mark + QLatin1Char('=') + count
+                                  : mark + QLatin1Char('(') + name + QStringLiteral(")=") + count);
+    }
+    items.append(QStringLiteral("page") + QString::number(pageColumn) + QLatin1Char('-') + QString::number(pageRow));
+
+    const qsizetype width = std::max(maxChars, 1);
+    QStringList lines;
+    QString line;
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        // Entries stand two spaces apart, the page three as on the eight
+        // colors' line.
+        const QString gap = n + 1 == items.size() ? QStringLiteral("   ") : QStringLiteral("  ");
+        QString item = items.at(n);
+        if (!line.isEmpty() && line.size() + gap.size() + item.size() <= width) {
+            line += gap + item;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines.append(line);
+        // Only an entry longer than a whole line is broken, never inside a
+        // character outside the basic plane.
+        while (item.size() > width) {
+            qsizetype cut = width;
+            if (item.at(cut - 1).isHighSurrogate() && cut > 1)
+                --cut;
+            lines.append(item.left(cut));
+            item = item.mid(cut);
+        }
+        line = item;
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+int ChartLegendLayout::charsPerLine(const ChartOptions &options)
+{
+    return (ChartPageGeometry::sheetWidth - 20 * options.leftRightMargin) / ChartPageGeometry::legendPitch;
+}
+
+int ChartLegendLayout::minimumTopBottomMargin(int lines, const ChartOptions &options)
+{
+    // The legend's top lies at 0.4 x the margin, the cells' at the whole
+    // margin (the grid numbers above them when they are on): its lines need
+    // 0.6 x the margin.
+    const int needed = (std::max(lines, 1) - 1) * lineStep + ChartPageGeometry::legendHeight
+                       + (options.gridLines ? ChartGridLayout::numberGap + ChartGridLayout::numberHeight : 0);
+    return (needed + 5) / 6;
+}
+
+QString chartLegendRefusal(const ChartPageGeometry &geometry, const ColorTextGrid &grid, const ChartOptions &options)
+{
+    if (!chartUsesPalette(grid) || grid.mode() != ColorTextMode::Name)
+        return {};
+    // The widest legend any page can have: every count as large as a page.
+    const int cells = static_cast<int>(std::min<qint64>(qint64(geometry.columnsPerPage) * geometry.rowsPerPage,
+                                                        std::numeric_limits<int>::max()));
+    const std::vector<int> counts(static_cast<std::size_t>(grid.palette()->size()), cells);
+    const int lines = int(chartPaletteLegend(*grid.palette(), counts, geometry.pageColumnCount, geometry.pageRowCount,
+                                             ChartLegendLayout::charsPerLine(options))
+                              .size());
+    const int minimum = ChartLegendLayout::minimumTopBottomMargin(lines, options);
+    if (options.topBottomMargin < minimum)
+        return msg::chartLegendNoRoom(lines, minimum);
+    return {};
 }
 
 bool chartPageFits(const ChartPageGeometry &geometry)
@@ -478,7 +654,20 @@ RecordedChartPage recordChartPage(const ColorTextGrid &grid, int width, int heig
         throw Error(msg::chartPageTooDense());
     if (const QString refusal = chartGridRefusal(g, height, settings); !refusal.isEmpty())
         throw Error(refusal);
+    if (grid.palette() && !chartUsesPalette(grid)) {
+        // The eight colors with their names in UTF-8: the same chart as in
+        // Shift_JIS, which is what the cells are made from.
+        const ColorTextGrid eight(grid.picture(), grid.width(), grid.height(), grid.mode());
+        return recordChartPage(eight, width, height, settings, pageGrid);
+    }
+    if (const QString refusal = chartLegendRefusal(g, grid, settings); !refusal.isEmpty())
+        throw Error(refusal);
     page.options = settings;
+    if (chartUsesPalette(grid)
+        && (grid.mode() == ColorTextMode::Name || grid.mode() == ColorTextMode::NameWithPosition)) {
+        recordPaletteCells(page, grid, width, height);
+        return page;
+    }
 
     const QFontMetricsF cellMetrics(chartFont(g.cellPitch));
     QStringDecoder decoder("CP932");

@@ -5,6 +5,7 @@
 #include "print/PrinterMetrics.h"
 
 #include <QList>
+#include <QStringList>
 #include <QSizeF>
 #include <QString>
 #include <array>
@@ -21,7 +22,42 @@ struct ChartPageResult {
     ChartPageGeometry geometry;
     std::array<int, 8> counts{};
     QString legend;
+    // A chart of a palette's names instead: each entry's count on this page
+    // and the legend's lines (empty for the eight colors).
+    std::vector<int> paletteCounts;
+    QStringList legendLines;
 };
+
+// Whether the chart of this grid marks its cells with a palette's marks and
+// lists them in its legend; the eight colors (in either encoding) keep their
+// own chart.
+bool chartUsesPalette(const ColorTextGrid &grid);
+
+// The number of cells a chart of this grid counts: those holding a bare name
+// (of the eight colors or of the palette). Nothing is printed while it is 0.
+int chartTotal(const ColorTextGrid &grid);
+
+// The legend of a palette chart: every entry's mark, its name when the mark
+// is not the whole name, and its count on the page, then the page; wrapped
+// into lines of at most maxChars characters, an entry broken only when it is
+// longer than a line.
+QStringList chartPaletteLegend(const Palette &palette, const std::vector<int> &counts, int pageColumn, int pageRow,
+                               int maxChars);
+
+// Where the lines of a palette legend go: one every 2 mm from the legend's
+// usual place down, all above the cells (and above the grid numbers).
+struct ChartLegendLayout {
+    static constexpr int lineStep = 20;
+    static int charsPerLine(const ChartOptions &options);
+    // The top margin (mm) that holds this many legend lines.
+    static int minimumTopBottomMargin(int lines, const ChartOptions &options);
+};
+
+// Empty when every page's legend of this grid fits above its cells; else the
+// message saying how large the top margin must be. Pages are checked with
+// the widest counts a page can have, so all pages of a chart are refused or
+// none.
+QString chartLegendRefusal(const ChartPageGeometry &geometry, const ColorTextGrid &grid, const ChartOptions &options);
 
 // The picture's whole-grid count of each bare name, in ColorCounts order.
 std::array<int, 8> countChartNames(const ColorTextGrid &grid);
@@ -61,6 +97,8 @@ struct RecordedChartPage {
     struct Text {
         QString text;
         qreal advance = 0;
+        // A mark of several characters is drawn narrowed to its cell.
+        qreal narrowing = 1;
     };
 
     ChartPageResult result;

@@ -176,7 +176,7 @@ void TForm6::FormShow()
         m_ui->RadioGroup1->setEnabled(h != 0 && w != 0);
 
         m_ws.ColorCounts = (w != 0 && h != 0) ? tesserin::countChartNames(m_ws.colorTextGrid()) : std::array<int, 8>{};
-        m_ws.ColorTotal = std::accumulate(m_ws.ColorCounts.begin(), m_ws.ColorCounts.end(), 0);
+        m_ws.ColorTotal = (w != 0 && h != 0) ? tesserin::chartTotal(m_ws.colorTextGrid()) : 0;
 
         // Each showing starts from an empty preview area: the page kept from
         // an earlier one may be of another picture altogether.
@@ -208,12 +208,17 @@ void TForm6::showPaletteCounts()
         m_paletteCounts->setVisible(listed);
     if (!listed)
         return;
-    m_paletteCounts->clear();
     const std::vector<std::int64_t> counts = palette->count(grid.picture(), grid.width(), grid.height());
-    for (int i = 0; i < palette->size(); ++i) {
-        const tesserin::PaletteEntry &e = palette->entry(i);
+    listPaletteCounts(*palette, counts);
+}
+
+void TForm6::listPaletteCounts(const tesserin::Palette &palette, const std::vector<std::int64_t> &counts)
+{
+    m_paletteCounts->clear();
+    for (int i = 0; i < palette.size(); ++i) {
+        const tesserin::PaletteEntry &e = palette.entry(i);
         const QString count = QString::number(counts[static_cast<std::size_t>(i)]);
-        auto *item = new QListWidgetItem(palette->mark(i) + QLatin1Char('=') + count, m_paletteCounts);
+        auto *item = new QListWidgetItem(palette.mark(i) + QLatin1Char('=') + count, m_paletteCounts);
         item->setToolTip(QStringLiteral("%1 (%2-%3-%4) = %5").arg(e.name).arg(e.rgb.r).arg(e.rgb.g).arg(e.rgb.b).arg(count));
     }
 }
@@ -354,6 +359,11 @@ bool TForm6::Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Ta
     const std::shared_ptr<const tesserin::RecordedChartPage> recorded = job.recordedPage(page);
     m_ws.ColorCounts = recorded->result.counts;
     showCounts(recorded->result.counts, recorded->result.geometry.shownRows, recorded->result.geometry.shownColumns);
+    // A palette's list shows this page's counts, as the eight labels do.
+    const auto &palette = m_ws.colorTextGrid().palette();
+    if (m_paletteCounts && !m_paletteCounts->isHidden() && palette
+        && recorded->result.paletteCounts.size() == static_cast<std::size_t>(palette->size()))
+        listPaletteCounts(*palette, {recorded->result.paletteCounts.begin(), recorded->result.paletteCounts.end()});
 
     if (target == Target::Preview)
         setPreview(recorded);

@@ -85,6 +85,7 @@ private:
     // With a palette's names, one count per entry in a scrolling list in
     // place of the eight labels; without, the labels as always.
     void showPaletteCounts();
+    void listPaletteCounts(const tesserin::Palette &palette, const std::vector<std::int64_t> &counts);
 
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -440,6 +441,53 @@ private slots:
                 if (!label.contains(x, y) && shot.pixelColor(x, y) != window)
                     ++other;
         QCOMPARE(other, 0);
+    }
+
+    void paletteChartPreviewShowsThePagesCountsAndMarks()
+    {
+        // 赤 and 赤紫 of the web colors in two page columns: column 1 red and
+        // magenta, column 2 magenta twice.
+        ws->setPalette(std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(QStringLiteral("web16"))));
+        tesserin::Picture p(2, 2);
+        p.setPixel(0, 0, kRed);
+        p.setPixel(0, 1, kPurple);
+        p.setPixel(1, 0, kPurple);
+        p.setPixel(1, 1, kPurple);
+        load(p);
+        openViewer();
+        QCOMPARE(ws->ColorTotal, 4);
+        choosePart();
+        spin(2)->setValue(2);
+        spin(3)->setValue(2);
+        child<QPushButton>("Button2")->click();
+        QVERIFY(form->hasPreview());
+
+        auto *list = form->findChild<QListWidget *>();
+        QVERIFY(list && !list->isHidden());
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        QVERIFY2(items.contains(QStringLiteral("赤=0")), qPrintable(items.join(u' ')));
+        QVERIFY2(items.contains(QStringLiteral("赤紫=2")), qPrintable(items.join(u' ')));
+        QCOMPARE(ws->ColorTotal, 4); // the whole picture's, untouched
+
+        // The page's cells are in the preview, its legend above them.
+        const QImage shot = child<QWidget>("PaintBox1")->grab().toImage();
+        // The legend's letters are 1.5 mm, under two pixels here: only gray.
+        auto inkIn = [&](QRectF mm, int darkerThan) {
+            const QRect r = QRectF(mm.x() * 233 / 210, mm.y() * 313 / 297, mm.width() * 233 / 210,
+                                   mm.height() * 313 / 297)
+                                .toRect();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < darkerThan)
+                        return true;
+            return false;
+        };
+        QVERIFY(inkIn(QRectF(16, 16, 80, 80), 100));
+        QVERIFY(inkIn(QRectF(15, 5, 150, 9), 230));
+        // One column of 133.5 mm cells: nothing right of it.
+        QVERIFY(!inkIn(QRectF(150, 20, 40, 250), 230));
     }
 
     void closeHidesAndKeepsTheSettings()
