@@ -107,7 +107,8 @@ void BM_Ciede2000(benchmark::State &state)
 
 BENCHMARK(BM_PaletteDiffusion)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteSimple)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
-// Every new color costs a CIEDE2000 search over all entries, so one size is enough.
+// Every new color costs a CIEDE2000 search over the entries its lower bound
+// cannot rule out, so one size is enough.
 BENCHMARK(BM_PaletteDiffusionCiede2000)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ciede2000);
 

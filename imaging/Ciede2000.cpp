@@ -1,5 +1,6 @@
 #include "imaging/Ciede2000.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -39,7 +40,15 @@ double hueDegrees(double b, double a)
 
 Lab srgbToLab(Rgb c)
 {
-    const double r = linear(c.r), g = linear(c.g), b = linear(c.b);
+    // The 256 values once, from the same formula: the same numbers, without
+    // a power function per channel.
+    static const auto table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<std::size_t>(i)] = linear(i);
+        return t;
+    }();
+    const double r = table[c.r], g = table[c.g], b = table[c.b];
     const double x = 0.4124564 * r + 0.3575761 * g + 0.1804375 * b;
     const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
     const double z = 0.0193339 * r + 0.1191920 * g + 0.9503041 * b;

@@ -65,9 +65,10 @@ struct RowWalk {
     // nothing may follow in memory. Exactly three are written: a store
     // reaching into the next pixel would hold up its read until the store
     // has left the processor, and that wait would sit in the chain. The
-    // quantizer picks the color that c becomes.
+    // quantizer picks the color that c becomes. Always inlined: the band's
+    // rows interleave only when their steps sit in one loop body.
     template <typename Quantizer, bool Last = false>
-    inline void step(const Quantizer &quantize)
+    [[gnu::always_inline]] inline void step(const Quantizer &quantize)
     {
         uchar *p = row + 3 * x;
         std::uint32_t in;

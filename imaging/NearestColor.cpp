@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include <sys/mman.h>
 
@@ -12,6 +14,7 @@ namespace tesserin {
 namespace {
 
 constexpr std::size_t kTableBytes = (std::size_t{1} << 24) * sizeof(std::uint16_t);
+constexpr std::size_t kByteTableBytes = std::size_t{1} << 24;
 constexpr int kBlockBits = 3;
 constexpr int kBlockSize = 1 << kBlockBits;
 constexpr int kBlocksPerChannel = 256 / kBlockSize;
@@ -36,6 +39,20 @@ int farAxis(int v, int lo, int hi)
     return d * d;
 }
 
+// Fresh zeroed memory from the system, taken in huge pages where it can be,
+// which the scattered reads of the tables need to keep address translation
+// cheap; pages never written are never taken.
+void *mapZeroed(std::size_t bytes)
+{
+    void *address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(address, bytes, MADV_HUGEPAGE);
+#endif
+    return address;
+}
+
 int blockOf(Rgb c)
 {
     constexpr int channelBits = 8 - kBlockBits;
@@ -47,18 +64,22 @@ int blockOf(Rgb c)
 NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     : m_colors(std::move(colors)), m_metric(metric)
 {
-    void *address = ::mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(address, kTableBytes, MADV_HUGEPAGE);
-#endif
-    m_table.reset(static_cast<std::uint16_t *>(address));
+    // Entries are kept as bytes in the candidate lists and the searches.
+    if (m_colors.size() > 256)
+        throw std::invalid_argument("NearestColor: more than 256 colors");
+    if (metric == ColorMetric::Ciede2000)
+        m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
+    else {
+        m_cubes.assign(std::size_t{1} << 18, 0);
+        m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
+    }
     if (m_colors.empty())
         return;
     if (metric == ColorMetric::Ciede2000) {
-        for (const Rgb &c : m_colors)
+        for (const Rgb &c : m_colors) {
             m_labs.push_back(srgbToLab(c));
+            m_chromas.push_back(std::hypot(m_labs.back().a, m_labs.back().b));
+        }
         return;
     }
     // For every block, the entries whose nearest point of the block is no
@@ -95,6 +116,11 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
 void NearestColor::Unmap::operator()(std::uint16_t *p) const
 {
     ::munmap(p, kTableBytes);
+}
+
+void NearestColor::UnmapBytes::operator()(std::uint8_t *p) const
+{
+    ::munmap(p, kByteTableBytes);
 }
 
 int NearestColor::bruteForce(Rgb c) const
@@ -140,14 +166,54 @@ int NearestColor::searchRgb(Rgb c) const
     return best;
 }
 
+// Every CIEDE2000 difference costs a few dozen transcendental functions, so
+// entries are ruled out first by a cheap lower bound, proven as follows for
+// colors that come from sRGB bytes (L within -1..101).
+// The difference is sqrt(tl^2 + tc^2 + th^2 + rt tc th) with
+//  - tl = dL / SL, SL = 1 + 0.015 l / sqrt(20 + l), l = (mean L - 50)^2, so
+//    SL < 1.77;
+//  - rt = -sin(2 dTheta) RC with dTheta in 0..30 degrees and RC <= 2, so
+//    |rt| <= 2 sin 60 < 1.733 and tc^2 + th^2 + rt tc th >= 0.133 (tc^2 + th^2);
+//  - tc = dC' / SC, th = dH' / SH with SH = 1 + 0.015 C' T <= SC = 1 + 0.045 C'
+//    (T < 1.94) and C' the mean of C'1, C'2 <= 1.5 (C1 + C2) / 2, so
+//    tc^2 + th^2 >= (dC'^2 + dH'^2) / SC^2;
+//  - dC'^2 + dH'^2 is the squared distance of (a', b') of the two colors
+//    (dH' = 2 sqrt(C'1 C'2) sin(dh' / 2)), and a' = (1 + G) a with G >= 0
+//    the same for both, so it is at least da^2 + db^2.
+// Hence difference^2 >= dL^2 / 1.77^2 + 0.133 (da^2 + db^2) / (1 + 0.03375 (C1 + C2))^2.
+// An entry whose bound exceeds the best difference found so far plus a
+// margin far above the rounding of either computation cannot be nearer, nor
+// tie; every other entry is compared exactly, and the earlier entry wins a
+// tie, just as in the search over all entries.
 int NearestColor::searchLab(Rgb c) const
 {
     const Lab lab = srgbToLab(c);
-    int best = 0;
-    double bestD = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < m_labs.size(); ++i) {
+    const double chroma = std::hypot(lab.a, lab.b);
+    const std::size_t n = m_labs.size();
+    constexpr std::size_t kMaxEntries = 256;
+    double bound[kMaxEntries];
+    double euclid[kMaxEntries];
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dL = m_labs[i].L - lab.L, da = m_labs[i].a - lab.a, db = m_labs[i].b - lab.b;
+        const double sc = 1 + 0.03375 * (chroma + m_chromas[i]);
+        bound[i] = dL * dL * (1 / (1.77 * 1.77)) + 0.133 * (da * da + db * db) / (sc * sc);
+        euclid[i] = dL * dL + da * da + db * db;
+        if (euclid[i] < euclid[first])
+            first = i;
+    }
+    // The entry nearest in plain CIELAB distance is usually the answer or
+    // close to it, so it sets the first threshold.
+    int best = static_cast<int>(first);
+    double bestD = ciede2000(lab, m_labs[first]);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == first)
+            continue;
+        const double reach = bestD + 1e-3;
+        if (bound[i] > reach * reach)
+            continue;
         const double d = ciede2000(lab, m_labs[i]);
-        if (d < bestD) {
+        if (d < bestD || (d == bestD && static_cast<int>(i) < best)) {
             bestD = d;
             best = static_cast<int>(i);
         }
@@ -165,13 +231,20 @@ int NearestColor::fill(std::uint32_t key)
         m_table.get()[slotOf(key)] = static_cast<std::uint16_t>(best + 1);
         return best;
     }
+    return fillCube(key);
+}
+
+int NearestColor::fillCube(std::uint32_t key)
+{
+    const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     // Error diffusion visits many slightly different colors around each
     // shade, so the whole 4 x 4 x 4 cube of the table is filled at once:
     // one slow step per cube rather than one per color.
     // The cube lies inside the block of c, so the block's candidates serve
     // it; they are taken in entry order with a strict comparison, so ties
     // stay with the earlier entry. The loop over the cube's colors is
-    // written without branches so that it runs on vector lanes.
+    // written without branches so that it runs on vector lanes. A cube
+    // whose colors all have one nearest entry is kept as that entry alone.
     static constexpr auto offsets = [] {
         std::array<std::array<std::int32_t, 64>, 3> o{};
         for (int i = 0; i < 64; ++i) {
@@ -204,10 +277,18 @@ int NearestColor::fill(std::uint32_t key)
             which[i] = nearer ? entry : which[i];
         }
     }
-    std::uint16_t *const cube = m_table.get() + (slotOf(key) & ~std::uint32_t{63});
+    std::int32_t differ = 0;
     for (int i = 0; i < 64; ++i)
-        cube[i] = static_cast<std::uint16_t>(which[i]);
-    return cube[slotOf(key) & 63] - 1;
+        differ |= which[i] ^ which[0];
+    if (differ == 0) {
+        m_cubes[cubeOf(key)] = static_cast<std::uint16_t>(which[0]);
+        return which[0] - 1;
+    }
+    std::uint8_t *const cube = m_bytes.get() + (slotOf(key) & ~std::uint32_t{63});
+    for (int i = 0; i < 64; ++i)
+        cube[i] = static_cast<std::uint8_t>(which[i] - 1);
+    m_cubes[cubeOf(key)] = kMixedCube;
+    return cube[slotOf(key) & 63];
 }
 
 } // namespace tesserin

@@ -23,20 +23,25 @@ std::vector<std::uint64_t> entryLanes(const NearestColor &nearest)
     return lanes;
 }
 
+template <ColorMetric Metric>
 struct PaletteQuantizer {
     NearestColor *nearest;
+    int find(std::uint32_t key) const
+    {
+        return Metric == ColorMetric::Rgb ? nearest->findRgb(key) : nearest->findLab(key);
+    }
     const std::uint64_t *lanes;
 #if defined(__SSE2__)
     inline __m128i operator()(__m128i c) const
     {
         // Lane 3 holds the next pixel's red byte, so only three bytes make the key.
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c))) & 0xFFFFFFu;
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(lanes + nearest->find(key)));
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(lanes + find(key)));
     }
 #else
     inline Rgb operator()(int r, int g, int b) const
     {
-        return nearest->color(nearest->find(NearestColor::keyOf(static_cast<std::uint8_t>(r),
+        return nearest->color(find(NearestColor::keyOf(static_cast<std::uint8_t>(r),
                                                                 static_cast<std::uint8_t>(g),
                                                                 static_cast<std::uint8_t>(b))));
     }
@@ -72,7 +77,12 @@ void reduceToPalette(Picture &picture, const std::vector<Rgb> &colors, Reduction
         return;
     }
     const std::vector<std::uint64_t> lanes = entryLanes(nearest);
-    walk::diffuseWith<PaletteQuantizer, kPaletteBand>(picture, PaletteQuantizer{&nearest, lanes.data()}, progress);
+    if (metric == ColorMetric::Rgb)
+        walk::diffuseWith<PaletteQuantizer<ColorMetric::Rgb>, kPaletteBand>(
+            picture, PaletteQuantizer<ColorMetric::Rgb>{&nearest, lanes.data()}, progress);
+    else
+        walk::diffuseWith<PaletteQuantizer<ColorMetric::Ciede2000>, kPaletteBand>(
+            picture, PaletteQuantizer<ColorMetric::Ciede2000>{&nearest, lanes.data()}, progress);
 }
 
 } // namespace tesserin

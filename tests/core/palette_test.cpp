@@ -371,12 +371,30 @@ TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
              return c;
          }(), ColorMetric::Rgb},
         {"32 CIEDE2000", randomColors(32, 3), ColorMetric::Ciede2000},
+        {"256 CIEDE2000", randomColors(256, 4), ColorMetric::Ciede2000},
+        // Exact ties in CIEDE2000: every entry twice, grays among them.
+        {"CIEDE2000 ties", [] {
+             std::vector<Rgb> c = randomColors(12, 5);
+             for (int v = 0; v < 256; v += 51)
+                 c.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)});
+             const std::vector<Rgb> once = c;
+             c.insert(c.end(), once.begin(), once.end());
+             return c;
+         }(), ColorMetric::Ciede2000},
     };
+    // The corners and grays of the color cube, where lightness and chroma
+    // reach their extremes, which the photographs barely touch.
+    Picture cube(16 * 16, 16);
+    for (int b = 0; b < 16; ++b)
+        for (int g = 0; g < 16; ++g)
+            for (int r = 0; r < 16; ++r)
+                cube.setPixel(16 * g + r, b, {static_cast<std::uint8_t>(17 * r), static_cast<std::uint8_t>(17 * g),
+                                              static_cast<std::uint8_t>(17 * b)});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         NearestColor nearest(c.colors, c.metric);
         int wrong = 0;
-        for (const Picture *p : {&logo, &rose})
+        for (const Picture *p : {&logo, &rose, static_cast<const Picture *>(&cube)})
             for (int y = 0; y < p->height(); ++y)
                 for (int x = 0; x < p->width(); ++x) {
                     const Rgb px = p->pixel(x, y);
