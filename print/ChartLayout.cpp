@@ -74,6 +74,31 @@ ChartSplit chartSplit(int width, int height, const ChartOptions &options)
     return s;
 }
 
+// What every chart page shares once its cells per page and pitch are known:
+// where this page starts in the picture, the margins, the legend's place,
+// the page counts and how many cells the page shows (fewer on the last).
+static void placePage(ChartPageGeometry &g, int w, int h, const ChartSettings &settings,
+                      const ChartPageGrid &pageGrid, const ChartSplit &split)
+{
+    g.firstColumn = (settings.pageColumn - 1) * g.columnsPerPage + 1;
+    g.firstRow = (settings.pageRow - 1) * g.rowsPerPage + 1;
+    g.left = 10 * settings.leftRightMargin;
+    g.top = -10 * settings.topBottomMargin;
+    g.legendX = 10 * settings.leftRightMargin;
+    // The legend's top lies 0.4 x the top margin below the sheet's edge.
+    g.legendY = -4 * settings.topBottomMargin;
+
+    const int columnMax = pageGrid.columns > 0 ? pageGrid.columns : split.pageColumnCount;
+    const int rowMax = pageGrid.rows > 0 ? pageGrid.rows : split.pageRowCount;
+    g.pageColumn = settings.pageColumn;
+    g.pageRow = settings.pageRow;
+    g.pageColumnCount = columnMax;
+    g.pageRowCount = rowMax;
+    g.shownColumns = settings.pageColumn == columnMax && w % g.columnsPerPage != 0 ? w % g.columnsPerPage
+                                                                                     : g.columnsPerPage;
+    g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;
+}
+
 // A page of a chart split by its cell size: the cells have exactly that side.
 static ChartPageGeometry cellSizeGeometry(int width, int height, const ChartSettings &settings,
                                           const ChartPageGrid &pageGrid)
@@ -88,21 +113,7 @@ static ChartPageGeometry cellSizeGeometry(int width, int height, const ChartSett
     g.printableHeight = 29700 - 200 * settings.topBottomMargin;
     g.cellPitch = 10 * settings.cellSizeMm;
     g.candidateWidth = g.candidateHeight = 10 * g.cellPitch;
-    g.firstColumn = (settings.pageColumn - 1) * g.columnsPerPage + 1;
-    g.firstRow = (settings.pageRow - 1) * g.rowsPerPage + 1;
-    g.left = 10 * settings.leftRightMargin;
-    g.top = -10 * settings.topBottomMargin;
-    g.legendX = 10 * settings.leftRightMargin;
-    g.legendY = -4 * settings.topBottomMargin;
-    const int columnMax = pageGrid.columns > 0 ? pageGrid.columns : split.pageColumnCount;
-    const int rowMax = pageGrid.rows > 0 ? pageGrid.rows : split.pageRowCount;
-    g.pageColumn = settings.pageColumn;
-    g.pageRow = settings.pageRow;
-    g.pageColumnCount = columnMax;
-    g.pageRowCount = rowMax;
-    g.shownColumns = settings.pageColumn == columnMax && w % g.columnsPerPage != 0 ? w % g.columnsPerPage
-                                                                                     : g.columnsPerPage;
-    g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;
+    placePage(g, w, h, settings, pageGrid, split);
     return g;
 }
 
@@ -138,23 +149,7 @@ ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &
     if (g.columnsPerPage * g.cellPitch > g.printableWidth / 10 || g.rowsPerPage * g.cellPitch > g.printableHeight / 10)
         g.cellPitch = std::min(widthPitch, heightPitch);
 
-    g.firstColumn = (settings.pageColumn - 1) * g.columnsPerPage + 1;
-    g.firstRow = (settings.pageRow - 1) * g.rowsPerPage + 1;
-    g.left = 10 * settings.leftRightMargin;
-    g.top = -10 * settings.topBottomMargin;
-    g.legendX = 10 * settings.leftRightMargin;
-    // The legend's top lies 0.4 x the top margin below the sheet's edge.
-    g.legendY = -4 * settings.topBottomMargin;
-
-    const int columnMax = pageGrid.columns > 0 ? pageGrid.columns : split.pageColumnCount;
-    const int rowMax = pageGrid.rows > 0 ? pageGrid.rows : split.pageRowCount;
-    g.pageColumn = settings.pageColumn;
-    g.pageRow = settings.pageRow;
-    g.pageColumnCount = columnMax;
-    g.pageRowCount = rowMax;
-    g.shownColumns = settings.pageColumn == columnMax && w % g.columnsPerPage != 0 ? w % g.columnsPerPage
-                                                                                     : g.columnsPerPage;
-    g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;
+    placePage(g, w, h, settings, pageGrid, split);
     return g;
 }
 
