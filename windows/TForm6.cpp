@@ -195,10 +195,13 @@ void TForm6::showPaletteCounts()
     const auto &palette = grid.palette();
     const bool listed = palette && palette->rule() != tesserin::PaletteRule::EightColors;
     if (listed && !m_paletteCounts) {
-        // Where the eight count labels stand, down to the button below them.
+        // Where the eight count labels stand, down to the grid-line box
+        // below them, which stays reachable with a palette too.
         m_paletteCounts = new QListWidget(this);
-        m_paletteCounts->setGeometry(348, 16, 66, 282);
+        m_paletteCounts->setGeometry(348, 16, 66, m_ui->CheckBox2->y() - 4 - 16);
         m_paletteCounts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The column is narrow: a slim scroll bar leaves the counts their room.
+        m_paletteCounts->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 8px; }"));
     }
     QLabel *labels[8] = {m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
                          m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
