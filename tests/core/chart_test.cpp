@@ -792,8 +792,7 @@ TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
     QString batch = qEnvironmentVariable("TESSERIN_BATCH");
     if (batch.isEmpty()) // the tool sits beside the tests in the build tree
         batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../batch/tesserin-batch");
-    if (!QFileInfo(batch).isExecutable())
-        GTEST_SKIP() << "tesserin-batch not found; set TESSERIN_BATCH";
+    ASSERT_TRUE(QFileInfo(batch).isExecutable()) << "tesserin-batch not found; set TESSERIN_BATCH";
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.bmp"));
     Picture p = Picture::filled(4, 6, kWhite);

@@ -752,8 +752,7 @@ BatchRun runBatch(const QStringList &args)
 
 TEST(TilesBatch, WritesEverySheetWithTheChosenSettings)
 {
-    if (batchTool().isEmpty())
-        GTEST_SKIP() << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
+    ASSERT_FALSE(batchTool().isEmpty()) << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
     const Picture pic = gradient(100, 60);
@@ -788,8 +787,7 @@ TEST(TilesBatch, WritesEverySheetWithTheChosenSettings)
 
 TEST(TilesBatch, RefusesBadSettings)
 {
-    if (batchTool().isEmpty())
-        GTEST_SKIP() << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
+    ASSERT_FALSE(batchTool().isEmpty()) << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
     ASSERT_TRUE(gradient(10, 6).image().save(bmp, "BMP"));
