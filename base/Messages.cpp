@@ -32,7 +32,6 @@ QString nothingToSave() { return QStringLiteral("保存する画像がありま�
 QString notABitmap() { return QStringLiteral("ビットマップファイルとして読み込めません"); }
 QString bitmapCutShort() { return QStringLiteral("ビットマップファイルが途中で終わっています"); }
 QString badPictureFormat() { return QStringLiteral("画像ファイルの形式が正しくありません"); }
-QString neitherBmpNorJpeg() { return QStringLiteral("BMP ファイルでも JPEG ファイルでもありません"); }
 QString jpegCmyk() { return QStringLiteral("この色空間の JPEG ファイルは読み込めません (CMYK)"); }
 QString jpegCutShort() { return QStringLiteral("JPEG ファイルが途中で終わっています"); }
 QString jpegTooManyScans(int maximum)

@@ -23,7 +23,6 @@ QString nothingToSave();
 QString notABitmap();
 QString bitmapCutShort();
 QString badPictureFormat();
-QString neitherBmpNorJpeg();
 QString jpegCmyk();
 QString jpegCutShort();
 QString jpegTooManyScans(int maximum);

@@ -193,15 +193,7 @@ public:
         // shown, else the working picture.
         const Workspace &ws = context.ws;
         const Picture &picture = ws.image2Visible() && !ws.Image2().isEmpty() ? ws.Image2() : ws.Image1();
-        if (picture.isEmpty())
-            throw Error(msg::nothingToSave());
-        const QByteArray bytes = format == PictureFormat::Jpeg ? encodeJpeg(picture)
-                                 : format == PictureFormat::Png ? encodePng(picture)
-                                                                : encodeBmp(picture);
-        writeToStandardOutput([&bytes](QIODevice &out) {
-            if (out.write(bytes) != bytes.size())
-                throw Error(msg::writeFailed(out.errorString()));
-        });
+        writeToStandardOutput([&](QIODevice &out) { writePicture(out, picture, format); });
     }
 
 private:

@@ -11,6 +11,8 @@
 #include "picture/PngCodec.h"
 
 
+#include <QIODevice>
+
 #include <functional>
 #include <optional>
 
@@ -231,12 +233,12 @@ void writeJpeg(const QString &path, const Picture &picture)
     writePicture(path, picture, PictureFormat::Jpeg);
 }
 
-void writePicture(const QString &path, const Picture &picture, PictureFormat format)
+namespace {
+
+// The one choice of encoder by format, for every writer above.
+template <typename Sink>
+void encodeAs(const Picture &picture, PictureFormat format, Sink sink)
 {
-    if (picture.isEmpty())
-        throw Error(msg::nothingToSave());
-    AtomicFile file(path);
-    const auto sink = [&file](const char *data, std::size_t size) { file.write(data, size); };
     switch (format) {
     case PictureFormat::Bmp:
         bmp::encode(picture, sink);
@@ -248,7 +250,27 @@ void writePicture(const QString &path, const Picture &picture, PictureFormat for
         png::encode(picture, sink);
         break;
     }
+}
+
+} // namespace
+
+void writePicture(const QString &path, const Picture &picture, PictureFormat format)
+{
+    if (picture.isEmpty())
+        throw Error(msg::nothingToSave());
+    AtomicFile file(path);
+    encodeAs(picture, format, [&file](const char *data, std::size_t size) { file.write(data, size); });
     file.commit();
+}
+
+void writePicture(QIODevice &out, const Picture &picture, PictureFormat format)
+{
+    if (picture.isEmpty())
+        throw Error(msg::nothingToSave());
+    encodeAs(picture, format, [&out](const char *data, std::size_t size) {
+        if (out.write(data, qint64(size)) != qint64(size))
+            throw Error(msg::writeFailed(out.errorString()));
+    });
 }
 
 } // namespace tesserin

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+class QIODevice;
+
 namespace tesserin {
 
 // The picture file formats. The caller chooses the reader (the open
@@ -45,6 +47,9 @@ void writeBmp(const QString &path, const Picture &picture);  // uncompressed, 24
 void writeJpeg(const QString &path, const Picture &picture); // quality 90, baseline, float DCT
 // 8-bit RGB PNG, not interlaced: writePicture(path, picture, PictureFormat::Png).
 void writePicture(const QString &path, const Picture &picture, PictureFormat format);
+// The same bytes streamed into a device (the standard output, say); a write
+// the device refuses is an error with the device's reason.
+void writePicture(QIODevice &out, const Picture &picture, PictureFormat format);
 
 // The file bytes the writers above produce, for tests and in-memory use.
 // pixelsPerMetre is the BMP header's resolution (see bmp::encode).
