@@ -27,37 +27,23 @@ void *mapHuge(std::size_t length) noexcept
     return address;
 }
 
-struct Mapping {
-    void *address;
-    std::size_t length;
-};
-
-void unmapImage(void *info)
-{
-    auto *mapping = static_cast<Mapping *>(info);
-    ::munmap(mapping->address, mapping->length);
-    delete mapping;
-}
-
 } // namespace
 
-QImage newRgb888Image(int width, int height)
+std::shared_ptr<unsigned char> newPixelMemory(std::size_t bytes) noexcept
 {
-    // Rows start on four-byte boundaries, as in every QImage.
-    const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) / 4 * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
-    if (width > 0 && height > 0 && bytes >= kMapFrom) {
-        const std::size_t length = roundToHugePages(bytes);
-        if (void *address = mapHuge(length)) {
-            auto *mapping = new Mapping{address, length};
-            QImage image(static_cast<uchar *>(address), width, height, bytesPerLine, QImage::Format_RGB888,
-                         unmapImage, mapping);
-            if (!image.isNull())
-                return image;
-            unmapImage(mapping);
+    try {
+        if (bytes >= kMapFrom) {
+            const std::size_t length = roundToHugePages(bytes);
+            if (void *address = mapHuge(length))
+                return std::shared_ptr<unsigned char>(static_cast<unsigned char *>(address),
+                                                      [length](unsigned char *p) { ::munmap(p, length); });
         }
+        return std::shared_ptr<unsigned char>(new (std::nothrow) unsigned char[bytes ? bytes : 1],
+                                              std::default_delete<unsigned char[]>());
+    } catch (...) {
+        // The control block could not be had.
+        return nullptr;
     }
-    return QImage(width, height, QImage::Format_RGB888);
 }
 
 ByteBlock::ByteBlock(std::size_t size) : m_size(size)

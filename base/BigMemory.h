@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <cstddef>
 #include <memory>
 
@@ -11,10 +10,10 @@ namespace tesserin {
 // kernel handing out and clearing small pages one fault at a time, which on
 // this kind of machine took longer than decoding the picture itself.
 
-// A 24-bit image whose pixels are not set. Big images live in a mapping of
-// their own; small ones, or when mapping fails, in a plain QImage. Null when
-// the memory cannot be had.
-QImage newRgb888Image(int width, int height);
+// Bytes whose values are not set, for the pixels of a picture. Big blocks
+// live in a mapping of their own; small ones, or when mapping fails, on the
+// heap. Null when the memory cannot be had.
+std::shared_ptr<unsigned char> newPixelMemory(std::size_t bytes) noexcept;
 
 // A block of bytes of its own, released when the last owner goes.
 class ByteBlock {

@@ -1,4 +1,5 @@
 #include "batch/BatchGroup.h"
+#include "batch/Drawing.h"
 
 #include "workspace/IroHenkan.h"
 #include "print/ChartPdf.h"
@@ -78,10 +79,10 @@ public:
         const QString path = context.output(m_path);
         if (isStandardStream(path))
             writeToStandardOutput([&](QIODevice &out) {
-                writeChartPdf(out, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options);
+                drawing().chartToDevice(out, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options, {});
             });
         else
-            writeChartPdf(path, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options);
+            drawing().chartToFile(path, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options, {});
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "batch/BatchGroup.h"
+#include "batch/Drawing.h"
 
 #include "print/TilePdf.h"
 
@@ -66,9 +67,9 @@ public:
     {
         m_path = readOutputName(parser, kTiles);
         QStringList papers;
-        for (const TilePaper &paper : tilePapers())
-            papers << paper.code;
-        m_options.paperIndex = readChoice(parser, kPaper, papers, tilePaperIndex(QStringLiteral("A4")));
+        for (const char *code : kTilePaperCodes)
+            papers << QString::fromLatin1(code);
+        m_options.paperIndex = readChoice(parser, kPaper, papers, int(papers.indexOf(QStringLiteral("A4"))));
         m_options.align = readChoice(parser, kAlign, {QStringLiteral("topleft"), QStringLiteral("center")}, 1) == 0
                               ? TileAlign::TopLeft
                               : TileAlign::Center;
@@ -106,9 +107,10 @@ public:
         // The working picture at its own size, never the stretched view.
         const QString path = context.output(m_path);
         if (isStandardStream(path))
-            writeToStandardOutput([&](QIODevice &out) { writeTilesPdf(out, context.ws.Image1(), options); });
+            writeToStandardOutput(
+                [&](QIODevice &out) { drawing().tilesToDevice(out, context.ws.Image1(), options, {}); });
         else
-            writeTilesPdf(path, context.ws.Image1(), options);
+            drawing().tilesToFile(path, context.ws.Image1(), options, {});
     }
 
 private:

@@ -9,12 +9,12 @@
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "batch/BatchGroup.h"
+#include "batch/Drawing.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -90,12 +90,14 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_runtimeFolder.emplace();
-        m_app.emplace(argc, argv);
+        drawing().startGui(argc, argv);
     }
+    ~GuiApplication() { drawing().stopGui(); }
+    GuiApplication(const GuiApplication &) = delete;
+    GuiApplication &operator=(const GuiApplication &) = delete;
 
 private:
     std::optional<RuntimeFolder> m_runtimeFolder;
-    std::optional<QGuiApplication> m_app;
 };
 
 // Every output name each input will write, checked before any work: two
@@ -265,8 +267,14 @@ int main(int argc, char **argv)
     }
 
     std::optional<GuiApplication> app;
-    if (std::any_of(groups.begin(), groups.end(), [](const auto &group) { return group->drawsText(); }))
-        app.emplace(argc, argv);
+    if (std::any_of(groups.begin(), groups.end(), [](const auto &group) { return group->drawsText(); })) {
+        try {
+            app.emplace(argc, argv);
+        } catch (const tesserin::Error &e) {
+            printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
+            return 1;
+        }
+    }
 
     // Each worker takes the next input and works on it to the end, so no
     // more than jobCount pictures are in memory at once. A failure does not

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "picture/PictureFile.h"
+#include "picture/PictureImage.h"
 
 #include <cstdint>
 
@@ -23,7 +24,7 @@ QImage oneColorPicture(int r, int g, int b)
 
 QByteArray bmp24Bytes(const QImage &source)
 {
-    return encodeBmp(Picture(source), kPixelsPerMetre72Dpi);
+    return encodeBmp(pictureOfImage(source), kPixelsPerMetre72Dpi);
 }
 
 void writeOneColorBmp(const QImage &picture, const QString &path)

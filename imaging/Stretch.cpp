@@ -25,9 +25,12 @@ Picture stretchNearest(const Picture &source, int width, int height)
     if (source.isEmpty())
         return Picture(width, height);
     // Every pixel is written below, so the picture is not cleared first.
-    QImage image(width, height, QImage::Format_RGB888);
-    if (image.isNull())
+    Picture image;
+    try {
+        image = Picture::uninitialized(width, height);
+    } catch (const Error &) {
         throw Error(msg::stretchSizeTooLarge(width, height));
+    }
 
     const int sw = source.width();
     const int sh = source.height();
@@ -39,10 +42,10 @@ Picture stretchNearest(const Picture &source, int width, int height)
     int lastSourceRow = -1;
     for (int y = 0; y < height; ++y) {
         const int sy = nearestSourceIndex(y, height, sh);
-        uchar *dst = image.scanLine(y);
+        uchar *dst = image.row(y);
         if (sy == lastSourceRow) {
             // Enlarged rows repeat: copy the row just made.
-            std::memcpy(dst, image.constScanLine(y - 1), rowBytes);
+            std::memcpy(dst, image.constRow(y - 1), rowBytes);
             continue;
         }
         const uchar *src = source.constRow(sy);
@@ -54,7 +57,7 @@ Picture stretchNearest(const Picture &source, int width, int height)
         }
         lastSourceRow = sy;
     }
-    return Picture(image);
+    return image;
 }
 
 int partnerSize(int typed, int ownSide, int otherSide)

@@ -1,6 +1,5 @@
 #include "picture/JpegCodec.h"
 
-#include "base/BigMemory.h"
 #include "base/Error.h"
 #include "base/Messages.h"
 
@@ -108,7 +107,7 @@ struct DecodeContext {
     const unsigned char *data;
     std::size_t size;
     std::int64_t maxPixels;
-    QImage image;
+    Picture image;
     int width;
     int height;
 };
@@ -116,8 +115,8 @@ struct DecodeContext {
 bool allocateImage(DecodeContext *ctx) noexcept
 {
     try {
-        ctx->image = newRgb888Image(ctx->width, ctx->height);
-        return !ctx->image.isNull();
+        ctx->image = Picture::uninitialized(ctx->width, ctx->height);
+        return !ctx->image.isEmpty();
     } catch (...) {
         return false;
     }
@@ -233,7 +232,7 @@ DecodeResult decodeInto(DecodeContext *ctx)
         const int first = static_cast<int>(ctx->cinfo.output_scanline);
         const int count = std::min(kBatch, ctx->height - first);
         for (int i = 0; i < count; ++i)
-            rows[i] = ctx->image.scanLine(first + i);
+            rows[i] = ctx->image.row(first + i);
         const JDIMENSION got = jpeg_read_scanlines(&ctx->cinfo, rows, static_cast<JDIMENSION>(count));
         if (got == 0) { // only a suspending source does this; ours never suspends
             jpeg_destroy_decompress(&ctx->cinfo);
@@ -353,7 +352,7 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
     ctx->maxPixels = maxPixels;
     switch (decodeInto(ctx.get())) {
     case DecodeResult::Ok:
-        return Picture(ctx->image);
+        return ctx->image;
     case DecodeResult::TooLarge:
         throw Error(msg::pictureTooLarge(ctx->width, ctx->height));
     case DecodeResult::Unsupported:

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QImage>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace tesserin {
+
+using uchar = unsigned char;
 
 struct Rgb {
     std::uint8_t r = 0;
@@ -12,21 +15,24 @@ struct Rgb {
     friend bool operator==(const Rgb &, const Rgb &) = default;
 };
 
-// A 24-bit picture (three bytes R, G, B per pixel, QImage::Format_RGB888)
-// with the pixel access contract every operation relies on: (x, y) is column
-// and row from 0; a read outside the picture gives white, a write outside
-// does nothing. A default-constructed picture is empty (0 x 0).
+// A 24-bit picture (three bytes R, G, B per pixel) with the pixel access
+// contract every operation relies on: (x, y) is column and row from 0; a
+// read outside the picture gives white, a write outside does nothing. A
+// default-constructed picture is empty (0 x 0).
 //
-// Copies are cheap (QImage shares its pixels until one side writes).
+// The pixels are held in memory of the picture's own, not in a QImage, so
+// that everything below the printing and the windows needs only Qt Core:
+// the command-line tool then starts without loading the GUI libraries.
+// Rows start on four-byte boundaries, as a QImage's do, so that a QImage
+// can show the pixels without copying them (picture/PictureImage.h).
+//
+// Copies are cheap: they share the pixels until one side writes.
 class Picture {
 public:
     Picture() = default;
     // A new picture of w x h pixels, every pixel black. Throws tesserin::Error
     // when the size is not positive or too large to hold.
     Picture(int width, int height);
-    // Takes any QImage and converts it to 24 bits per pixel (palette entries
-    // become their R, G, B; alpha is dropped).
-    explicit Picture(const QImage &image);
     // A new picture whose pixels are not set yet, for a decoder or an
     // operation that writes every pixel; big pictures get huge pages.
     // Throws like Picture(w, h).
@@ -35,15 +41,17 @@ public:
     // Picture(w, h).
     static Picture filled(int width, int height, Rgb c);
 
-    int width() const { return m_image.width(); }
-    int height() const { return m_image.height(); }
-    bool isEmpty() const { return m_image.isNull() || width() == 0 || height() == 0; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool isEmpty() const { return m_width == 0 || m_height == 0; }
+    // Bytes from the start of one row to the next.
+    std::size_t bytesPerLine() const { return m_bytesPerLine; }
 
     Rgb pixel(int x, int y) const
     {
         if (x < 0 || y < 0 || x >= width() || y >= height())
             return {255, 255, 255};
-        const uchar *p = m_image.constScanLine(y) + 3 * x;
+        const uchar *p = constRow(y) + 3 * x;
         return {p[0], p[1], p[2]};
     }
     void setPixel(int x, int y, Rgb c)
@@ -57,27 +65,30 @@ public:
     }
 
     // Rows for fast whole-picture work: 3 * width() bytes R, G, B each.
-    const uchar *constRow(int y) const { return m_image.constScanLine(y); }
+    const uchar *constRow(int y) const { return m_pixels.get() + static_cast<std::size_t>(y) * m_bytesPerLine; }
     uchar *row(int y)
     {
-        if (!m_image.isDetached())
+        if (m_pixels.use_count() > 1)
             detach();
-        return m_image.scanLine(y);
+        return m_pixels.get() + static_cast<std::size_t>(y) * m_bytesPerLine;
     }
 
-    // Always Format_RGB888 (or a null image when empty).
-    const QImage &image() const { return m_image; }
+    // The pixel memory, shared with every copy and every QImage made of it;
+    // for showing the picture without copying it.
+    const std::shared_ptr<uchar> &sharedPixels() const { return m_pixels; }
 
-    void clear() { m_image = QImage(); }
+    void clear() { *this = Picture(); }
 
-    friend bool operator==(const Picture &a, const Picture &b) { return a.m_image == b.m_image; }
+    friend bool operator==(const Picture &a, const Picture &b);
 
 private:
-    // Gives this picture pixels of its own before the first write, a big
-    // picture in huge pages (QImage's own copy faults in small pages).
+    // Gives this picture pixels of its own before the first write.
     void detach();
 
-    QImage m_image;
+    int m_width = 0;
+    int m_height = 0;
+    std::size_t m_bytesPerLine = 0;
+    std::shared_ptr<uchar> m_pixels;
 };
 
 } // namespace tesserin

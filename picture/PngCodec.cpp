@@ -1,6 +1,5 @@
 #include "picture/PngCodec.h"
 
-#include "base/BigMemory.h"
 #include "base/Error.h"
 #include "base/Messages.h"
 
@@ -55,7 +54,7 @@ struct DecodeContext {
     std::int64_t maxPixels = 0;
     int width = 0;
     int height = 0;
-    QImage image;
+    Picture image;
     // The rows as libpng hands them over (8 or 16 bits, RGB or RGBA): one
     // row, or every row of an interlaced file, whose passes each fill only
     // some pixels of a row.
@@ -76,10 +75,10 @@ void readData(png_structp png, png_bytep out, png_size_t length)
 bool allocate(DecodeContext *ctx, std::size_t rowBytes, int rowCount) noexcept
 {
     try {
-        ctx->image = newRgb888Image(ctx->width, ctx->height);
+        ctx->image = Picture::uninitialized(ctx->width, ctx->height);
         // Zeroed, so that no pixel could ever come from leftover memory.
         ctx->rows.reset(new png_byte[rowBytes * std::size_t(rowCount)]());
-        return !ctx->image.isNull();
+        return !ctx->image.isEmpty();
     } catch (...) {
         return false;
     }
@@ -187,12 +186,12 @@ DecodeResult decodeInto(DecodeContext *ctx)
             png_bytep row = ctx->rows.get() + (passes > 1 ? std::size_t(y) * rowBytes : 0);
             png_read_row(c.png, row, nullptr);
             if (passes == 1)
-                convertRow(row, ctx->image.scanLine(y), ctx->width, channels, depth);
+                convertRow(row, ctx->image.row(y), ctx->width, channels, depth);
         }
     }
     if (passes > 1)
         for (int y = 0; y < ctx->height; ++y)
-            convertRow(ctx->rows.get() + std::size_t(y) * rowBytes, ctx->image.scanLine(y), ctx->width, channels,
+            convertRow(ctx->rows.get() + std::size_t(y) * rowBytes, ctx->image.row(y), ctx->width, channels,
                        depth);
     // Reads on to IEND, so a file cut off after its pixel data is noticed.
     png_read_end(c.png, nullptr);
@@ -274,7 +273,7 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
     ctx->maxPixels = maxPixels;
     switch (decodeInto(ctx.get())) {
     case DecodeResult::Ok:
-        return Picture(ctx->image);
+        return ctx->image;
     case DecodeResult::TooLarge:
         throw Error(msg::pictureTooLarge(ctx->width, ctx->height));
     case DecodeResult::OutOfMemory:

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "imaging/Stretch.h"
+#include "picture/PictureImage.h"
 
 #include <QFont>
 #include <QPainter>
@@ -64,12 +65,9 @@ Picture makeTilePicture(const Picture &picture, const TileGrid &grid, const Tile
     }
 
     if (sheet.numberPixels > 0) {
-        QImage image = out.image();
-        {
-            QPainter painter(&image);
-            drawNumber(painter, sheet);
-        }
-        out = Picture(image);
+        QImage image = paintableImageOfPicture(out);
+        QPainter painter(&image);
+        drawNumber(painter, sheet);
     }
     return out;
 }
@@ -83,7 +81,7 @@ void drawTileSheet(QPainter &painter, const Picture &picture, const TileGrid &gr
     // The whole picture as one tile (one column, one row) is drawn from the
     // picture itself: copying it would cost the whole picture again.
     const QImage tile = source == QRect(0, 0, picture.width(), picture.height())
-                            ? picture.image()
+                            ? imageOfPicture(picture)
                             : tileSourceImage(picture, source);
     painter.save();
     // Repeat or drop whole pixels, never blend, and keep the pixels exact in
@@ -218,7 +216,7 @@ void drawAssemblyMap(QPainter &painter, const Picture &picture, const TileGrid &
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(QRectF(whole.left(), whole.top(), picture.width() * scale, picture.height() * scale),
-                      picture.image());
+                      imageOfPicture(picture));
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double cellW = grid.tileWidth * scale;

@@ -51,15 +51,6 @@ int numberPixelSize(int pointSize, qreal screenDpi)
     return static_cast<int>(std::nearbyint(px));
 }
 
-std::optional<int> parseNumberSize(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < 1 || v > 20)
-        return std::nullopt;
-    return v;
-}
-
 QRect fitTile(QSize tile, const QRect &area, TileAlign align)
 {
     if (align == TileAlign::None || tile.isEmpty() || area.isEmpty())
@@ -86,15 +77,16 @@ const std::array<TilePaper, 5> &tilePapers()
 {
     // The outline is taken from the page size that prints, so the preview
     // can never show another sheet than the printer gets.
-    const auto paper = [](const char *code, QPageSize::PageSizeId id) {
-        return TilePaper{QString::fromLatin1(code), id, QPageSize(id).size(QPageSize::Millimeter).toSize()};
+    const auto paper = [](int i, QPageSize::PageSizeId id) {
+        return TilePaper{QString::fromLatin1(kTilePaperCodes[std::size_t(i)]), id,
+                         QPageSize(id).size(QPageSize::Millimeter).toSize()};
     };
     static const std::array<TilePaper, 5> papers{{
-        paper("A3", QPageSize::A3),
-        paper("A4", QPageSize::A4),
-        paper("A5", QPageSize::A5),
-        paper("B4", QPageSize::JisB4),
-        paper("B5", QPageSize::JisB5),
+        paper(0, QPageSize::A3),
+        paper(1, QPageSize::A4),
+        paper(2, QPageSize::A5),
+        paper(3, QPageSize::JisB4),
+        paper(4, QPageSize::JisB5),
     }};
     return papers;
 }

@@ -55,8 +55,15 @@ QString tileNumberText(int column, int row);
 int numberPixelSize(int pointSize, qreal screenDpi);
 
 // A number size typed or chosen as text: a whole number from 1 to 20, or
-// nothing.
-std::optional<int> parseNumberSize(const QString &text);
+// nothing. Inline, as the command-line tool reads it without the drawing.
+inline std::optional<int> parseNumberSize(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < 1 || v > 20)
+        return std::nullopt;
+    return v;
+}
 
 enum class TileAlign { None, TopLeft, Center };
 
@@ -82,6 +89,9 @@ struct TilePaper {
     // paper's own size, rounded to whole millimetres.
     QSize portraitMm;
 };
+// The papers' codes, in the order of tilePapers(); the command-line tool
+// reads them without the drawing.
+inline constexpr std::array<const char *, 5> kTilePaperCodes{"A3", "A4", "A5", "B4", "B5"};
 // A3, A4, A5, B4, B5 (the B sizes are JIS B).
 const std::array<TilePaper, 5> &tilePapers();
 // Index in tilePapers() of a code, in either case; -1 when none matches.

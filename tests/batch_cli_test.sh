@@ -103,6 +103,32 @@ for option in $options; do
   grep -q -- "$option\b" "$work/man.txt" || fail "the man page does not describe $option"
 done
 
+# --- Qt GUI is loaded only by a run that draws, also once installed --------
+# The dynamic loader names every library it starts (LD_DEBUG=libs).
+loaded_gui() {
+  LD_DEBUG=libs "$@" >/dev/null 2>"$work/libs.log"
+  grep -q 'calling init: .*libQt6Gui' "$work/libs.log"
+}
+for tool in "$batch" "$work/prefix/bin/tesserin-batch"; do
+  [ -x "$tool" ] || { fail "$tool is missing"; continue; }
+  loaded_gui "$tool" --mode 2 --csv "$work/gui.csv" "$work/a/red.bmp" && fail "$tool: a CSV run loaded Qt GUI"
+  [ -s "$work/gui.csv" ] || fail "$tool: no CSV"
+  rm -f "$work/gui.pdf"
+  loaded_gui "$tool" --chart "$work/gui.pdf" "$work/a/red.bmp" || fail "$tool: a chart run did not load Qt GUI"
+  [ "$(head -c 5 "$work/gui.pdf" 2>/dev/null)" = "%PDF-" ] || fail "$tool: no chart PDF"
+done
+# Without its drawing module the tool still does everything else, and a
+# drawing run fails with a message instead of crashing.
+mkdir -p "$work/alone"
+cp "$batch" "$work/alone/"
+"$work/alone/tesserin-batch" --mode 2 --csv "$work/alone.csv" "$work/a/red.bmp" || fail "CSV without the drawing module"
+cmp -s "$work/alone.csv" "$work/gui.csv" || fail "CSV without the drawing module differs"
+"$work/alone/tesserin-batch" --tiles "$work/alone.pdf" "$work/a/red.bmp" >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" = 1 ] || fail "tiles without the drawing module: exit $code, want 1"
+grep -q 'drawing module' "$work/err" || fail "tiles without the drawing module: $(head -c 300 "$work/err")"
+[ -e "$work/alone.pdf" ] && fail "tiles without the drawing module wrote a file"
+
 # --- several inputs: templates, --jobs ------------------------------------
 inputs=("$work/a/red.bmp" "$work/a/white.bmp" "$work/b/red.bmp" "$work/a/grad.jpg")
 for jobs in 1 2 3; do

@@ -1,6 +1,7 @@
 #include "windows/QtDialogs.h"
 
 #include "picture/PictureFile.h"
+#include "picture/PictureImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,7 +140,7 @@ public:
             try {
                 const Picture picture = readPicture(path, sniffPictureFormat(path));
                 size = QSize(picture.width(), picture.height());
-                thumbnail = picture.image().scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                thumbnail = imageOfPicture(picture).scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             } catch (...) {
                 // Not a picture we read: the preview stays empty.
             }

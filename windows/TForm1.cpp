@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "colortext/CsvWriter.h"
+#include "picture/PictureImage.h"
 #include "ui_TForm1.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
@@ -156,8 +157,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::refreshPictures()
 {
-    m_ui->Image1->setPicture(m_ws.Image1().image());
-    m_ui->Image2->setPicture(m_ws.Image2().image());
+    m_ui->Image1->setPicture(imageOfPicture(m_ws.Image1()));
+    m_ui->Image2->setPicture(imageOfPicture(m_ws.Image2()));
     // The loaded copy's control is never shown, so it is not handed the
     // picture: that would only make a second screen copy of every opened
     // picture.

@@ -1,4 +1,5 @@
 #include "colortext/ColorTextGrid.h"
+#include "picture/PictureImage.h"
 #include "base/Error.h"
 #include "base/Messages.h"
 #include "print/ChartJob.h"
@@ -797,7 +798,7 @@ TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
     const QString input = dir.filePath(QStringLiteral("in.bmp"));
     Picture p = Picture::filled(4, 6, kWhite);
     p.setPixel(0, 0, kBlack);
-    ASSERT_TRUE(p.image().save(input, "BMP"));
+    ASSERT_TRUE(imageOfPicture(p).save(input, "BMP"));
     const QString out = dir.filePath(QStringLiteral("chart.pdf"));
 
     int code = -1;
@@ -820,7 +821,7 @@ TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
     EXPECT_GE(legend->top(), 78);
 
     const QString wide = dir.filePath(QStringLiteral("wide.bmp"));
-    ASSERT_TRUE(Picture::filled(2000, 1, kRed).image().save(wide, "BMP"));
+    ASSERT_TRUE(imageOfPicture(Picture::filled(2000, 1, kRed)).save(wide, "BMP"));
     struct Refusal {
         QString input;
         QStringList args;

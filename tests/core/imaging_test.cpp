@@ -1,3 +1,4 @@
+#include "picture/PictureImage.h"
 #include "workspace/ImagingCommands.h"
 #include "imaging/IntegerText.h"
 #include "imaging/Monochrome.h"
@@ -511,7 +512,7 @@ TEST_P(ViewCommands, ShowWhatTheResizeWindowAsks)
     else
         c.command(ws);
 
-    EXPECT_EQ(ws.Image2().image().size(), c.image2.isEmpty() ? QSize(0, 0) : c.image2);
+    EXPECT_EQ(QSize(ws.Image2().width(), ws.Image2().height()), c.image2.isEmpty() ? QSize(0, 0) : c.image2);
     if (!c.refused && !c.image2.isEmpty()) {
         EXPECT_EQ(ws.Image2(), stretchNearest(image1, c.image2.width(), c.image2.height()));
     }
@@ -774,7 +775,7 @@ TEST(OneColorBitmap, IsTheGeneralEncodingAt72Dpi)
     odd.setPixelColor(2, 1, QColor(9, 8, 7));
     for (const QImage &picture : {oneColorPicture(12, 200, 34), odd}) {
         const QByteArray bytes = bmp24Bytes(picture);
-        QByteArray general = encodeBmp(Picture(picture));
+        QByteArray general = encodeBmp(pictureOfImage(picture));
         ASSERT_EQ(bytes.size(), general.size());
         EXPECT_EQ(bytes.mid(38, 8), QByteArray("\x13\x0b\x00\x00\x13\x0b\x00\x00", 8)); // 2835, 2835
         general.replace(38, 8, bytes.mid(38, 8));

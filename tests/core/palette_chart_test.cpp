@@ -3,6 +3,7 @@
 // name and its count on that page. Everything is read back from the PDF with
 // pdftotext -bbox, not by drawing again.
 #include "base/Messages.h"
+#include "picture/PictureImage.h"
 #include "picture/Picture.h"
 
 #include <QCoreApplication>
@@ -132,14 +133,11 @@ QString writePicture(const QTemporaryDir &dir, const std::vector<std::vector<Ent
 {
     const int width = int(rows.front().size());
     Picture picture = Picture::filled(width, int(rows.size()), Rgb{255, 255, 255});
-    QImage image = picture.image();
     for (int y = 0; y < int(rows.size()); ++y)
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = rows[std::size_t(y)][std::size_t(x)].rgb;
-            image.setPixel(x, y, qRgb(c.r, c.g, c.b));
-        }
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, rows[std::size_t(y)][std::size_t(x)].rgb);
     const QString path = dir.filePath(QStringLiteral("in.bmp"));
-    EXPECT_TRUE(image.save(path, "BMP"));
+    EXPECT_TRUE(imageOfPicture(picture).save(path, "BMP"));
     return path;
 }
 

@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "picture/PictureImage.h"
 #include "base/Messages.h"
 #include "colortext/GplFile.h"
 #include "colortext/Palette.h"
@@ -44,7 +45,7 @@ Picture magickPicture(const QString &builtIn, const QStringList &options = {})
     const QImage image = QImage::fromData(proc.readAllStandardOutput(), "PPM");
     if (image.isNull())
         throw std::runtime_error("convert gave no picture");
-    return Picture(image);
+    return pictureOfImage(image);
 }
 
 std::vector<Rgb> randomColors(int n, unsigned seed)

@@ -1,6 +1,7 @@
 // Reading and writing picture files. The JPEG decoder is held to libjpeg's
 // own command-line tools: djpeg must give the very same pixels for files that
 // cjpeg made from pictures generated here.
+#include "picture/PictureImage.h"
 #include "picture/BmpCodec.h"
 #include "base/Error.h"
 #include "picture/JpegCodec.h"
@@ -229,7 +230,6 @@ TEST_P(JpegMatchesDjpeg, PixelForPixel)
     const Picture decoded = readPicture(path("in.jpg"), PictureFormat::Jpeg);
     ASSERT_EQ(decoded.width(), c.width);
     ASSERT_EQ(decoded.height(), c.height);
-    EXPECT_EQ(decoded.image().format(), QImage::Format_RGB888);
     int mismatches = 0;
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
@@ -478,7 +478,6 @@ TEST_F(PictureFileTest, BmpVariantsBecome24Bit)
         const Picture p = readPictureData(v.bytes, PictureFormat::Bmp);
         ASSERT_EQ(p.width(), w);
         ASSERT_EQ(p.height(), h);
-        EXPECT_EQ(p.image().format(), QImage::Format_RGB888);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 ASSERT_EQ(p.pixel(x, y), v.expected(x, y)) << "at " << x << ", " << y;
@@ -843,7 +842,7 @@ TEST_F(PictureFileTest, BmpIsUncompressed24BitAndReadsBack)
         // Qt's reader is independent of our writer.
         QImage qt(path("out.bmp"), "BMP");
         ASSERT_FALSE(qt.isNull());
-        EXPECT_EQ(Picture(qt), p);
+        EXPECT_EQ(pictureOfImage(qt), p);
         EXPECT_EQ(readPicture(path("out.bmp"), PictureFormat::Bmp), p);
     }
 }

@@ -1,6 +1,7 @@
 // Reading and writing PNG pictures. The files read here are put together
 // byte by byte in the test (chunks, CRCs, a zlib stream), so each color type
 // and bit depth is checked against pixel values worked out by hand.
+#include "picture/PictureImage.h"
 #include "base/Error.h"
 #include "picture/PictureFile.h"
 
@@ -183,7 +184,7 @@ TEST(PngFile, SavedPngReadsBackAndQtAgrees)
     // Another reader of the file we wrote sees the same pixels.
     const QImage qt = QImage(path).convertToFormat(QImage::Format_RGB888);
     ASSERT_FALSE(qt.isNull());
-    EXPECT_EQ(Picture(qt), picture);
+    EXPECT_EQ(pictureOfImage(qt), picture);
 }
 
 TEST(PngFile, InterlacedFileGivesTheSamePixels)

@@ -1,4 +1,5 @@
 #include "print/TileDrawing.h"
+#include "picture/PictureImage.h"
 #include "print/TileLayout.h"
 #include "print/TilePdf.h"
 #include "base/Error.h"
@@ -415,9 +416,9 @@ TEST(TilePicture, NumberInTheTopLeftCornerAtItsSize)
 {
     const Picture pic = whitePicture(200, 120);
     const TileGrid grid = tileGrid(200, 120, 2, 2);
-    EXPECT_TRUE(inkBox(makeTilePicture(pic, grid, {2, 1, 0}).image()).isNull());
+    EXPECT_TRUE(inkBox(imageOfPicture(makeTilePicture(pic, grid, {2, 1, 0}))).isNull());
     for (const int pixels : {7, 27}) {
-        const QRect box = inkBox(makeTilePicture(pic, grid, {2, 1, pixels}).image());
+        const QRect box = inkBox(imageOfPicture(makeTilePicture(pic, grid, {2, 1, pixels})));
         ASSERT_FALSE(box.isNull()) << pixels;
         EXPECT_LE(box.left(), 3) << pixels;
         EXPECT_LE(box.top(), pixels / 2) << pixels;
@@ -441,7 +442,7 @@ TEST(TileDrawing, SamePixelsAsTheTilePictureAtItsOwnSize)
                 QPainter painter(&drawn);
                 drawTileSheet(painter, pic, g, {i, j, 0}, QRect(0, 0, 100, 60));
                 painter.end();
-                ASSERT_EQ(Picture(drawn), makeTilePicture(pic, g, {i, j, 0}))
+                ASSERT_EQ(pictureOfImage(drawn), makeTilePicture(pic, g, {i, j, 0}))
                     << columns << "x" << rows << " tile " << i << "-" << j;
             }
     }
@@ -485,7 +486,7 @@ TEST(TileDrawing, NumberScalesWithTheTile)
 {
     const Picture pic = whitePicture(100, 60);
     const TileGrid g = tileGrid(100, 60, 3, 2);
-    const QRect small = inkBox(makeTilePicture(pic, g, {1, 1, 20}).image());
+    const QRect small = inkBox(imageOfPicture(makeTilePicture(pic, g, {1, 1, 20})));
     QImage drawn(300, 180, QImage::Format_RGB32);
     drawn.fill(Qt::white);
     QPainter painter(&drawn);
@@ -538,7 +539,7 @@ TEST(TileDrawing, NumberNeverLeavesTheTilePicture)
         EXPECT_EQ(outside, 0) << what << ": ink outside the tile picture " << target.x() << "," << target.y() << " "
                               << target.width() << "x" << target.height();
         // What stays is the number as the tile picture shows it.
-        EXPECT_EQ(inkBox(page).isNull(), inkBox(makeTilePicture(pic, g, c.sheet).image()).isNull()) << what;
+        EXPECT_EQ(inkBox(page).isNull(), inkBox(imageOfPicture(makeTilePicture(pic, g, c.sheet))).isNull()) << what;
     }
 }
 
@@ -756,7 +757,7 @@ TEST(TilesBatch, WritesEverySheetWithTheChosenSettings)
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
     const Picture pic = gradient(100, 60);
-    ASSERT_TRUE(pic.image().save(bmp, "BMP"));
+    ASSERT_TRUE(imageOfPicture(pic).save(bmp, "BMP"));
     const QString pdf = dir.filePath(QStringLiteral("tiles.pdf"));
 
     BatchRun r = runBatch({QStringLiteral("--tiles"), pdf, QStringLiteral("--divisions"), QStringLiteral("3x2"),
@@ -790,7 +791,7 @@ TEST(TilesBatch, RefusesBadSettings)
     ASSERT_FALSE(batchTool().isEmpty()) << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
-    ASSERT_TRUE(gradient(10, 6).image().save(bmp, "BMP"));
+    ASSERT_TRUE(imageOfPicture(gradient(10, 6)).save(bmp, "BMP"));
     const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
     const struct {
         QStringList args;

@@ -4,6 +4,7 @@
 // from pdftotext -bbox, pixels from pdftoppm, embedded pictures from
 // pdfimages), not by drawing again.
 #include "base/Error.h"
+#include "picture/PictureImage.h"
 #include "base/Messages.h"
 #include "colortext/ColorTextGrid.h"
 #include "print/ChartJob.h"
@@ -368,7 +369,7 @@ TEST(ChartCellSize, BatchToolPrintsCellsOfThatSizeWithLines)
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.bmp"));
     // 40 x 10 white: 36 columns of 5 mm on the first page, 4 on the second.
-    ASSERT_TRUE(Picture::filled(40, 10, kWhite).image().save(input, "BMP"));
+    ASSERT_TRUE(imageOfPicture(Picture::filled(40, 10, kWhite)).save(input, "BMP"));
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
     int code = -1;
     QString err;
@@ -704,7 +705,7 @@ TEST(TilePoster, BatchToolPrintsThePosterAtItsSizeWithAMap)
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.bmp"));
     const Picture picture = placeCoded(80, 40);
-    ASSERT_TRUE(picture.image().save(input, "BMP"));
+    ASSERT_TRUE(imageOfPicture(picture).save(input, "BMP"));
     const QString pdf = dir.filePath(QStringLiteral("poster.pdf"));
     int code = -1;
     QString err;

@@ -74,7 +74,6 @@ void readAs(const QByteArray &bytes, PictureFormat format)
         return;
     const Picture &picture = first.picture;
     check(!picture.isEmpty(), "a successful read gave an empty picture");
-    check(picture.image().format() == QImage::Format_RGB888, "not 24 bits per pixel");
     check(std::int64_t(picture.width()) * picture.height() <= kFuzzMaxPixels, "above the pixel limit");
     // What was read must survive our own BMP writer and reader unchanged.
     if (std::int64_t(picture.width()) * picture.height() <= 64 * 1024)
