@@ -295,6 +295,13 @@ void AtomicFile::flushBuffer()
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    // The disk starts on what was just written while the rest is made, so
+    // the flush at the end waits for little more than the last piece.
+    if (m_regular && !m_buffer.isEmpty()) {
+        const auto size = static_cast<off_t>(m_buffer.size());
+        ::sync_file_range(m_fd, m_written, size, SYNC_FILE_RANGE_WRITE);
+        m_written += size;
+    }
     m_buffer.resize(0);
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <sys/types.h>
 
 namespace tesserin {
 
@@ -54,6 +55,7 @@ private:
     int m_fd = -1;
     int m_tempSlot = -1; // where the signal handlers find the temporary name
     bool m_inPlace = false;
+    off_t m_written = 0; // bytes handed to the system so far
     bool m_regular = true; // truncated before the first write, flushed at the end
     bool m_truncated = false;
     bool m_committed = false;
