@@ -4,7 +4,9 @@
 #include "base/Messages.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tesserin::bmp {
@@ -391,6 +393,52 @@ void checkSize(const QByteArray &head, std::int64_t maxPixels)
     const Header header = parseHeader(head);
     if (header.width * std::llabs(header.height) > maxPixels)
         throwTooLarge(header.width, std::llabs(header.height));
+}
+
+std::optional<Plain24Layout> plain24Layout(const QByteArray &head, std::int64_t fileSize, std::int64_t maxPixels)
+{
+    Header h;
+    try {
+        h = parseHeader(head);
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+    // The checks the general reader makes of such a file: the rows start
+    // after the header and are all inside the file.
+    const std::int64_t height = std::llabs(h.height);
+    const std::int64_t stride = (h.width * 24 + 31) / 32 * 4;
+    if (h.bitCount != 24 || h.compression != kRgb || h.width * height > maxPixels || h.offBits < h.paletteStart
+        || h.offBits >= fileSize || h.offBits + stride * height > fileSize)
+        return std::nullopt;
+    return Plain24Layout{int(h.width), int(height), h.height > 0, h.offBits, stride};
+}
+
+void finishPlain24(Picture &picture, bool bottomUp)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    const auto swapRedBlue = [width](uchar *row) {
+        for (int x = 0; x < width; ++x, row += 3)
+            std::swap(row[0], row[2]);
+    };
+    if (!bottomUp) {
+        for (int y = 0; y < height; ++y)
+            swapRedBlue(picture.row(y));
+        return;
+    }
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+    std::vector<uchar> spare(rowBytes);
+    for (int y = 0, z = height - 1; y <= z; ++y, --z) {
+        uchar *top = picture.row(y);
+        swapRedBlue(top);
+        if (y == z)
+            break;
+        uchar *bottom = picture.row(z);
+        swapRedBlue(bottom);
+        std::memcpy(spare.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, spare.data(), rowBytes);
+    }
 }
 
 Picture decode(const QByteArray &data, std::int64_t maxPixels)

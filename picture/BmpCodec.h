@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tesserin::bmp {
 
@@ -21,6 +22,23 @@ Picture decode(const QByteArray &data, std::int64_t maxPixels);
 // throws tesserin::Error when it is not a BMP header or claims more than
 // maxPixels, so a huge picture is refused before the file is read.
 void checkSize(const QByteArray &head, std::int64_t maxPixels);
+
+// Where the rows of a plain file lie (24 bits, uncompressed), told from its
+// first bytes and its size alone, so that they can be read straight into a
+// picture's memory: a picture's rows are padded to four bytes as a BMP's
+// are. Empty for any other file, or one whose rows are not all there: the
+// general reader then reads it, and refuses it when it must.
+struct Plain24Layout {
+    int width = 0;
+    int height = 0;
+    bool bottomUp = true;
+    std::int64_t offBits = 0; // where the first row in the file begins
+    std::int64_t stride = 0;  // bytes per row
+};
+std::optional<Plain24Layout> plain24Layout(const QByteArray &head, std::int64_t fileSize, std::int64_t maxPixels);
+// Turns rows read in the file's order into the picture: puts them top-down
+// and their B, G, R bytes in R, G, B order, in place.
+void finishPlain24(Picture &picture, bool bottomUp);
 
 // Writes a standard uncompressed 24-bit BMP (bottom-up rows of B, G, R padded
 // to four bytes), handing the bytes to write row by row. The header's

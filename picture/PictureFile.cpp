@@ -49,10 +49,13 @@ private:
 // under us is both simpler and safer than mapping the file. A big regular
 // file is read into a block of huge pages, which the returned array only
 // views: keep the block as long as the array.
-// checkHead, when given, sees the first bytes of a regular file before the
-// rest is read, so a header that claims too much is refused at once.
+// checkHead, when given, sees the first bytes of a regular file, its
+// descriptor and its size before the rest is read, so a header that claims
+// too much is refused at once. It may also read the file itself (with
+// pread) and return true: then nothing more is read and the result is empty.
+using HeadCheck = std::function<bool(int fd, const QByteArray &head, qint64 size)>;
 QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr,
-                         const std::function<void(const QByteArray &)> &checkHead = {})
+                         const HeadCheck &checkHead = {})
 {
     const QByteArray name = fileNameBytes(path);
     if (name.isEmpty())
@@ -74,7 +77,8 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
         if (n < 0)
             throwFileError(errno, false);
         head.resize(qsizetype(n));
-        checkHead(head);
+        if (checkHead(fd.get(), head, qint64(st.st_size)))
+            return {};
     }
 
     // Regular files are read into a buffer of their size; what else can be
@@ -153,26 +157,67 @@ Picture readPictureData(const QByteArray &data, PictureFormat format)
     return readPictureData(data, format, kMaxPicturePixels);
 }
 
-Picture readPicture(const QString &path, PictureFormat format)
+namespace {
+
+// A plain 24-bit BMP is read straight into the picture's memory and put in
+// order there: no buffer of the whole file, no second copy of the pixels.
+// Empty when the file is not such a file or changed while it was read; the
+// general reader then takes it.
+std::optional<Picture> readPlainBmp(int fd, const QByteArray &head, qint64 size)
+{
+    const std::optional<bmp::Plain24Layout> layout = bmp::plain24Layout(head, size, kMaxPicturePixels);
+    if (!layout)
+        return std::nullopt;
+    Picture picture = Picture::uninitialized(layout->width, layout->height);
+    if (picture.bytesPerLine() != std::size_t(layout->stride))
+        return std::nullopt;
+    char *target = reinterpret_cast<char *>(picture.row(0));
+    const std::size_t total = picture.bytesPerLine() * std::size_t(layout->height);
+    std::size_t filled = 0;
+    while (filled < total) {
+        const ssize_t n = ::pread(fd, target + filled, total - filled, off_t(layout->offBits) + off_t(filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwFileError(errno, false);
+        if (n == 0)
+            return std::nullopt;
+        filled += std::size_t(n);
+    }
+    bmp::finishPlain24(picture, layout->bottomUp);
+    return picture;
+}
+
+// Reads the file: a plain BMP straight into its picture, any other picture
+// through the file's bytes. A BMP's size is refused from its header, before
+// the pixels are read.
+Picture readPictureFile(const QString &path, std::optional<PictureFormat> format)
 {
     std::optional<ByteBlock> block;
-    std::function<void(const QByteArray &)> checkHead;
-    if (format == PictureFormat::Bmp)
-        checkHead = [](const QByteArray &head) { bmp::checkSize(head, kMaxPicturePixels); };
+    std::optional<Picture> direct;
+    const HeadCheck checkHead = [&](int fd, const QByteArray &head, qint64 size) {
+        if (format ? *format != PictureFormat::Bmp : !head.startsWith("BM"))
+            return false;
+        bmp::checkSize(head, kMaxPicturePixels);
+        direct = readPlainBmp(fd, head, size);
+        return direct.has_value();
+    };
     const QByteArray bytes = readFileBytes(path, -1, &block, checkHead);
-    return readPictureData(bytes, format);
+    if (direct)
+        return std::move(*direct);
+    return readPictureData(bytes, format ? *format : sniffPictureData(bytes));
+}
+
+} // namespace
+
+Picture readPicture(const QString &path, PictureFormat format)
+{
+    return readPictureFile(path, format);
 }
 
 Picture readPictureByContent(const QString &path)
 {
-    std::optional<ByteBlock> block;
-    // A BMP's size is refused from its header, before the pixels are read.
-    const std::function<void(const QByteArray &)> checkHead = [](const QByteArray &head) {
-        if (head.startsWith("BM"))
-            bmp::checkSize(head, kMaxPicturePixels);
-    };
-    const QByteArray bytes = readFileBytes(path, -1, &block, checkHead);
-    return readPictureData(bytes, sniffPictureData(bytes));
+    return readPictureFile(path, std::nullopt);
 }
 
 PictureFormat sniffPictureFormat(const QString &path)

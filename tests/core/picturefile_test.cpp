@@ -484,6 +484,70 @@ TEST_F(PictureFileTest, BmpVariantsBecome24Bit)
     }
 }
 
+// A plain 24-bit file is read from disk straight into the picture; every
+// shape of such a file must give what decoding its bytes gives, and a file
+// whose rows are not all there the same error.
+TEST_F(PictureFileTest, PlainBmpFromFileEqualsDecodingItsBytes)
+{
+    auto color = [](int x, int y) { return Rgb{std::uint8_t(x * 37 + y), std::uint8_t(y * 11), std::uint8_t(x ^ y)}; };
+    // Pixels that start later than the header's end: the gap is skipped.
+    QByteArray gap = makeBmp({24, false}, 5, 3, color);
+    gap.insert(54, QByteArray(10, '\x77'));
+    gap[10] = char(54 + 10);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases{
+        {"1 x 1", makeBmp({24, false}, 1, 1, color)},
+        {"width 1 to 4 pad rows differently (2)", makeBmp({24, false}, 2, 5, color)},
+        {"(3)", makeBmp({24, false}, 3, 4, color)},
+        {"(4)", makeBmp({24, false}, 4, 2, color)},
+        {"odd height bottom-up", makeBmp({24, false}, 7, 9, color)},
+        {"even height top-down", makeBmp({24, true}, 6, 8, color)},
+        {"odd height top-down", makeBmp({24, true}, 5, 7, color)},
+        {"gap before the pixels", gap},
+        {"bytes after the pixels", makeBmp({24, false}, 5, 3, color) + QByteArray("trailing")},
+        {"last row cut short", makeBmp({24, false}, 5, 3, color).chopped(2)},
+        {"pixels start past the end", [&] {
+             QByteArray d = makeBmp({24, false}, 5, 3, color);
+             d[10] = char(0x7f);
+             return d;
+         }()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("plain.bmp"), c.bytes);
+        QString memoryError, fileError, contentError;
+        Picture fromMemory, fromFile, byContent;
+        try {
+            fromMemory = readPictureData(c.bytes, PictureFormat::Bmp);
+        } catch (const Error &e) {
+            memoryError = e.message();
+        }
+        try {
+            fromFile = readPicture(path("plain.bmp"), PictureFormat::Bmp);
+        } catch (const Error &e) {
+            fileError = e.message();
+        }
+        try {
+            byContent = readPictureByContent(path("plain.bmp"));
+        } catch (const Error &e) {
+            contentError = e.message();
+        }
+        EXPECT_EQ(fileError, memoryError);
+        EXPECT_EQ(contentError, memoryError);
+        EXPECT_TRUE(fromFile == fromMemory);
+        EXPECT_TRUE(byContent == fromMemory);
+        if (memoryError.isEmpty()) {
+            // The memory decoder itself against the colors the file was made of.
+            for (int y = 0; y < fromMemory.height(); ++y)
+                for (int x = 0; x < fromMemory.width(); ++x)
+                    ASSERT_EQ(fromFile.pixel(x, y), color(x, y)) << "at " << x << ", " << y;
+        }
+    }
+}
+
 // A BMP put together field by field, for the variants and the damage the
 // writer above cannot make: compression, bit fields, any palette and data.
 struct RawBmp {
