@@ -70,7 +70,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     if (metric == ColorMetric::Ciede2000)
         m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
     else {
-        m_cubes.assign(std::size_t{1} << 18, 0);
+        m_cubes.assign(std::size_t{1} << 18, kUnknownCube);
         m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
     }
     if (m_colors.empty())
@@ -228,7 +228,7 @@ int NearestColor::fill(std::uint32_t key)
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     if (m_metric == ColorMetric::Ciede2000) {
         const int best = searchLab(c);
-        m_table.get()[slotOf(key)] = static_cast<std::uint16_t>(best + 1);
+        __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
         return best;
     }
     return fillCube(key);
@@ -280,15 +280,17 @@ int NearestColor::fillCube(std::uint32_t key)
     std::int32_t differ = 0;
     for (int i = 0; i < 64; ++i)
         differ |= which[i] ^ which[0];
-    if (differ == 0) {
-        m_cubes[cubeOf(key)] = static_cast<std::uint16_t>(which[0]);
+    if (differ == 0 && which[0] < kMixedCube) {
+        __atomic_store_n(m_cubes.data() + cubeOf(key), static_cast<std::uint8_t>(which[0]), __ATOMIC_RELEASE);
         return which[0] - 1;
     }
     std::uint8_t *const cube = m_bytes.get() + (slotOf(key) & ~std::uint32_t{63});
     for (int i = 0; i < 64; ++i)
-        cube[i] = static_cast<std::uint8_t>(which[i] - 1);
-    m_cubes[cubeOf(key)] = kMixedCube;
-    return cube[slotOf(key) & 63];
+        __atomic_store_n(cube + i, static_cast<std::uint8_t>(which[i] - 1), __ATOMIC_RELAXED);
+    // Released after the colors, so that a thread that sees the mark also
+    // sees them.
+    __atomic_store_n(m_cubes.data() + cubeOf(key), kMixedCube, __ATOMIC_RELEASE);
+    return which[slotOf(key) & 63] - 1;
 }
 
 } // namespace tesserin

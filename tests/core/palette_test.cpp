@@ -370,6 +370,17 @@ TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
                      c.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 0});
              return c;
          }(), ColorMetric::Rgb},
+        // The last two entries own the black and the white corner, so whole
+        // cubes of colors have entry 254 or 255 as their one answer.
+        {"256 RGB, last two at the corners", [] {
+             std::vector<Rgb> c = randomColors(254, 6);
+             for (Rgb &e : c)
+                 e = {static_cast<std::uint8_t>(64 + e.r / 2), static_cast<std::uint8_t>(64 + e.g / 2),
+                      static_cast<std::uint8_t>(64 + e.b / 2)};
+             c.push_back({0, 0, 0});
+             c.push_back({255, 255, 255});
+             return c;
+         }(), ColorMetric::Rgb},
         {"32 CIEDE2000", randomColors(32, 3), ColorMetric::Ciede2000},
         {"256 CIEDE2000", randomColors(256, 4), ColorMetric::Ciede2000},
         // Exact ties in CIEDE2000: every entry twice, grays among them.
