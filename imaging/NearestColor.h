@@ -97,8 +97,9 @@ private:
     std::vector<Rgb> m_colors;
     ColorMetric m_metric;
     std::vector<Lab> m_labs;
-    // The chroma sqrt(a^2 + b^2) of each entry's CIELAB color.
-    std::vector<double> m_chromas;
+    // The same side by side for the loop of lower bounds, with the chroma
+    // sqrt(a^2 + b^2) of each.
+    std::vector<double> m_labL, m_labA, m_labB, m_chromas;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint8_t> m_candidates;
