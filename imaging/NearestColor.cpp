@@ -241,20 +241,29 @@ int NearestColor::searchLab(Rgb c) const
     labBounds(m_labL.data(), m_labA.data(), m_labB.data(), m_chromas.data(), n, lab.L, lab.a, lab.b,
               std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
-    // so it sets the first threshold.
+    // so it sets the first threshold. The others within reach are compared
+    // in the order of their bounds, so that the threshold falls early and
+    // the comparisons end as soon as the next bound is out of reach.
     const int first = static_cast<int>(std::min_element(bound, bound + n) - bound);
     int best = first;
     double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(first)]);
-    for (int i = 0; i < n; ++i) {
-        if (i == first)
-            continue;
-        const double reach = bestD + 1e-3;
+    double reach = bestD + 1e-3;
+    std::uint8_t order[kMaxEntries];
+    int within = 0;
+    for (int i = 0; i < n; ++i)
+        if (i != first && bound[i] <= reach * reach)
+            order[within++] = static_cast<std::uint8_t>(i);
+    std::sort(order, order + within, [&](int i, int j) { return bound[i] < bound[j]; });
+    for (int k = 0; k < within; ++k) {
+        const int i = order[k];
         if (bound[i] > reach * reach)
-            continue;
+            break;
         const double d = ciede2000(lab, m_labs[static_cast<std::size_t>(i)]);
+        // Ties go to the earlier entry whatever the order of comparing.
         if (d < bestD || (d == bestD && i < best)) {
             bestD = d;
             best = i;
+            reach = bestD + 1e-3;
         }
     }
     return best;
