@@ -215,16 +215,23 @@ void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t
     int pushed = 0; // pixels of the next row that have their shares
     while (rows[Rows - 1].x < w) {
         if (above && rows[0].ready < w) {
+            // The first row goes on by a whole chunk at a time. Following
+            // the band above pixel by pixel would let all rows step together
+            // only that far, and the rest of each row's chunk would go pixel
+            // by pixel on its own, one chain at a time. The band above walks
+            // as fast as this one, so the wait is about one of its rounds.
             rows[0].ready = above->load(std::memory_order_acquire);
-            // Once every row stands where its shares end, only the band
-            // above can let the walk go on. It is let go on by a whole
-            // chunk at a time: following the band above pixel by pixel
-            // would make every round short and its fixed costs dominate.
-            bool stuck = true;
-            for (int j = 0; j < Rows; ++j)
-                stuck = stuck && rows[j].x == rows[j].ready;
-            if (stuck)
+            if (rows[0].ready < std::min(rows[0].x + kChunk, w))
                 rows[0].ready = waitFor(*above, std::min(rows[0].x + kChunk, w));
+#if defined(__SSE2__)
+            // The pixels just settled were last written on the other
+            // thread's processor; fetching them now, rather than one by one
+            // as the row reaches them, keeps the waits out of the chain.
+            const uchar *from = rows[0].row + 3 * static_cast<std::size_t>(rows[0].x);
+            const uchar *to = rows[0].row + 3 * static_cast<std::size_t>(std::min(rows[0].ready, rows[0].x + 2 * kChunk));
+            for (; from < to; from += 64)
+                _mm_prefetch(reinterpret_cast<const char *>(from), _MM_HINT_T0);
+#endif
         }
         // All rows step together as far as each may go, short of the last
         // pixel of a row; then each finishes its own part of the round.
