@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -200,9 +201,13 @@ int NearestColor::searchRgb(Rgb c) const
 // earlier entry wins a tie, just as in the search over all entries.
 namespace {
 
-// The bounds of all n entries against the color (l, a, b) of chroma c; also
-// built for AVX2, taken where the processor has it.
-[[gnu::target_clones("avx2", "default")]] void labBounds(const double *entryL, const double *entryA,
+// The bounds of all n entries against the color (l, a, b) of chroma c, and
+// an entry whose bound is the smallest or within a part in 10^13 of it
+// (it only sets the first threshold, so any entry would do): bounds that
+// are not negative order as their bits do, and the entry rides in the low
+// bits, so the search for it is a vector minimum of integers. Also built
+// for AVX2, taken where the processor has it.
+[[gnu::target_clones("avx2", "default")]] int labBounds(const double *entryL, const double *entryA,
                                                          const double *entryB, const double *entryC, int n,
                                                          double l, double a, double b, double c, double *bound)
 {
@@ -228,6 +233,13 @@ namespace {
         const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
         bound[i] = tl * tl + tc * tc + th * th - r * tc * th;
     }
+    std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+    for (int i = 0; i < n; ++i) {
+        std::int64_t bits;
+        std::memcpy(&bits, bound + i, sizeof bits);
+        smallest = std::min(smallest, (bits & ~std::int64_t{0xFF}) | i);
+    }
+    return static_cast<int>(smallest & 0xFF);
 }
 
 } // namespace
@@ -238,13 +250,12 @@ int NearestColor::searchLab(Rgb c) const
     const int n = size();
     constexpr int kMaxEntries = 256;
     double bound[kMaxEntries];
-    labBounds(m_labL.data(), m_labA.data(), m_labB.data(), m_chromas.data(), n, lab.L, lab.a, lab.b,
-              std::hypot(lab.a, lab.b), bound);
+    const int first = labBounds(m_labL.data(), m_labA.data(), m_labB.data(), m_chromas.data(), n, lab.L, lab.a,
+                                lab.b, std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
     // so it sets the first threshold. The others within reach are compared
     // in the order of their bounds, so that the threshold falls early and
     // the comparisons end as soon as the next bound is out of reach.
-    const int first = static_cast<int>(std::min_element(bound, bound + n) - bound);
     int best = first;
     double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(first)]);
     double reach = bestD + 1e-3;
