@@ -2,7 +2,9 @@
 // picture (smooth gradients, soft shapes and grain, fixed seed). Each
 // iteration works on a fresh copy; copying is excluded from the timing.
 // Items per second are counted on CPU time: on a shared machine the wall time
-// of a one-thread loop mostly measures the other processes.
+// of a one-thread loop mostly measures the other processes. Error diffusion
+// runs on several threads, so it is counted on wall time, once with the
+// automatic choice of threads (argument 0) and once on one thread (1).
 #include "imaging/Monochrome.h"
 #include "imaging/Reduction.h"
 #include "imaging/Stretch.h"
@@ -35,8 +37,15 @@ void reduce(benchmark::State &state, ReductionMethod method, ReductionColors col
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
-void BM_DiffusionEight(benchmark::State &s) { reduce(s, ReductionMethod::Diffusion, ReductionColors::Eight); }
-void BM_DiffusionBlackWhite(benchmark::State &s) { reduce(s, ReductionMethod::Diffusion, ReductionColors::BlackWhite); }
+void diffuse(benchmark::State &state, ReductionColors colors)
+{
+    setDiffusionThreads(static_cast<int>(state.range(0)));
+    reduce(state, ReductionMethod::Diffusion, colors);
+    setDiffusionThreads(0);
+}
+
+void BM_DiffusionEight(benchmark::State &s) { diffuse(s, ReductionColors::Eight); }
+void BM_DiffusionBlackWhite(benchmark::State &s) { diffuse(s, ReductionColors::BlackWhite); }
 void BM_SimpleEight(benchmark::State &s) { reduce(s, ReductionMethod::Simple, ReductionColors::Eight); }
 void BM_SimpleBlackWhite(benchmark::State &s) { reduce(s, ReductionMethod::Simple, ReductionColors::BlackWhite); }
 
@@ -65,8 +74,8 @@ void BM_Stretch(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DiffusionEight)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiffusionBlackWhite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffusionEight)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffusionBlackWhite)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimpleEight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimpleBlackWhite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Monochrome)->Unit(benchmark::kMillisecond);

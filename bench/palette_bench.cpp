@@ -3,9 +3,12 @@
 // diffusion and simple approximation to 64 and 256 colors by RGB distance,
 // and diffusion by CIEDE2000. Each iteration works on a fresh copy (copying
 // excluded) and builds its nearest-color table afresh, as a real run does.
-// Items per second are pixels on CPU time.
+// Items per second are pixels on wall time, as diffusion runs on several
+// threads; its second argument is the number of threads (0: the automatic
+// choice, 1: one thread).
 #include "imaging/Ciede2000.h"
 #include "imaging/PaletteReduction.h"
+#include "imaging/Reduction.h"
 
 #include "bench/support/Photo.h"
 
@@ -51,9 +54,16 @@ void reduce(benchmark::State &state, ReductionMethod method, ColorMetric metric)
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
-void BM_PaletteDiffusion(benchmark::State &s) { reduce(s, ReductionMethod::Diffusion, ColorMetric::Rgb); }
+void diffuse(benchmark::State &state, ColorMetric metric)
+{
+    setDiffusionThreads(static_cast<int>(state.range(1)));
+    reduce(state, ReductionMethod::Diffusion, metric);
+    setDiffusionThreads(0);
+}
+
+void BM_PaletteDiffusion(benchmark::State &s) { diffuse(s, ColorMetric::Rgb); }
 void BM_PaletteSimple(benchmark::State &s) { reduce(s, ReductionMethod::Simple, ColorMetric::Rgb); }
-void BM_PaletteDiffusionCiede2000(benchmark::State &s) { reduce(s, ReductionMethod::Diffusion, ColorMetric::Ciede2000); }
+void BM_PaletteDiffusionCiede2000(benchmark::State &s) { diffuse(s, ColorMetric::Ciede2000); }
 
 // One CIEDE2000 difference; items are differences.
 void BM_Ciede2000(benchmark::State &state)
@@ -66,11 +76,17 @@ void BM_Ciede2000(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PaletteDiffusion)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaletteSimple)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteDiffusion)
+    ->Args({64, 0})
+    ->Args({256, 0})
+    ->Args({64, 1})
+    ->Args({256, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteSimple)->Arg(64)->Arg(256)->UseRealTime()->Unit(benchmark::kMillisecond);
 // Every new color costs a CIEDE2000 search over the entries its lower bound
 // cannot rule out, so one size is enough.
-BENCHMARK(BM_PaletteDiffusionCiede2000)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteDiffusionCiede2000)->Args({64, 0})->Args({64, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ciede2000);
 
 BENCHMARK_MAIN();

@@ -22,10 +22,20 @@ double labF(double t)
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
+// sqrt(c^7 / (c^7 + 25^7)), the power by multiplication: std::pow costs
+// as much as the rest of the expression many times over.
 double pow7ratio(double c)
 {
-    const double c7 = std::pow(c, 7);
+    const double c2 = c * c;
+    const double c7 = c2 * c2 * c2 * c;
     return std::sqrt(c7 / (c7 + 6103515625.0)); // 25^7
+}
+
+// The length of (a, b). Lab values are far from overflow and underflow,
+// which std::hypot spends most of its time guarding against.
+double norm(double a, double b)
+{
+    return std::sqrt(a * a + b * b);
 }
 
 double hueDegrees(double b, double a)
@@ -58,10 +68,10 @@ Lab srgbToLab(Rgb c)
 
 double ciede2000(const Lab &p, const Lab &q)
 {
-    const double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b);
+    const double c1 = norm(p.a, p.b), c2 = norm(q.a, q.b);
     const double g = 0.5 * (1 - pow7ratio((c1 + c2) / 2));
     const double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
-    const double cp1 = std::hypot(a1, p.b), cp2 = std::hypot(a2, q.b);
+    const double cp1 = norm(a1, p.b), cp2 = norm(a2, q.b);
     const double h1 = hueDegrees(p.b, a1), h2 = hueDegrees(q.b, a2);
 
     const double dL = q.L - p.L;
@@ -87,9 +97,19 @@ double ciede2000(const Lab &p, const Lab &q)
         else
             hBar = (h1 + h2 - 360) / 2;
     }
-    const double t = 1 - 0.17 * std::cos((hBar - 30) * kDeg) + 0.24 * std::cos(2 * hBar * kDeg)
-                     + 0.32 * std::cos((3 * hBar + 6) * kDeg) - 0.20 * std::cos((4 * hBar - 63) * kDeg);
-    const double dTheta = 30 * std::exp(-std::pow((hBar - 275) / 25, 2));
+    // T = 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63),
+    // its multiples of h from one sine and cosine of h.
+    const double cs = std::cos(hBar * kDeg), sn = std::sin(hBar * kDeg);
+    const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
+    const double cos3 = cs * (4 * cs * cs - 3), sin3 = sn * (3 - 4 * sn * sn);
+    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
+    static const double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
+    static const double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
+    static const double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
+    const double t = 1 - 0.17 * (cs * cos30 + sn * sin30) + 0.24 * cos2 + 0.32 * (cos3 * cos6 - sin3 * sin6)
+                     - 0.20 * (cos4 * cos63 + sin4 * sin63);
+    const double hx = (hBar - 275) / 25;
+    const double dTheta = 30 * std::exp(-hx * hx);
     const double rc = 2 * pow7ratio(cBar);
     const double l50 = (lBar - 50) * (lBar - 50);
     const double sl = 1 + 0.015 * l50 / std::sqrt(20 + l50);

@@ -15,8 +15,12 @@
 #include "picture/Picture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -138,26 +142,103 @@ inline void stepAll(RowWalk *rows, int steps, const Quantizer &quantize, std::in
     ((rows[I] = local[I]), ...);
 }
 
-// Walks the rows y .. y + Rows - 1; the first has had all its shares from
-// above already. errs holds Rows padded error rows.
-template <typename Quantizer, int Rows>
-void walkBand(Picture &picture, int y, std::int16_t *errs, std::size_t errStride, kernels::PushBelow pushBelow,
-              const Quantizer &quantize)
+// The picture's rows as the walk sees them. Taking a row of a Picture may
+// copy its pixels (they are shared until written), which must happen once,
+// on the calling thread, before any walker starts.
+struct PictureRows {
+    uchar *top = nullptr;
+    std::ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+
+    explicit PictureRows(Picture &picture)
+        : top(picture.row(0)),
+          stride(picture.height() > 1 ? picture.row(1) - top : 0),
+          width(picture.width()),
+          height(picture.height())
+    {
+    }
+    uchar *row(int y) const { return top + y * stride; }
+};
+
+// How far the row below a band has had all its shares from the band's
+// last row: that band publishes it, the band below waits on it. One cache
+// line each, so that neighbouring bands do not disturb each other.
+struct alignas(64) Handoff {
+    std::atomic<int> settled{0};
+};
+
+// Waits until the row above has settled at least enough pixels and
+// returns how many it has. The band above is walked by another thread and a
+// round takes it a few microseconds, so the wait spins at first. When the
+// other thread is not running, as on a machine busy with other work, the
+// wait sleeps instead, leaving the processor to that thread.
+inline int waitFor(const std::atomic<int> &settled, int enough)
 {
-    const int w = picture.width();
+    for (int spin = 0;; ++spin) {
+        const int now = settled.load(std::memory_order_acquire);
+        if (now >= enough)
+            return now;
+        if (spin < 2048) {
+#if defined(__SSE2__)
+            _mm_pause();
+#endif
+        } else
+            settled.wait(now, std::memory_order_acquire);
+    }
+}
+
+// Tells the band below how far its first row has its shares.
+inline void publish(std::atomic<int> &settled, int pixels)
+{
+    settled.store(pixels, std::memory_order_release);
+    settled.notify_one();
+}
+
+// Walks the rows y .. y + Rows - 1. errs holds Rows padded error rows.
+// The first row has had all its shares from above already, unless above is
+// given: then it may go only as far as above tells. If below is given, the
+// shares of the last row are pushed into the next row of the picture as
+// they settle, and below tells how far.
+template <typename Quantizer, int Rows>
+void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t errStride, kernels::PushBelow pushBelow,
+              const Quantizer &quantize, const std::atomic<int> *above = nullptr, std::atomic<int> *below = nullptr)
+{
+    const int w = picture.width;
     RowWalk rows[Rows];
     for (int j = 0; j < Rows; ++j) {
         rows[j].row = picture.row(y + j);
         rows[j].err = errs + static_cast<std::size_t>(j) * errStride;
     }
-    rows[0].ready = w;
+    rows[0].ready = above ? above->load(std::memory_order_acquire) : w;
+    uchar *const next = below ? picture.row(y + Rows) : nullptr;
+    int pushed = 0; // pixels of the next row that have their shares
     while (rows[Rows - 1].x < w) {
+        if (above && rows[0].ready < w) {
+            // The first row goes on by a whole chunk at a time. Following
+            // the band above pixel by pixel would let all rows step together
+            // only that far, and the rest of each row's chunk would go pixel
+            // by pixel on its own, one chain at a time. The band above walks
+            // as fast as this one, so the wait is about one of its rounds.
+            rows[0].ready = above->load(std::memory_order_acquire);
+            if (rows[0].ready < std::min(rows[0].x + kChunk, w))
+                rows[0].ready = waitFor(*above, std::min(rows[0].x + kChunk, w));
+#if defined(__SSE2__)
+            // The pixels just settled were last written on the other
+            // thread's processor; fetching them now, rather than one by one
+            // as the row reaches them, keeps the waits out of the chain.
+            const uchar *from = rows[0].row + 3 * static_cast<std::size_t>(rows[0].x);
+            const uchar *to = rows[0].row + 3 * static_cast<std::size_t>(std::min(rows[0].ready, rows[0].x + 2 * kChunk));
+            for (; from < to; from += 64)
+                _mm_prefetch(reinterpret_cast<const char *>(from), _MM_HINT_T0);
+#endif
+        }
         // All rows step together as far as each may go, short of the last
         // pixel of a row; then each finishes its own part of the round.
         int limit[Rows];
         int together = w;
         for (int j = 0; j < Rows; ++j) {
-            limit[j] = j == 0 ? std::min(rows[0].x + kChunk, w) : rows[j].ready;
+            limit[j] = j == 0 ? std::min(rows[0].x + kChunk, rows[0].ready) : rows[j].ready;
             together = std::min(together, std::min(limit[j], w - 1) - rows[j].x);
         }
         if (together > 0)
@@ -179,27 +260,115 @@ void walkBand(Picture &picture, int y, std::int16_t *errs, std::size_t errStride
                 below.ready = settled;
             }
         }
+        if (below) {
+            const RowWalk &last = rows[Rows - 1];
+            const int settled = last.x == w ? w : std::max(last.x - 1, 0);
+            if (settled > pushed) {
+                const std::size_t from = 3 * static_cast<std::size_t>(pushed);
+                pushBelow(next + from, last.err + from, 3 * static_cast<std::size_t>(settled - pushed));
+                pushed = settled;
+                publish(*below, settled);
+            }
+        }
     }
 }
 
 template <typename Quantizer, int Rows = kBand>
-void walkAnyBand(int rows, Picture &picture, int y, std::int16_t *errs, std::size_t errStride,
-                 kernels::PushBelow pushBelow, const Quantizer &quantize)
+void walkAnyBand(int rows, const PictureRows &picture, int y, std::int16_t *errs, std::size_t errStride,
+                 kernels::PushBelow pushBelow, const Quantizer &quantize, const std::atomic<int> *above = nullptr,
+                 std::atomic<int> *below = nullptr)
 {
     if constexpr (Rows > 1) {
         if (rows < Rows)
-            return walkAnyBand<Quantizer, Rows - 1>(rows, picture, y, errs, errStride, pushBelow, quantize);
+            return walkAnyBand<Quantizer, Rows - 1>(rows, picture, y, errs, errStride, pushBelow, quantize, above,
+                                                    below);
     }
-    walkBand<Quantizer, Rows>(picture, y, errs, errStride, pushBelow, quantize);
+    walkBand<Quantizer, Rows>(picture, y, errs, errStride, pushBelow, quantize, above, below);
+}
+
+// Below this many pixels a second thread costs more to start than it saves.
+constexpr std::int64_t kThreadedPixels = 256 * 1024;
+
+// How many threads walk a picture: the setting (see setDiffusionThreads),
+// or when that is automatic one per processor for large pictures; never
+// more than there are bands.
+inline int walkThreads(int width, int height, int band)
+{
+    const int bands = (height + band - 1) / band;
+    int threads = diffusionThreads();
+    if (threads <= 0) {
+        if (static_cast<std::int64_t>(width) * height < kThreadedPixels)
+            return 1;
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return std::max(1, std::min(threads, bands));
+}
+
+// The walk on several threads, as a wavefront: band k goes to thread
+// k mod n, and its first row trails the last row of band k - 1 just as the
+// rows inside a band trail each other. Every pixel gets the same shares in
+// the same order as on one thread, so the result is the same to the bit.
+// The calling thread is one of the walkers and alone reports progress:
+// when it finishes a band, every band above is finished too.
+template <typename Quantizer, int Band>
+void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, const Progress &progress, int threads)
+{
+    const int w = picture.width;
+    const int h = picture.height;
+    const int bands = (h + Band - 1) / Band;
+    const std::size_t errStride = 3 * static_cast<std::size_t>(w) + 6;
+    const kernels::PushBelow pushBelow = kernels::bestPushBelow();
+    const std::unique_ptr<Handoff[]> handoffs(new Handoff[static_cast<std::size_t>(bands)]);
+    // The helpers wait for the number of walkers, which is known only once
+    // they have all been started: 0 while starting.
+    std::atomic<int> walkers{0};
+    int reported = 0;
+    const auto walkBands = [&](int first) {
+        const int n = walkers.load(std::memory_order_acquire);
+        std::vector<std::int16_t> errs(errStride * Band, 0);
+        for (int k = first; k < bands; k += n) {
+            const int y = k * Band;
+            const int rows = std::min(Band, h - y);
+            walkAnyBand<Quantizer, Band>(rows, picture, y, errs.data(), errStride, pushBelow, quantize,
+                                         k > 0 ? &handoffs[static_cast<std::size_t>(k - 1)].settled : nullptr,
+                                         y + rows < h ? &handoffs[static_cast<std::size_t>(k)].settled : nullptr);
+            if (first == 0)
+                for (; reported < y + rows; ++reported)
+                    reportRow(progress, reported, h);
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(threads - 1));
+    try {
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back([&, t] {
+                walkers.wait(0, std::memory_order_acquire);
+                if (t < walkers.load(std::memory_order_acquire))
+                    walkBands(t);
+            });
+    } catch (...) {
+        // Fewer threads than asked for: the ones started share the bands.
+    }
+    walkers.store(static_cast<int>(helpers.size()) + 1, std::memory_order_release);
+    walkers.notify_all();
+    walkBands(0);
+    for (std::thread &t : helpers)
+        t.join();
+    for (; reported < h; ++reported)
+        reportRow(progress, reported, h);
 }
 
 // Band is how many rows are walked at once: a quantizer that waits on
 // memory gains from more independent chains than one that only computes.
 template <typename Quantizer, int Band = kBand>
-void diffuseWith(Picture &picture, const Quantizer &quantize, const Progress &progress)
+void diffuseWith(Picture &whole, const Quantizer &quantize, const Progress &progress)
 {
-    const int w = picture.width();
-    const int h = picture.height();
+    const PictureRows picture(whole);
+    const int w = picture.width;
+    const int h = picture.height;
+    const int threads = walkThreads(w, h, Band);
+    if (threads > 1)
+        return diffuseThreaded<Quantizer, Band>(picture, quantize, progress, threads);
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(w);
     const std::size_t errStride = rowBytes + 6;
     std::vector<std::int16_t> errs(errStride * Band, 0);

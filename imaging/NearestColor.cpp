@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -70,15 +71,19 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     if (metric == ColorMetric::Ciede2000)
         m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
     else {
-        m_cubes.assign(std::size_t{1} << 18, 0);
+        m_cubes.assign(std::size_t{1} << 18, kUnknownCube);
         m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
     }
     if (m_colors.empty())
         return;
     if (metric == ColorMetric::Ciede2000) {
         for (const Rgb &c : m_colors) {
-            m_labs.push_back(srgbToLab(c));
-            m_chromas.push_back(std::hypot(m_labs.back().a, m_labs.back().b));
+            const Lab lab = srgbToLab(c);
+            m_labs.push_back(lab);
+            m_labL.push_back(lab.L);
+            m_labA.push_back(lab.a);
+            m_labB.push_back(lab.b);
+            m_chromas.push_back(std::hypot(lab.a, lab.b));
         }
         return;
     }
@@ -167,55 +172,109 @@ int NearestColor::searchRgb(Rgb c) const
 }
 
 // Every CIEDE2000 difference costs a few dozen transcendental functions, so
-// entries are ruled out first by a cheap lower bound, proven as follows for
-// colors that come from sRGB bytes (L within -1..101).
-// The difference is sqrt(tl^2 + tc^2 + th^2 + rt tc th) with
-//  - tl = dL / SL, SL = 1 + 0.015 l / sqrt(20 + l), l = (mean L - 50)^2, so
-//    SL < 1.77;
-//  - rt = -sin(2 dTheta) RC with dTheta in 0..30 degrees and RC <= 2, so
-//    |rt| <= 2 sin 60 < 1.733 and tc^2 + th^2 + rt tc th >= 0.133 (tc^2 + th^2);
-//  - tc = dC' / SC, th = dH' / SH with SH = 1 + 0.015 C' T <= SC = 1 + 0.045 C'
-//    (T < 1.94) and C' the mean of C'1, C'2 <= 1.5 (C1 + C2) / 2, so
-//    tc^2 + th^2 >= (dC'^2 + dH'^2) / SC^2;
-//  - dC'^2 + dH'^2 is the squared distance of (a', b') of the two colors
-//    (dH' = 2 sqrt(C'1 C'2) sin(dh' / 2)), and a' = (1 + G) a with G >= 0
-//    the same for both, so it is at least da^2 + db^2.
-// Hence difference^2 >= dL^2 / 1.77^2 + 0.133 (da^2 + db^2) / (1 + 0.03375 (C1 + C2))^2.
-// An entry whose bound exceeds the best difference found so far plus a
-// margin far above the rounding of either computation cannot be nearer, nor
-// tie; every other entry is compared exactly, and the earlier entry wins a
-// tie, just as in the search over all entries.
+// entries are ruled out first by a cheap lower bound, computed for all
+// entries in one loop that runs on vector lanes. Written with the terms of
+// the difference,
+//   difference^2 = tl^2 + tc^2 + th^2 + rt tc th,
+// everything but the hue terms comes cheaply and exactly (up to rounding)
+// from L, a, b and the chroma C = sqrt(a^2 + b^2) of the two colors:
+//  - G from the mean of C1, C2; a' = (1 + G) a; C' = sqrt(a'^2 + b^2);
+//  - tl = dL / SL, SL from the mean of L1, L2;
+//  - tc = dC' / SC, SC = 1 + 0.045 C'mean;
+//  - dH'^2 = (da'^2 + db^2) - dC'^2, as dH' = 2 sqrt(C'1 C'2) sin(dh' / 2)
+//    and dC'^2 + dH'^2 is the squared distance of the two (a', b);
+//  - RC = 2 sqrt(C'mean^7 / (C'mean^7 + 25^7)).
+// What needs the mean hue is bounded over all hues:
+//  - SH = 1 + 0.015 C'mean T with 0 < T < 1.58 (T lies within 0.362 ..
+//    1.5725 for every hue, found on a grid of 0.0001 degree, whose slope
+//    cannot change that by 1e-5), so |th| >= |dH'| / (1 + 0.0237 C'mean);
+//  - rt = -sin(2 dTheta) RC with dTheta in 0..30 degrees, so |rt| <= R =
+//    0.86603 RC < 2.
+// Then tc^2 + th^2 + rt tc th >= tc^2 + th^2 - R |tc| |th|, which as a
+// function of |th| grows beyond R |tc| / 2, so it is at least its value at
+// the larger of that point and the bound of |th|.
+// dH'^2 is a difference of nearly equal numbers where the colors have
+// nearly one hue, so it is taken a little smaller than computed, by far
+// more than its rounding; every other rounding is far below the margin of
+// 1e-3 by which an entry's bound must exceed the best difference found so
+// far to rule it out. Every entry not ruled out is compared exactly, and the
+// earlier entry wins a tie, just as in the search over all entries.
+namespace {
+
+// The bounds of all n entries against the color (l, a, b) of chroma c, and
+// an entry whose bound is the smallest or within a part in 10^13 of it
+// (it only sets the first threshold, so any entry would do): bounds that
+// are not negative order as their bits do, and the entry rides in the low
+// bits, so the search for it is a vector minimum of integers. Also built
+// for AVX2, taken where the processor has it.
+[[gnu::target_clones("avx2", "default")]] int labBounds(const double *entryL, const double *entryA,
+                                                         const double *entryB, const double *entryC, int n,
+                                                         double l, double a, double b, double c, double *bound)
+{
+    constexpr double k25pow7 = 6103515625.0;
+    constexpr double kMaxT = 1.58;
+    constexpr double kMaxSin = 0.86603; // sin 60 degrees, rounded up
+    for (int i = 0; i < n; ++i) {
+        const double mean = 0.5 * (c + entryC[i]);
+        const double mean7 = mean * mean * mean * mean * mean * mean * mean;
+        const double onePlusG = 1.5 - 0.5 * std::sqrt(mean7 / (mean7 + k25pow7));
+        const double a1 = onePlusG * a, a2 = onePlusG * entryA[i];
+        const double cp1 = std::sqrt(a1 * a1 + b * b), cp2 = std::sqrt(a2 * a2 + entryB[i] * entryB[i]);
+        const double da = a2 - a1, db = entryB[i] - b, dC = cp2 - cp1;
+        const double apart = da * da + db * db;
+        const double dH2 = std::max(0.0, apart - dC * dC - 1e-12 * (apart + dC * dC));
+        const double cBar = 0.5 * (cp1 + cp2);
+        const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
+        const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
+        const double tc = std::abs(dC) / (1 + 0.045 * cBar);
+        const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * r * tc);
+        const double lBar = 0.5 * (l + entryL[i]) - 50;
+        const double l50 = lBar * lBar;
+        const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
+        bound[i] = tl * tl + tc * tc + th * th - r * tc * th;
+    }
+    std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+    for (int i = 0; i < n; ++i) {
+        std::int64_t bits;
+        std::memcpy(&bits, bound + i, sizeof bits);
+        smallest = std::min(smallest, (bits & ~std::int64_t{0xFF}) | i);
+    }
+    return static_cast<int>(smallest & 0xFF);
+}
+
+} // namespace
+
 int NearestColor::searchLab(Rgb c) const
 {
     const Lab lab = srgbToLab(c);
-    const double chroma = std::hypot(lab.a, lab.b);
-    const std::size_t n = m_labs.size();
-    constexpr std::size_t kMaxEntries = 256;
+    const int n = size();
+    constexpr int kMaxEntries = 256;
     double bound[kMaxEntries];
-    double euclid[kMaxEntries];
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double dL = m_labs[i].L - lab.L, da = m_labs[i].a - lab.a, db = m_labs[i].b - lab.b;
-        const double sc = 1 + 0.03375 * (chroma + m_chromas[i]);
-        bound[i] = dL * dL * (1 / (1.77 * 1.77)) + 0.133 * (da * da + db * db) / (sc * sc);
-        euclid[i] = dL * dL + da * da + db * db;
-        if (euclid[i] < euclid[first])
-            first = i;
-    }
-    // The entry nearest in plain CIELAB distance is usually the answer or
-    // close to it, so it sets the first threshold.
-    int best = static_cast<int>(first);
-    double bestD = ciede2000(lab, m_labs[first]);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i == first)
-            continue;
-        const double reach = bestD + 1e-3;
+    const int first = labBounds(m_labL.data(), m_labA.data(), m_labB.data(), m_chromas.data(), n, lab.L, lab.a,
+                                lab.b, std::hypot(lab.a, lab.b), bound);
+    // The entry of the smallest bound is usually the answer or close to it,
+    // so it sets the first threshold. The others within reach are compared
+    // in the order of their bounds, so that the threshold falls early and
+    // the comparisons end as soon as the next bound is out of reach.
+    int best = first;
+    double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(first)]);
+    double reach = bestD + 1e-3;
+    std::uint8_t order[kMaxEntries];
+    int within = 0;
+    for (int i = 0; i < n; ++i)
+        if (i != first && bound[i] <= reach * reach)
+            order[within++] = static_cast<std::uint8_t>(i);
+    std::sort(order, order + within, [&](int i, int j) { return bound[i] < bound[j]; });
+    for (int k = 0; k < within; ++k) {
+        const int i = order[k];
         if (bound[i] > reach * reach)
-            continue;
-        const double d = ciede2000(lab, m_labs[i]);
-        if (d < bestD || (d == bestD && static_cast<int>(i) < best)) {
+            break;
+        const double d = ciede2000(lab, m_labs[static_cast<std::size_t>(i)]);
+        // Ties go to the earlier entry whatever the order of comparing.
+        if (d < bestD || (d == bestD && i < best)) {
             bestD = d;
-            best = static_cast<int>(i);
+            best = i;
+            reach = bestD + 1e-3;
         }
     }
     return best;
@@ -228,7 +287,7 @@ int NearestColor::fill(std::uint32_t key)
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     if (m_metric == ColorMetric::Ciede2000) {
         const int best = searchLab(c);
-        m_table.get()[slotOf(key)] = static_cast<std::uint16_t>(best + 1);
+        __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
         return best;
     }
     return fillCube(key);
@@ -280,15 +339,17 @@ int NearestColor::fillCube(std::uint32_t key)
     std::int32_t differ = 0;
     for (int i = 0; i < 64; ++i)
         differ |= which[i] ^ which[0];
-    if (differ == 0) {
-        m_cubes[cubeOf(key)] = static_cast<std::uint16_t>(which[0]);
+    if (differ == 0 && which[0] < kMixedCube) {
+        __atomic_store_n(m_cubes.data() + cubeOf(key), static_cast<std::uint8_t>(which[0]), __ATOMIC_RELEASE);
         return which[0] - 1;
     }
     std::uint8_t *const cube = m_bytes.get() + (slotOf(key) & ~std::uint32_t{63});
     for (int i = 0; i < 64; ++i)
-        cube[i] = static_cast<std::uint8_t>(which[i] - 1);
-    m_cubes[cubeOf(key)] = kMixedCube;
-    return cube[slotOf(key) & 63];
+        __atomic_store_n(cube + i, static_cast<std::uint8_t>(which[i] - 1), __ATOMIC_RELAXED);
+    // Released after the colors, so that a thread that sees the mark also
+    // sees them.
+    __atomic_store_n(m_cubes.data() + cubeOf(key), kMixedCube, __ATOMIC_RELEASE);
+    return which[slotOf(key) & 63] - 1;
 }
 
 } // namespace tesserin

@@ -3,6 +3,7 @@
 #include "imaging/Ciede2000.h"
 #include "picture/Picture.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,12 +20,16 @@ enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 // colors are asked for: a picture asks for few colors, many times each.
 // The table's memory is taken from the system only where it is written.
 // By RGB distance, most 4 x 4 x 4 cubes of colors have one nearest entry
-// for all their colors; a small table of cubes (512 KiB, mostly in the
+// for all their colors; a small table of cubes (256 KiB, mostly in the
 // processor's caches) answers for those, and only the other cubes are
 // spelled out color by color in the large table.
 // A color not yet in the table is found among the entries that can be
 // nearest anywhere in its 8 x 8 x 8 block of colors (RGB), or among the
 // entries that a lower bound of the CIEDE2000 difference does not rule out.
+// Several threads may look colors up at once: the tables are read and
+// written through atomic operations (plain moves on x86), and a cube is
+// marked known only after its colors are written. Two threads filling the
+// same colors write the same answers.
 class NearestColor {
 public:
     NearestColor(std::vector<Rgb> colors, ColorMetric metric);
@@ -44,16 +49,23 @@ public:
     // paths that a pixel loop inlines.
     int findRgb(std::uint32_t key)
     {
-        const std::uint16_t cube = m_cubes[cubeOf(key)];
-        if (cube - 1u < kMixedCube - 1u)
-            return cube - 1;
-        if (cube == kMixedCube)
-            return m_bytes.get()[slotOf(key)];
-        return fill(key);
+        const std::uint8_t cube = __atomic_load_n(m_cubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
+        if (cube == kUnknownCube) [[unlikely]]
+            return fill(key);
+        // On a photograph uniform and mixed cubes alternate at random, so a
+        // branch between them would be mispredicted often, and each miss
+        // would restart every row of the walk. Only the address to read is
+        // chosen: the entry of a uniform cube comes from a small constant
+        // array, that of a mixed one from the table of single colors.
+        const std::uintptr_t uniform = reinterpret_cast<std::uintptr_t>(kUniformEntry.data() + cube);
+        const std::uintptr_t mixed = reinterpret_cast<std::uintptr_t>(m_bytes.get() + slotOf(key));
+        const std::uintptr_t pick = -static_cast<std::uintptr_t>(cube == kMixedCube);
+        const auto *from = reinterpret_cast<const std::uint8_t *>(uniform ^ ((uniform ^ mixed) & pick));
+        return __atomic_load_n(from, __ATOMIC_RELAXED);
     }
     int findLab(std::uint32_t key)
     {
-        const std::uint16_t known = m_table.get()[slotOf(key)];
+        const std::uint16_t known = __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
         return known != 0 ? known - 1 : fill(key);
     }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
@@ -85,16 +97,27 @@ private:
     std::vector<Rgb> m_colors;
     ColorMetric m_metric;
     std::vector<Lab> m_labs;
-    // The chroma sqrt(a^2 + b^2) of each entry's CIELAB color.
-    std::vector<double> m_chromas;
+    // The same side by side for the loop of lower bounds, with the chroma
+    // sqrt(a^2 + b^2) of each.
+    std::vector<double> m_labL, m_labA, m_labB, m_chromas;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint8_t> m_candidates;
-    // RGB: per cube, 0 while unknown, entry + 1 when all its colors have that
-    // nearest entry, kMixedCube when they differ and m_bytes holds each
-    // color's entry.
-    static constexpr std::uint16_t kMixedCube = 257;
-    std::vector<std::uint16_t> m_cubes;
+    // RGB: per cube, kUnknownCube while unknown, entry + 1 when all its
+    // colors have that nearest entry, kMixedCube when they differ and
+    // m_bytes holds each color's entry. One byte per cube keeps the table at
+    // 256 KiB, within the processor's second-level cache. A cube whose
+    // colors all have entry 254 or all entry 255, which have no code of
+    // their own, is kept as mixed.
+    static constexpr std::uint8_t kUnknownCube = 0;
+    static constexpr std::uint8_t kMixedCube = 255;
+    static constexpr std::array<std::uint8_t, 256> kUniformEntry = [] {
+        std::array<std::uint8_t, 256> a{};
+        for (int code = 1; code < 256; ++code)
+            a[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code - 1);
+        return a;
+    }();
+    std::vector<std::uint8_t> m_cubes;
     struct UnmapBytes {
         void operator()(std::uint8_t *p) const;
     };

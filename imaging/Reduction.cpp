@@ -2,8 +2,9 @@
 
 #include "imaging/DiffusionWalk.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -96,6 +97,20 @@ struct EightColorQuantizer {
 };
 
 } // namespace
+
+namespace {
+std::atomic<int> g_diffusionThreads{0};
+} // namespace
+
+void setDiffusionThreads(int threads)
+{
+    g_diffusionThreads.store(std::max(threads, 0), std::memory_order_relaxed);
+}
+
+int diffusionThreads()
+{
+    return g_diffusionThreads.load(std::memory_order_relaxed);
+}
 
 void reduceColors(Picture &picture, ReductionMethod method, ReductionColors colors, const Progress &progress)
 {

@@ -61,4 +61,11 @@ inline int applyShare(int v, int e, int k)
 void reduceColors(Picture &picture, ReductionMethod method, ReductionColors colors,
                   const Progress &progress = {});
 
+// How many threads an error diffusion (here or to a palette) may use. 0, the
+// default, means one per processor for pictures large enough to gain, one
+// otherwise; a positive number is used for any picture of enough rows. The
+// result never depends on it.
+void setDiffusionThreads(int threads);
+int diffusionThreads();
+
 } // namespace tesserin

@@ -13,10 +13,13 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace tesserin;
@@ -335,6 +338,76 @@ TEST(PaletteReduction, DiffusionMatchesThePlainWalkWithBruteForceChoice)
     }
 }
 
+// Sets how many threads diffusion uses, and goes back to automatic.
+struct DiffusionThreads {
+    explicit DiffusionThreads(int n) { setDiffusionThreads(n); }
+    ~DiffusionThreads() { setDiffusionThreads(0); }
+};
+
+TEST(PaletteReduction, DiffusionOnSeveralThreadsIsTheOneThreadResult)
+{
+    const std::vector<Rgb> web16 = Palette::shipped(QStringLiteral("web16")).colors();
+    const std::vector<Rgb> random256 = randomColors(256, 9);
+    const struct {
+        const char *what;
+        std::function<void(Picture &, const Progress &)> reduce;
+    } kinds[] = {
+        {"eight colors", [](Picture &p, const Progress &pr) {
+             reduceColors(p, ReductionMethod::Diffusion, ReductionColors::Eight, pr);
+         }},
+        {"black and white", [](Picture &p, const Progress &pr) {
+             reduceColors(p, ReductionMethod::Diffusion, ReductionColors::BlackWhite, pr);
+         }},
+        {"256 colors RGB", [&](Picture &p, const Progress &pr) {
+             reduceToPalette(p, random256, ReductionMethod::Diffusion, ColorMetric::Rgb, pr);
+         }},
+        {"web16 CIEDE2000", [&](Picture &p, const Progress &pr) {
+             reduceToPalette(p, web16, ReductionMethod::Diffusion, ColorMetric::Ciede2000, pr);
+         }},
+    };
+    // Widths down to one pixel, where a row's first pixel is also its last,
+    // and heights that leave a short last band (bands are 4 or 8 rows).
+    const int widths[] = {1, 2, 65, 1000};
+    const int heights[] = {3, 13, 37};
+    for (const auto &kind : kinds)
+        for (const int w : widths)
+            for (const int h : heights) {
+                SCOPED_TRACE(testing::Message() << kind.what << ", " << w << " x " << h);
+                // Gradients under grain, so that errors reach every band.
+                Picture original(w, h);
+                std::mt19937 rng(static_cast<unsigned>(w * 100 + h));
+                std::uniform_int_distribution<int> grain(-40, 40);
+                const auto channel = [&](int v) { return static_cast<std::uint8_t>(std::clamp(v + grain(rng), 0, 255)); };
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        original.setPixel(x, y, {channel(255 * x / w), channel(255 * y / h), channel(128)});
+                Picture single = original;
+                {
+                    const DiffusionThreads one(1);
+                    kind.reduce(single, {});
+                }
+                for (const int n : {2, 3}) {
+                    SCOPED_TRACE(testing::Message() << n << " threads");
+                    const DiffusionThreads several(n);
+                    Picture threaded = original;
+                    std::vector<std::int64_t> done;
+                    bool otherThread = false;
+                    const std::thread::id caller = std::this_thread::get_id();
+                    kind.reduce(threaded, [&](std::int64_t d, std::int64_t total) {
+                        otherThread = otherThread || std::this_thread::get_id() != caller;
+                        EXPECT_EQ(total, h);
+                        done.push_back(d);
+                        return true;
+                    });
+                    EXPECT_TRUE(samePixels(single, threaded));
+                    EXPECT_FALSE(otherThread);
+                    ASSERT_FALSE(done.empty());
+                    EXPECT_EQ(done.back(), h);
+                    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+                }
+            }
+}
+
 TEST(PaletteReduction, SimpleTakesTheNearestAndTiesGoToTheEarlierEntry)
 {
     Picture p(3, 1);
@@ -369,6 +442,17 @@ TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
              for (int i = 0; i < 2; ++i)
                  for (int v = 0; v < 256; v += 32)
                      c.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 0});
+             return c;
+         }(), ColorMetric::Rgb},
+        // The last two entries own the black and the white corner, so whole
+        // cubes of colors have entry 254 or 255 as their one answer.
+        {"256 RGB, last two at the corners", [] {
+             std::vector<Rgb> c = randomColors(254, 6);
+             for (Rgb &e : c)
+                 e = {static_cast<std::uint8_t>(64 + e.r / 2), static_cast<std::uint8_t>(64 + e.g / 2),
+                      static_cast<std::uint8_t>(64 + e.b / 2)};
+             c.push_back({0, 0, 0});
+             c.push_back({255, 255, 255});
              return c;
          }(), ColorMetric::Rgb},
         {"32 CIEDE2000", randomColors(32, 3), ColorMetric::Ciede2000},
