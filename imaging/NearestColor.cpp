@@ -91,29 +91,56 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     // farther than the entry that is nearest to the block's farthest point:
     // any other entry is beaten everywhere in the block. The order of the
     // entries is kept, so ties still go to the earlier one.
-    const int blocks = kBlocksPerChannel * kBlocksPerChannel * kBlocksPerChannel;
-    m_blockStart.reserve(static_cast<std::size_t>(blocks) + 1);
-    std::vector<int> nearest(m_colors.size());
-    for (int k = 0; k < blocks; ++k) {
-        m_blockStart.push_back(static_cast<std::uint32_t>(m_candidates.size()));
-        const int lo[3] = {(k % kBlocksPerChannel) * kBlockSize, (k / kBlocksPerChannel % kBlocksPerChannel) * kBlockSize,
-                           (k / (kBlocksPerChannel * kBlocksPerChannel)) * kBlockSize};
+    // The lists are found from coarse to fine: an entry beaten everywhere in
+    // a block is beaten everywhere in each of its parts, so a part need only
+    // look at its block's list. Taking the bound from that list alone can
+    // only keep more entries, never lose the nearest one.
+    const auto candidates = [this](const int lo[3], int size, const std::vector<std::uint8_t> &among) {
+        std::vector<int> nearD(among.size());
         int bound = std::numeric_limits<int>::max();
-        for (std::size_t i = 0; i < m_colors.size(); ++i) {
-            const Rgb c = m_colors[i];
+        for (std::size_t j = 0; j < among.size(); ++j) {
+            const Rgb c = m_colors[among[j]];
             const int v[3] = {c.r, c.g, c.b};
-            int nearD = 0, farD = 0;
+            int nearest = 0, farthest = 0;
             for (int a = 0; a < 3; ++a) {
-                nearD += nearAxis(v[a], lo[a], lo[a] + kBlockSize - 1);
-                farD += farAxis(v[a], lo[a], lo[a] + kBlockSize - 1);
+                nearest += nearAxis(v[a], lo[a], lo[a] + size - 1);
+                farthest += farAxis(v[a], lo[a], lo[a] + size - 1);
             }
-            nearest[i] = nearD;
-            bound = std::min(bound, farD);
+            nearD[j] = nearest;
+            bound = std::min(bound, farthest);
         }
-        for (std::size_t i = 0; i < m_colors.size(); ++i) {
-            if (nearest[i] <= bound)
-                m_candidates.push_back(static_cast<std::uint8_t>(i));
+        std::vector<std::uint8_t> kept;
+        for (std::size_t j = 0; j < among.size(); ++j) {
+            if (nearD[j] <= bound)
+                kept.push_back(among[j]);
         }
+        return kept;
+    };
+    // Blocks of 64 and 16 colors a side, then the blocks of 8 the table uses.
+    std::vector<std::uint8_t> all(m_colors.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::uint8_t>(i);
+    const auto level = [&](int size, int parentSize, const std::vector<std::vector<std::uint8_t>> &parents) {
+        const int perChannel = 256 / size;
+        const int parentPerChannel = 256 / parentSize;
+        const int ratio = parentSize / size;
+        std::vector<std::vector<std::uint8_t>> lists(static_cast<std::size_t>(perChannel * perChannel * perChannel));
+        for (int k = 0; k < int(lists.size()); ++k) {
+            const int at[3] = {k % perChannel, k / perChannel % perChannel, k / (perChannel * perChannel)};
+            const int lo[3] = {at[0] * size, at[1] * size, at[2] * size};
+            const int parent = at[0] / ratio + at[1] / ratio * parentPerChannel
+                               + at[2] / ratio * parentPerChannel * parentPerChannel;
+            lists[static_cast<std::size_t>(k)] = candidates(lo, size, parents[static_cast<std::size_t>(parent)]);
+        }
+        return lists;
+    };
+    const auto coarse = level(64, 256, {all});
+    const auto middle = level(16, 64, coarse);
+    const auto fine = level(kBlockSize, 16, middle);
+    m_blockStart.reserve(fine.size() + 1);
+    for (const auto &list : fine) {
+        m_blockStart.push_back(static_cast<std::uint32_t>(m_candidates.size()));
+        m_candidates.insert(m_candidates.end(), list.begin(), list.end());
     }
     m_blockStart.push_back(static_cast<std::uint32_t>(m_candidates.size()));
 }

@@ -425,6 +425,28 @@ TEST(PaletteReduction, SimpleTakesTheNearestAndTiesGoToTheEarlierEntry)
     EXPECT_EQ(a.pixel(2, 0), (Rgb{2, 0, 0}));
 }
 
+// The RGB lookup searches only the entries listed for a color's block;
+// a list that missed an entry would give a wrong answer somewhere in the
+// block. A lattice over the whole color cube, finer than the blocks,
+// checks every block, with palettes clustered and spread.
+TEST(NearestColor, RgbLookupEqualsBruteForceAcrossTheColorCube)
+{
+    std::vector<Rgb> clustered = randomColors(200, 8);
+    for (Rgb &e : clustered)
+        e = {static_cast<std::uint8_t>(100 + e.r / 8), static_cast<std::uint8_t>(e.g / 2), static_cast<std::uint8_t>(200 + e.b / 8)};
+    for (const std::vector<Rgb> &colors : {randomColors(256, 7), randomColors(17, 9), clustered}) {
+        NearestColor nearest(colors, ColorMetric::Rgb);
+        int wrong = 0;
+        for (int b = 1; b < 256; b += 3)
+            for (int g = 2; g < 256; g += 3)
+                for (int r = 0; r < 256; r += 3) {
+                    const Rgb c{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+                    wrong += nearest.find(c) != nearest.bruteForce(c);
+                }
+        EXPECT_EQ(wrong, 0) << colors.size() << " colors";
+    }
+}
+
 TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
 {
     const Picture logo = magickPicture(QStringLiteral("logo:"));
