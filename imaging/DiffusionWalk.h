@@ -173,7 +173,7 @@ struct alignas(64) Handoff {
 // round takes it a few microseconds, so the wait spins at first. When the
 // other thread is not running, as on a machine busy with other work, the
 // wait sleeps instead, leaving the processor to that thread.
-inline int waitFor(const std::atomic<int> &settled, int enough)
+inline int waitFor(const std::atomic<int> &settled, int enough, std::atomic<int> *sleeps)
 {
     for (int spin = 0;; ++spin) {
         const int now = settled.load(std::memory_order_acquire);
@@ -183,8 +183,11 @@ inline int waitFor(const std::atomic<int> &settled, int enough)
 #if defined(__SSE2__)
             _mm_pause();
 #endif
-        } else
+        } else {
+            if (sleeps)
+                sleeps->fetch_add(1, std::memory_order_relaxed);
             settled.wait(now, std::memory_order_acquire);
+        }
     }
 }
 
@@ -199,10 +202,12 @@ inline void publish(std::atomic<int> &settled, int pixels)
 // The first row has had all its shares from above already, unless above is
 // given: then it may go only as far as above tells. If below is given, the
 // shares of the last row are pushed into the next row of the picture as
-// they settle, and below tells how far.
+// they settle, and below tells how far. sleeps, if given, counts the waits
+// for the band above that had to sleep.
 template <typename Quantizer, int Rows>
 void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t errStride, kernels::PushBelow pushBelow,
-              const Quantizer &quantize, const std::atomic<int> *above = nullptr, std::atomic<int> *below = nullptr)
+              const Quantizer &quantize, const std::atomic<int> *above = nullptr, std::atomic<int> *below = nullptr,
+              std::atomic<int> *sleeps = nullptr)
 {
     const int w = picture.width;
     RowWalk rows[Rows];
@@ -222,7 +227,7 @@ void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t
             // as fast as this one, so the wait is about one of its rounds.
             rows[0].ready = above->load(std::memory_order_acquire);
             if (rows[0].ready < std::min(rows[0].x + kChunk, w))
-                rows[0].ready = waitFor(*above, std::min(rows[0].x + kChunk, w));
+                rows[0].ready = waitFor(*above, std::min(rows[0].x + kChunk, w), sleeps);
 #if defined(__SSE2__)
             // The pixels just settled were last written on the other
             // thread's processor; fetching them now, rather than one by one
@@ -276,14 +281,14 @@ void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t
 template <typename Quantizer, int Rows = kBand>
 void walkAnyBand(int rows, const PictureRows &picture, int y, std::int16_t *errs, std::size_t errStride,
                  kernels::PushBelow pushBelow, const Quantizer &quantize, const std::atomic<int> *above = nullptr,
-                 std::atomic<int> *below = nullptr)
+                 std::atomic<int> *below = nullptr, std::atomic<int> *sleeps = nullptr)
 {
     if constexpr (Rows > 1) {
         if (rows < Rows)
             return walkAnyBand<Quantizer, Rows - 1>(rows, picture, y, errs, errStride, pushBelow, quantize, above,
-                                                    below);
+                                                    below, sleeps);
     }
-    walkBand<Quantizer, Rows>(picture, y, errs, errStride, pushBelow, quantize, above, below);
+    walkBand<Quantizer, Rows>(picture, y, errs, errStride, pushBelow, quantize, above, below, sleeps);
 }
 
 // Below this many pixels a second thread costs more to start than it saves.
@@ -304,12 +309,20 @@ inline int walkThreads(int width, int height, int band)
     return std::max(1, std::min(threads, bands));
 }
 
-// The walk on several threads, as a wavefront: band k goes to thread
-// k mod n, and its first row trails the last row of band k - 1 just as the
-// rows inside a band trail each other. Every pixel gets the same shares in
-// the same order as on one thread, so the result is the same to the bit.
-// The calling thread is one of the walkers and alone reports progress:
-// when it finishes a band, every band above is finished too.
+// After this many sleeps of the walkers, the helpers stop taking bands.
+constexpr int kBusySleeps = 16;
+
+// The walk on several threads, as a wavefront: each thread takes the next
+// band not yet taken, and its first row trails the last row of the band
+// above just as the rows inside a band trail each other. Every pixel gets
+// the same shares in the same order as on one thread, so the result is the
+// same to the bit, whichever thread walks which band.
+// A thread that the system stops for a while holds up every band below
+// its own. When the walkers keep having to sleep, other work is taking
+// the processors, and the helpers leave the rest to the calling thread:
+// one thread then goes as fast as the walk can on that machine.
+// The calling thread alone reports progress: when it finishes a band,
+// every band above is finished too.
 template <typename Quantizer, int Band>
 void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, const Progress &progress, int threads)
 {
@@ -319,20 +332,22 @@ void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, cons
     const std::size_t errStride = 3 * static_cast<std::size_t>(w) + 6;
     const kernels::PushBelow pushBelow = kernels::bestPushBelow();
     const std::unique_ptr<Handoff[]> handoffs(new Handoff[static_cast<std::size_t>(bands)]);
-    // The helpers wait for the number of walkers, which is known only once
-    // they have all been started: 0 while starting.
-    std::atomic<int> walkers{0};
+    std::atomic<int> nextBand{0};
+    std::atomic<int> sleeps{0};
     int reported = 0;
-    const auto walkBands = [&](int first) {
-        const int n = walkers.load(std::memory_order_acquire);
+    const auto walkBands = [&](bool caller) {
         std::vector<std::int16_t> errs(errStride * Band, 0);
-        for (int k = first; k < bands; k += n) {
+        while (caller || sleeps.load(std::memory_order_relaxed) < kBusySleeps) {
+            const int k = nextBand.fetch_add(1, std::memory_order_relaxed);
+            if (k >= bands)
+                return;
             const int y = k * Band;
             const int rows = std::min(Band, h - y);
             walkAnyBand<Quantizer, Band>(rows, picture, y, errs.data(), errStride, pushBelow, quantize,
                                          k > 0 ? &handoffs[static_cast<std::size_t>(k - 1)].settled : nullptr,
-                                         y + rows < h ? &handoffs[static_cast<std::size_t>(k)].settled : nullptr);
-            if (first == 0)
+                                         y + rows < h ? &handoffs[static_cast<std::size_t>(k)].settled : nullptr,
+                                         &sleeps);
+            if (caller)
                 for (; reported < y + rows; ++reported)
                     reportRow(progress, reported, h);
         }
@@ -341,25 +356,17 @@ void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, cons
     helpers.reserve(static_cast<std::size_t>(threads - 1));
     try {
         for (int t = 1; t < threads; ++t)
-            helpers.emplace_back([&, t] {
-                walkers.wait(0, std::memory_order_acquire);
-                if (t < walkers.load(std::memory_order_acquire))
-                    walkBands(t);
-            });
+            helpers.emplace_back(walkBands, false);
     } catch (...) {
         // Fewer threads than asked for: the ones started share the bands.
     }
-    walkers.store(static_cast<int>(helpers.size()) + 1, std::memory_order_release);
-    walkers.notify_all();
-    walkBands(0);
+    walkBands(true);
     for (std::thread &t : helpers)
         t.join();
     for (; reported < h; ++reported)
         reportRow(progress, reported, h);
 }
 
-// Band is how many rows are walked at once: a quantizer that waits on
-// memory gains from more independent chains than one that only computes.
 template <typename Quantizer, int Band = kBand>
 void diffuseWith(Picture &whole, const Quantizer &quantize, const Progress &progress)
 {
