@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <sys/resource.h>
 
 namespace tesserin::walk {
 
@@ -173,7 +176,7 @@ struct alignas(64) Handoff {
 // round takes it a few microseconds, so the wait spins at first. When the
 // other thread is not running, as on a machine busy with other work, the
 // wait sleeps instead, leaving the processor to that thread.
-inline int waitFor(const std::atomic<int> &settled, int enough, std::atomic<int> *sleeps)
+inline int waitFor(const std::atomic<int> &settled, int enough)
 {
     for (int spin = 0;; ++spin) {
         const int now = settled.load(std::memory_order_acquire);
@@ -183,11 +186,8 @@ inline int waitFor(const std::atomic<int> &settled, int enough, std::atomic<int>
 #if defined(__SSE2__)
             _mm_pause();
 #endif
-        } else {
-            if (sleeps)
-                sleeps->fetch_add(1, std::memory_order_relaxed);
+        } else
             settled.wait(now, std::memory_order_acquire);
-        }
     }
 }
 
@@ -202,12 +202,10 @@ inline void publish(std::atomic<int> &settled, int pixels)
 // The first row has had all its shares from above already, unless above is
 // given: then it may go only as far as above tells. If below is given, the
 // shares of the last row are pushed into the next row of the picture as
-// they settle, and below tells how far. sleeps, if given, counts the waits
-// for the band above that had to sleep.
+// they settle, and below tells how far.
 template <typename Quantizer, int Rows>
 void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t errStride, kernels::PushBelow pushBelow,
-              const Quantizer &quantize, const std::atomic<int> *above = nullptr, std::atomic<int> *below = nullptr,
-              std::atomic<int> *sleeps = nullptr)
+              const Quantizer &quantize, const std::atomic<int> *above = nullptr, std::atomic<int> *below = nullptr)
 {
     const int w = picture.width;
     RowWalk rows[Rows];
@@ -227,7 +225,7 @@ void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t
             // as fast as this one, so the wait is about one of its rounds.
             rows[0].ready = above->load(std::memory_order_acquire);
             if (rows[0].ready < std::min(rows[0].x + kChunk, w))
-                rows[0].ready = waitFor(*above, std::min(rows[0].x + kChunk, w), sleeps);
+                rows[0].ready = waitFor(*above, std::min(rows[0].x + kChunk, w));
 #if defined(__SSE2__)
             // The pixels just settled were last written on the other
             // thread's processor; fetching them now, rather than one by one
@@ -281,14 +279,14 @@ void walkBand(const PictureRows &picture, int y, std::int16_t *errs, std::size_t
 template <typename Quantizer, int Rows = kBand>
 void walkAnyBand(int rows, const PictureRows &picture, int y, std::int16_t *errs, std::size_t errStride,
                  kernels::PushBelow pushBelow, const Quantizer &quantize, const std::atomic<int> *above = nullptr,
-                 std::atomic<int> *below = nullptr, std::atomic<int> *sleeps = nullptr)
+                 std::atomic<int> *below = nullptr)
 {
     if constexpr (Rows > 1) {
         if (rows < Rows)
             return walkAnyBand<Quantizer, Rows - 1>(rows, picture, y, errs, errStride, pushBelow, quantize, above,
-                                                    below, sleeps);
+                                                    below);
     }
-    walkBand<Quantizer, Rows>(picture, y, errs, errStride, pushBelow, quantize, above, below, sleeps);
+    walkBand<Quantizer, Rows>(picture, y, errs, errStride, pushBelow, quantize, above, below);
 }
 
 // Below this many pixels a second thread costs more to start than it saves.
@@ -309,8 +307,24 @@ inline int walkThreads(int width, int height, int band)
     return std::max(1, std::min(threads, bands));
 }
 
-// After this many sleeps of the walkers, the helpers stop taking bands.
-constexpr int kBusySleeps = 16;
+// How many times the system has taken the processor from the calling
+// thread for other work so far.
+inline long preemptions()
+{
+#if defined(RUSAGE_THREAD)
+    rusage usage{};
+    if (::getrusage(RUSAGE_THREAD, &usage) == 0)
+        return usage.ru_nivcsw;
+#endif
+    return 0;
+}
+
+// The helpers stop taking bands once the walkers have been preempted more
+// than a few times and more often than once in this many milliseconds: on
+// a machine where another program keeps a processor busy, each thread is
+// preempted every few milliseconds; on a quiet machine now and then.
+constexpr long kBusyPreemptions = 8;
+constexpr long kQuietMilliseconds = 20;
 
 // The walk on several threads, as a wavefront: each thread takes the next
 // band not yet taken, and its first row trails the last row of the band
@@ -318,9 +332,11 @@ constexpr int kBusySleeps = 16;
 // the same shares in the same order as on one thread, so the result is the
 // same to the bit, whichever thread walks which band.
 // A thread that the system stops for a while holds up every band below
-// its own. When the walkers keep having to sleep, other work is taking
-// the processors, and the helpers leave the rest to the calling thread:
-// one thread then goes as fast as the walk can on that machine.
+// its own. When the walkers keep being stopped, other work is taking the
+// processors, and the helpers leave the rest to the calling thread: one
+// thread then goes as fast as the walk can on that machine. (Waiting as
+// such says nothing of the machine: bands of slow colors make the band
+// below wait too.)
 // The calling thread alone reports progress: when it finishes a band,
 // every band above is finished too.
 template <typename Quantizer, int Band>
@@ -333,11 +349,20 @@ void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, cons
     const kernels::PushBelow pushBelow = kernels::bestPushBelow();
     const std::unique_ptr<Handoff[]> handoffs(new Handoff[static_cast<std::size_t>(bands)]);
     std::atomic<int> nextBand{0};
-    std::atomic<int> sleeps{0};
+    std::atomic<long> preempted{0};
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy = [&] {
+        const long times = preempted.load(std::memory_order_relaxed);
+        if (times < kBusyPreemptions)
+            return false;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return times > std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / kQuietMilliseconds;
+    };
     int reported = 0;
     const auto walkBands = [&](bool caller) {
         std::vector<std::int16_t> errs(errStride * Band, 0);
-        while (caller || sleeps.load(std::memory_order_relaxed) < kBusySleeps) {
+        long seen = preemptions();
+        while (caller || !busy()) {
             const int k = nextBand.fetch_add(1, std::memory_order_relaxed);
             if (k >= bands)
                 return;
@@ -345,8 +370,10 @@ void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, cons
             const int rows = std::min(Band, h - y);
             walkAnyBand<Quantizer, Band>(rows, picture, y, errs.data(), errStride, pushBelow, quantize,
                                          k > 0 ? &handoffs[static_cast<std::size_t>(k - 1)].settled : nullptr,
-                                         y + rows < h ? &handoffs[static_cast<std::size_t>(k)].settled : nullptr,
-                                         &sleeps);
+                                         y + rows < h ? &handoffs[static_cast<std::size_t>(k)].settled : nullptr);
+            const long now = preemptions();
+            preempted.fetch_add(now - seen, std::memory_order_relaxed);
+            seen = now;
             if (caller)
                 for (; reported < y + rows; ++reported)
                     reportRow(progress, reported, h);
