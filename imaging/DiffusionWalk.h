@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <sys/resource.h>
 
 namespace tesserin::walk {
 
@@ -304,12 +307,38 @@ inline int walkThreads(int width, int height, int band)
     return std::max(1, std::min(threads, bands));
 }
 
-// The walk on several threads, as a wavefront: band k goes to thread
-// k mod n, and its first row trails the last row of band k - 1 just as the
-// rows inside a band trail each other. Every pixel gets the same shares in
-// the same order as on one thread, so the result is the same to the bit.
-// The calling thread is one of the walkers and alone reports progress:
-// when it finishes a band, every band above is finished too.
+// How many times the system has taken the processor from the calling
+// thread for other work so far.
+inline long preemptions()
+{
+#if defined(RUSAGE_THREAD)
+    rusage usage{};
+    if (::getrusage(RUSAGE_THREAD, &usage) == 0)
+        return usage.ru_nivcsw;
+#endif
+    return 0;
+}
+
+// The helpers stop taking bands once the walkers have been preempted more
+// than a few times and more often than once in this many milliseconds: on
+// a machine where another program keeps a processor busy, each thread is
+// preempted every few milliseconds; on a quiet machine now and then.
+constexpr long kBusyPreemptions = 8;
+constexpr long kQuietMilliseconds = 20;
+
+// The walk on several threads, as a wavefront: each thread takes the next
+// band not yet taken, and its first row trails the last row of the band
+// above just as the rows inside a band trail each other. Every pixel gets
+// the same shares in the same order as on one thread, so the result is the
+// same to the bit, whichever thread walks which band.
+// A thread that the system stops for a while holds up every band below
+// its own. When the walkers keep being stopped, other work is taking the
+// processors, and the helpers leave the rest to the calling thread: one
+// thread then goes as fast as the walk can on that machine. (Waiting as
+// such says nothing of the machine: bands of slow colors make the band
+// below wait too.)
+// The calling thread alone reports progress: when it finishes a band,
+// every band above is finished too.
 template <typename Quantizer, int Band>
 void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, const Progress &progress, int threads)
 {
@@ -319,20 +348,33 @@ void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, cons
     const std::size_t errStride = 3 * static_cast<std::size_t>(w) + 6;
     const kernels::PushBelow pushBelow = kernels::bestPushBelow();
     const std::unique_ptr<Handoff[]> handoffs(new Handoff[static_cast<std::size_t>(bands)]);
-    // The helpers wait for the number of walkers, which is known only once
-    // they have all been started: 0 while starting.
-    std::atomic<int> walkers{0};
+    std::atomic<int> nextBand{0};
+    std::atomic<long> preempted{0};
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy = [&] {
+        const long times = preempted.load(std::memory_order_relaxed);
+        if (times < kBusyPreemptions)
+            return false;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return times > std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / kQuietMilliseconds;
+    };
     int reported = 0;
-    const auto walkBands = [&](int first) {
-        const int n = walkers.load(std::memory_order_acquire);
+    const auto walkBands = [&](bool caller) {
         std::vector<std::int16_t> errs(errStride * Band, 0);
-        for (int k = first; k < bands; k += n) {
+        long seen = preemptions();
+        while (caller || !busy()) {
+            const int k = nextBand.fetch_add(1, std::memory_order_relaxed);
+            if (k >= bands)
+                return;
             const int y = k * Band;
             const int rows = std::min(Band, h - y);
             walkAnyBand<Quantizer, Band>(rows, picture, y, errs.data(), errStride, pushBelow, quantize,
                                          k > 0 ? &handoffs[static_cast<std::size_t>(k - 1)].settled : nullptr,
                                          y + rows < h ? &handoffs[static_cast<std::size_t>(k)].settled : nullptr);
-            if (first == 0)
+            const long now = preemptions();
+            preempted.fetch_add(now - seen, std::memory_order_relaxed);
+            seen = now;
+            if (caller)
                 for (; reported < y + rows; ++reported)
                     reportRow(progress, reported, h);
         }
@@ -341,25 +383,17 @@ void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, cons
     helpers.reserve(static_cast<std::size_t>(threads - 1));
     try {
         for (int t = 1; t < threads; ++t)
-            helpers.emplace_back([&, t] {
-                walkers.wait(0, std::memory_order_acquire);
-                if (t < walkers.load(std::memory_order_acquire))
-                    walkBands(t);
-            });
+            helpers.emplace_back(walkBands, false);
     } catch (...) {
         // Fewer threads than asked for: the ones started share the bands.
     }
-    walkers.store(static_cast<int>(helpers.size()) + 1, std::memory_order_release);
-    walkers.notify_all();
-    walkBands(0);
+    walkBands(true);
     for (std::thread &t : helpers)
         t.join();
     for (; reported < h; ++reported)
         reportRow(progress, reported, h);
 }
 
-// Band is how many rows are walked at once: a quantizer that waits on
-// memory gains from more independent chains than one that only computes.
 template <typename Quantizer, int Band = kBand>
 void diffuseWith(Picture &whole, const Quantizer &quantize, const Progress &progress)
 {

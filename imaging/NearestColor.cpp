@@ -68,9 +68,12 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     // Entries are kept as bytes in the candidate lists and the searches.
     if (m_colors.size() > 256)
         throw std::invalid_argument("NearestColor: more than 256 colors");
-    if (metric == ColorMetric::Ciede2000)
-        m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
-    else {
+    if (metric == ColorMetric::Ciede2000) {
+        if (m_colors.size() < 256)
+            m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
+        else
+            m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
+    } else {
         m_cubes.assign(std::size_t{1} << 18, kUnknownCube);
         m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
     }
@@ -314,7 +317,10 @@ int NearestColor::fill(std::uint32_t key)
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     if (m_metric == ColorMetric::Ciede2000) {
         const int best = searchLab(c);
-        __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
+        if (m_bytes)
+            __atomic_store_n(m_bytes.get() + slotOf(key), static_cast<std::uint8_t>(best + 1), __ATOMIC_RELAXED);
+        else
+            __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
         return best;
     }
     return fillCube(key);

@@ -65,7 +65,9 @@ public:
     }
     int findLab(std::uint32_t key)
     {
-        const std::uint16_t known = __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
+        const std::uint32_t slot = slotOf(key);
+        const int known = m_bytes ? __atomic_load_n(m_bytes.get() + slot, __ATOMIC_RELAXED)
+                                  : __atomic_load_n(m_table.get() + slot, __ATOMIC_RELAXED);
         return known != 0 ? known - 1 : fill(key);
     }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
@@ -122,7 +124,9 @@ private:
         void operator()(std::uint8_t *p) const;
     };
     std::unique_ptr<std::uint8_t, UnmapBytes> m_bytes;
-    // CIEDE2000: entry + 1 for every color whose nearest entry is known, 0 elsewhere.
+    // CIEDE2000: entry + 1 for every color whose nearest entry is known, 0
+    // elsewhere, in m_bytes for lists of up to 255 entries, which halves the
+    // memory that the scattered reads touch, in m_table for 256.
     // A fresh mapping reads zero and is taken in huge pages, which the
     // scattered reads of the table need to keep address translation cheap.
     struct Unmap {
