@@ -47,7 +47,7 @@ public:
     int find(std::uint32_t key) { return m_metric == ColorMetric::Rgb ? findRgb(key) : findLab(key); }
     // The same, for a list made with the one metric or the other: the short
     // paths that a pixel loop inlines.
-    int findRgb(std::uint32_t key)
+    [[gnu::always_inline]] int findRgb(std::uint32_t key)
     {
         const std::uint8_t cube = __atomic_load_n(m_cubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
         if (cube == kUnknownCube) [[unlikely]]
@@ -63,7 +63,7 @@ public:
         const auto *from = reinterpret_cast<const std::uint8_t *>(uniform ^ ((uniform ^ mixed) & pick));
         return __atomic_load_n(from, __ATOMIC_RELAXED);
     }
-    int findLab(std::uint32_t key)
+    [[gnu::always_inline]] int findLab(std::uint32_t key)
     {
         const std::uint32_t slot = slotOf(key);
         const int known = m_bytes ? __atomic_load_n(m_bytes.get() + slot, __ATOMIC_RELAXED)

@@ -26,13 +26,16 @@ std::vector<std::uint64_t> entryLanes(const NearestColor &nearest)
 template <ColorMetric Metric>
 struct PaletteQuantizer {
     NearestColor *nearest;
-    int find(std::uint32_t key) const
+    [[gnu::always_inline]] int find(std::uint32_t key) const
     {
         return Metric == ColorMetric::Rgb ? nearest->findRgb(key) : nearest->findLab(key);
     }
     const std::uint64_t *lanes;
 #if defined(__SSE2__)
-    inline __m128i operator()(__m128i c) const
+    // Always inlined: a call here would sit in the chain from one pixel to
+    // the next, and the walk's rows interleave only when the whole step is
+    // one loop body.
+    [[gnu::always_inline]] inline __m128i operator()(__m128i c) const
     {
         // Lane 3 holds the next pixel's red byte, so only three bytes make the key.
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, c))) & 0xFFFFFFu;
