@@ -29,7 +29,7 @@ void *mapHuge(std::size_t length) noexcept
 
 } // namespace
 
-std::shared_ptr<unsigned char> newPixelMemory(std::size_t bytes) noexcept
+std::shared_ptr<unsigned char> newUninitializedMemory(std::size_t bytes) noexcept
 {
     try {
         if (bytes >= kMapFrom) {
@@ -46,17 +46,10 @@ std::shared_ptr<unsigned char> newPixelMemory(std::size_t bytes) noexcept
     }
 }
 
-ByteBlock::ByteBlock(std::size_t size) : m_size(size)
+ByteBlock::ByteBlock(std::size_t size) : m_data(newUninitializedMemory(size)), m_size(size)
 {
-    if (size >= kMapFrom) {
-        const std::size_t length = roundToHugePages(size);
-        if (void *address = mapHuge(length)) {
-            m_data = std::shared_ptr<char>(static_cast<char *>(address),
-                                           [length](char *p) { ::munmap(p, length); });
-            return;
-        }
-    }
-    m_data = std::shared_ptr<char>(new char[size ? size : 1], std::default_delete<char[]>());
+    if (!m_data)
+        throw std::bad_alloc();
 }
 
 } // namespace tesserin

@@ -10,21 +10,21 @@ namespace tesserin {
 // kernel handing out and clearing small pages one fault at a time, which on
 // this kind of machine took longer than decoding the picture itself.
 
-// Bytes whose values are not set, for the pixels of a picture. Big blocks
-// live in a mapping of their own; small ones, or when mapping fails, on the
-// heap. Null when the memory cannot be had.
-std::shared_ptr<unsigned char> newPixelMemory(std::size_t bytes) noexcept;
+// Bytes whose values are not set, for a picture's pixels or a file's
+// bytes. Big blocks live in a mapping of their own; small ones, or when
+// mapping fails, on the heap. Null when the memory cannot be had.
+std::shared_ptr<unsigned char> newUninitializedMemory(std::size_t bytes) noexcept;
 
 // A block of bytes of its own, released when the last owner goes.
 class ByteBlock {
 public:
     explicit ByteBlock(std::size_t size); // throws std::bad_alloc
-    char *data() { return m_data.get(); }
-    const char *data() const { return m_data.get(); }
+    char *data() { return reinterpret_cast<char *>(m_data.get()); }
+    const char *data() const { return reinterpret_cast<const char *>(m_data.get()); }
     std::size_t size() const { return m_size; }
 
 private:
-    std::shared_ptr<char> m_data;
+    std::shared_ptr<unsigned char> m_data;
     std::size_t m_size;
 };
 

@@ -156,7 +156,7 @@ struct PictureRows {
 
     explicit PictureRows(Picture &picture)
         : top(picture.row(0)),
-          stride(picture.height() > 1 ? picture.row(1) - top : 0),
+          stride(static_cast<std::ptrdiff_t>(picture.bytesPerLine())),
           width(picture.width()),
           height(picture.height())
     {

@@ -27,7 +27,7 @@ std::shared_ptr<uchar> pixelsFor(int width, int height)
     const std::size_t line = bytesPerLineOf(width);
     if (line > static_cast<std::size_t>(INT_MAX) || static_cast<std::size_t>(height) > SIZE_MAX / line)
         throw Error(msg::pictureTooLarge(width, height));
-    std::shared_ptr<uchar> pixels = newPixelMemory(line * static_cast<std::size_t>(height));
+    std::shared_ptr<uchar> pixels = newUninitializedMemory(line * static_cast<std::size_t>(height));
     if (!pixels)
         throw Error(msg::pictureTooLarge(width, height));
     return pixels;
