@@ -8,6 +8,7 @@
 #include "print/ChartPdf.h"
 
 #include "support/Ink.h"
+#include "support/Processes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,6 +25,8 @@
 #include <optional>
 
 using namespace tesserin;
+using tesserin::test::batchTool;
+using tesserin::test::run;
 
 namespace {
 
@@ -621,18 +624,6 @@ TEST(ChartJob, APageShownAndThenPrintedIsRecordedOnce)
 
 namespace {
 
-QString run(const QString &program, const QStringList &args, int *exitCode = nullptr, QString *err = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (exitCode)
-        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The legend line of each page of a PDF, in page order.
 QStringList legendsOf(const QString &pdf, int pages)
 {
@@ -790,9 +781,7 @@ TEST(ChartPdf, StoppingKeepsThePagesDone)
 
 TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
 {
-    QString batch = qEnvironmentVariable("TESSERIN_BATCH");
-    if (batch.isEmpty()) // the tool sits beside the tests in the build tree
-        batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../batch/tesserin-batch");
+    const QString batch = batchTool();
     ASSERT_TRUE(QFileInfo(batch).isExecutable()) << "tesserin-batch not found; set TESSERIN_BATCH";
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.bmp"));

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "picture/PictureImage.h"
 #include "picture/Picture.h"
+#include "support/Processes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,29 +22,10 @@
 #include <vector>
 
 using namespace tesserin;
+using tesserin::test::batchTool;
+using tesserin::test::run;
 
 namespace {
-
-QString run(const QString &program, const QStringList &args, int *exitCode = nullptr, QString *err = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool started = p.waitForStarted(30000);
-    p.waitForFinished(120000);
-    if (exitCode)
-        *exitCode = started && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString batchTool()
-{
-    QString batch = qEnvironmentVariable("TESSERIN_BATCH");
-    if (batch.isEmpty())
-        batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../batch/tesserin-batch");
-    return batch;
-}
 
 // A word of a PDF page as pdftotext -bbox places it, in millimetres from the
 // sheet's top-left corner.

@@ -12,6 +12,7 @@
 #include "print/TilePdf.h"
 
 #include "support/Ink.h"
+#include "support/Processes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,31 +29,12 @@
 #include <vector>
 
 using namespace tesserin;
+using tesserin::test::batchTool;
+using tesserin::test::run;
 
 namespace {
 
 const Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
-
-QString run(const QString &program, const QStringList &args, int *exitCode = nullptr, QString *err = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    const bool started = p.waitForStarted(30000);
-    p.waitForFinished(120000);
-    if (exitCode)
-        *exitCode = started && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString batchTool()
-{
-    QString batch = qEnvironmentVariable("TESSERIN_BATCH");
-    if (batch.isEmpty())
-        batch = QCoreApplication::applicationDirPath() + QStringLiteral("/../batch/tesserin-batch");
-    return batch;
-}
 
 QString fixture(const QString &name)
 {

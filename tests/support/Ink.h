@@ -29,4 +29,16 @@ inline std::optional<QRect> ink(const QImage &img, QRect region)
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+// The bounding box of the opaque pixels of an image (a preview drawn on a
+// transparent ground); empty when there are none.
+inline QRect opaqueBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 } // namespace tesserin::test

@@ -2,6 +2,7 @@
 #include "windows/TForm7.h"
 #include "print/TileDrawing.h"
 #include "print/TileLayout.h"
+#include "support/Ink.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 
@@ -67,16 +68,6 @@ struct Window {
 
 Rgb rgbOf(QRgb c) { return {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}; }
 
-QRect opaqueBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 // Whether the preview shows the tile picture: at points across the drawn
 // rectangle, away from the number in its top-left corner, the colour of the
 // tile picture's pixel there or of one next to it (at one pixel per
@@ -84,7 +75,7 @@ QRect opaqueBox(const QImage &image)
 // does, else what differs.
 QString previewDiffers(const QImage &preview, const Picture &tilePicture)
 {
-    const QRect box = opaqueBox(preview);
+    const QRect box = test::opaqueBox(preview);
     if (box.isNull())
         return QStringLiteral("the preview shows no picture");
     const int w = tilePicture.width(), h = tilePicture.height();
@@ -490,7 +481,7 @@ void TilePrintTest::previewShowsTheSheetAtOneMillimetrePerPixel()
         const TileGrid grid = tileGrid(90, 120, c.columns, c.rows);
         const TilePreview layout = previewLayout(grid.tileSize(), tilePapers()[c.paper].portraitMm, {}, printer,
                                                  c.align == 0 ? TileAlign::TopLeft : TileAlign::Center);
-        QCOMPARE(opaqueBox(preview), layout.picture);
+        QCOMPARE(test::opaqueBox(preview), layout.picture);
         // The middle of the preview shows the middle of tile 2-1.
         const QRect src = grid.source(2, 1);
         const int tx = src.width() / 2, ty = src.height() / 2;
@@ -736,7 +727,7 @@ void TilePrintTest::sheetsReachThePaperEdge()
     w.dialogs.printAnswers = {true};
     w.get<QPushButton>("Button2")->click();
     QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(opaqueBox(w.form.previewImage()), QRect(0, 0, 297, 178));
+    QCOMPARE(test::opaqueBox(w.form.previewImage()), QRect(0, 0, 297, 178));
 
     const QStringList pdfs = newPdfs(pdfDir, before, 1);
     QCOMPARE(pdfs.size(), 1);

@@ -1,6 +1,7 @@
 // The wall options in the windows: grid lines and cell size in the viewer,
 // overlap, marks, map and poster size in the picture print window.
 #include "base/Messages.h"
+#include "support/Ink.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "windows/TForm6.h"
 #include "windows/TForm7.h"
@@ -26,17 +27,6 @@ T *child(QWidget &w, const char *name)
     if (!c)
         qFatal("no control %s", name);
     return c;
-}
-
-// The bounding box of the opaque pixels of a preview.
-QRect opaqueBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 } // namespace
@@ -110,7 +100,7 @@ private slots:
         QCOMPARE(child<QLabel>(form, "Label14")->text(), QStringLiteral("63.0×42.0cm"));
 
         child<QPushButton>(form, "Button1")->click();
-        const QRect plain = opaqueBox(form.previewImage());
+        const QRect plain = test::opaqueBox(form.previewImage());
         child<QSpinBox>(form, "SpinEdit5")->setValue(10);
         child<QCheckBox>(form, "CheckBox1")->setChecked(true);
         child<QPushButton>(form, "Button1")->click();
