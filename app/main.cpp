@@ -1,12 +1,12 @@
 #include "windows/DesktopSetup.h"
 #include "windows/QtDialogs.h"
-#include "windows/TForm1.h"
-#include "windows/TForm2.h"
-#include "windows/TForm3.h"
-#include "windows/TForm4.h"
-#include "windows/TForm5.h"
-#include "windows/TForm6.h"
-#include "windows/TForm7.h"
+#include "windows/MainWindow.h"
+#include "windows/HelpWindow.h"
+#include "windows/ColorTextSettingsWindow.h"
+#include "windows/OneColorBitmapWindow.h"
+#include "windows/StretchWindow.h"
+#include "windows/ColorTextViewer.h"
+#include "windows/PicturePrintWindow.h"
 #include "windows/PaletteWindow.h"
 #include "workspace/Workspace.h"
 
@@ -24,17 +24,17 @@ int main(int argc, char **argv)
 
     // All seven windows live from start to exit, created in this order; only
     // the main window is shown.
-    TForm1 form1(ws, dialogs);
-    TForm2 form2(ws, dialogs);
-    TForm3 form3(ws, dialogs);
-    TForm4 form4(ws, dialogs);
-    TForm5 form5(ws, dialogs);
-    TForm6 form6(ws, dialogs);
-    TForm7 form7(ws, dialogs);
-    form1.setWindows(&form2, &form3, &form4, &form5, &form6, &form7);
+    MainWindow mainWindow(ws, dialogs);
+    HelpWindow helpWindow(ws, dialogs);
+    ColorTextSettingsWindow settingsWindow(ws, dialogs);
+    OneColorBitmapWindow oneColorBitmapWindow(ws, dialogs);
+    StretchWindow stretchWindow(ws, dialogs);
+    ColorTextViewer viewer(ws, dialogs);
+    PicturePrintWindow picturePrintWindow(ws, dialogs);
+    mainWindow.setWindows(&helpWindow, &settingsWindow, &oneColorBitmapWindow, &stretchWindow, &viewer, &picturePrintWindow);
     PaletteWindow paletteWindow(ws, dialogs);
-    form1.setPaletteWindow(&paletteWindow);
+    mainWindow.setPaletteWindow(&paletteWindow);
 
-    form1.show();
+    mainWindow.show();
     return app.exec();
 }

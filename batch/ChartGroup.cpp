@@ -1,7 +1,7 @@
 #include "batch/BatchGroup.h"
 #include "batch/Drawing.h"
 
-#include "workspace/IroHenkan.h"
+#include "workspace/ColorTextConversion.h"
 #include "print/ChartPdf.h"
 
 #include <QCommandLineParser>
@@ -74,15 +74,15 @@ public:
         options.columnDivisions = context.divisions.width();
         options.rowDivisions = context.divisions.height();
         // Like the viewer: the color text made anew from the working picture.
-        IroHenkan(context.ws);
+        convertToColorText(context.ws);
         const Workspace &ws = context.ws;
         const QString path = context.output(m_path);
         if (isStandardStream(path))
             writeToStandardOutput([&](QIODevice &out) {
-                drawing().chartToDevice(out, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options, {});
+                drawing().chartToDevice(out, ws.colorTextGrid(), ws.openedWidth(), ws.openedHeight(), options, {});
             });
         else
-            drawing().chartToFile(path, ws.colorTextGrid(), ws.ImageWidth(), ws.ImageHeight(), options, {});
+            drawing().chartToFile(path, ws.colorTextGrid(), ws.openedWidth(), ws.openedHeight(), options, {});
     }
 
 private:

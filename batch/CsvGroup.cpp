@@ -1,7 +1,7 @@
 #include "batch/BatchGroup.h"
 
 #include "colortext/CsvWriter.h"
-#include "workspace/IroHenkan.h"
+#include "workspace/ColorTextConversion.h"
 
 #include <QCommandLineParser>
 
@@ -36,7 +36,7 @@ public:
         context.ws.setColorTextMode(m_mode);
         if (m_path.isEmpty())
             return;
-        IroHenkan(context.ws);
+        convertToColorText(context.ws);
         const QString path = context.output(m_path);
         if (isStandardStream(path))
             writeToStandardOutput([&](QIODevice &out) { writeCsv(out, context.ws.colorTextGrid()); });

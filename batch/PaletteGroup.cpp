@@ -53,7 +53,7 @@ public:
     }
     void run(BatchContext &context) override
     {
-        context.ws.CsvEncoding = m_encoding;
+        context.ws.csvEncoding = m_encoding;
         if (m_palette.isEmpty())
             return;
         const auto palette = std::make_shared<const Palette>(

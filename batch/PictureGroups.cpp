@@ -53,7 +53,7 @@ public:
         // Nothing here restores the opened picture, so the loaded copy is let
         // go: the operations then change the pixels in place instead of first
         // copying the whole picture.
-        context.ws.dropImage3();
+        context.ws.dropLoadedPicture();
     }
 
 private:
@@ -151,11 +151,11 @@ public:
         int width = m_width;
         int height = m_height;
         if (height == 0) {
-            const LockedSize locked = lockAspect(width, ws.Image1().width(), ws.Image1().height());
+            const LockedSize locked = lockAspect(width, ws.workingPicture().width(), ws.workingPicture().height());
             width = locked.typed;
             height = locked.partner;
         } else if (width == 0) {
-            const LockedSize locked = lockAspect(height, ws.Image1().height(), ws.Image1().width());
+            const LockedSize locked = lockAspect(height, ws.workingPicture().height(), ws.workingPicture().width());
             height = locked.typed;
             width = locked.partner;
         }
@@ -192,7 +192,7 @@ public:
         // What savePicture leaves in a file: the stretched view while it is
         // shown, else the working picture.
         const Workspace &ws = context.ws;
-        const Picture &picture = ws.image2Visible() && !ws.Image2().isEmpty() ? ws.Image2() : ws.Image1();
+        const Picture &picture = ws.stretchedPictureVisible() && !ws.stretchedPicture().isEmpty() ? ws.stretchedPicture() : ws.workingPicture();
         writeToStandardOutput([&](QIODevice &out) { writePicture(out, picture, format); });
     }
 

@@ -108,9 +108,9 @@ public:
         const QString path = context.output(m_path);
         if (isStandardStream(path))
             writeToStandardOutput(
-                [&](QIODevice &out) { drawing().tilesToDevice(out, context.ws.Image1(), options, {}); });
+                [&](QIODevice &out) { drawing().tilesToDevice(out, context.ws.workingPicture(), options, {}); });
         else
-            drawing().tilesToFile(path, context.ws.Image1(), options, {});
+            drawing().tilesToFile(path, context.ws.workingPicture(), options, {});
     }
 
 private:

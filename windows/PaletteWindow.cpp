@@ -113,13 +113,13 @@ void PaletteWindow::Button2Click()
 
 void PaletteWindow::ComboBox2Change()
 {
-    m_ws.PaletteMetric = m_ui->ComboBox2->currentIndex() == 1 ? tesserin::ColorMetric::Ciede2000
+    m_ws.paletteMetric = m_ui->ComboBox2->currentIndex() == 1 ? tesserin::ColorMetric::Ciede2000
                                                                : tesserin::ColorMetric::Rgb;
 }
 
 void PaletteWindow::ComboBox3Change()
 {
-    m_ws.CsvEncoding = m_ui->ComboBox3->currentIndex() == 1 ? tesserin::TextEncoding::Utf8
+    m_ws.csvEncoding = m_ui->ComboBox3->currentIndex() == 1 ? tesserin::TextEncoding::Utf8
                                                              : tesserin::TextEncoding::ShiftJis;
 }
 

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
-// One picture control of the main window's scroll box (Image1, Image2,
-// Image3): shows its picture at one screen pixel per picture pixel and
+// One picture control of the main window's scroll box (the working
+// picture, the stretched picture and the loaded copy): shows its picture at one screen pixel per picture pixel and
 // reports every mouse move with the position relative to its top-left pixel.
 // While a button is held the moves keep coming from outside the control,
 // unclamped, because Qt grabs the mouse for the pressed widget.

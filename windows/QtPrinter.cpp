@@ -14,7 +14,7 @@ bool hasDefaultPrinter()
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
-void PaperSize(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
+void prepareDefaultPrinter(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -73,9 +73,9 @@ void printOnePage(QPrinter &printer, const PageDrawer &draw)
         throw Error(msg::cannotEndPrinting());
 }
 
-void PaperSize(QPrinter &printer, const PrintJob &job)
+void prepareDefaultPrinter(QPrinter &printer, const PrintJob &job)
 {
-    PaperSize(printer, job.paper(), job.orientation());
+    prepareDefaultPrinter(printer, job.paper(), job.orientation());
 }
 
 void PrinterOutput::printPage(const PrintJob &job, PageNumber page)

@@ -22,12 +22,12 @@ bool hasDefaultPrinter();
 // Prepares the printer for one copy of the given paper and orientation on the
 // default printer. Throws tesserin::Error("デフォルト プリンタが存在しません")
 // when there is no default printer; the printer is then left unchanged.
-void PaperSize(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation);
+void prepareDefaultPrinter(QPrinter &printer, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation);
 
 // Makes the page margins the printer's own unprintable border, the least it
 // can print with (for a CUPS queue, its driver's imageable area), instead of
 // Qt's default margins, so that a page may use all the printer can print.
-// PaperSize does this; a print dialog, where another printer may be chosen,
+// prepareDefaultPrinter does this; a print dialog, where another printer may be chosen,
 // calls for it again.
 void usePrintersOwnBorder(QPrinter &printer);
 
@@ -42,8 +42,8 @@ PrinterMetrics metricsOf(const QPrinter &printer);
 using PageDrawer = std::function<void(QPainter &painter, const PrinterMetrics &metrics)>;
 void printOnePage(QPrinter &printer, const PageDrawer &draw);
 
-// PaperSize for a job: its paper and orientation.
-void PaperSize(QPrinter &printer, const PrintJob &job);
+// prepareDefaultPrinter for a job: its paper and orientation.
+void prepareDefaultPrinter(QPrinter &printer, const PrintJob &job);
 
 // The printer side of the page outputs: every page is a print job of its
 // own, titled as the job names the page.

@@ -8,9 +8,9 @@ namespace tesserin {
 
 void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors, const Progress &progress)
 {
-    ws.changeImage1([&](Picture &picture) { reduceColors(picture, method, colors, progress); });
+    ws.changeWorkingPicture([&](Picture &picture) { reduceColors(picture, method, colors, progress); });
     ws.showWorkingPicture();
-    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
+    ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
 }
 
 void runPaletteReduction(Workspace &ws, ReductionMethod method, const Palette &palette, ColorMetric metric,
@@ -25,33 +25,33 @@ void runPaletteReduction(Workspace &ws, ReductionMethod method, const Palette &p
         break;
     }
     const std::vector<Rgb> colors = palette.colors();
-    ws.changeImage1([&](Picture &picture) { reduceToPalette(picture, colors, method, metric, progress); });
+    ws.changeWorkingPicture([&](Picture &picture) { reduceToPalette(picture, colors, method, metric, progress); });
     ws.showWorkingPicture();
-    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
+    ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
 }
 
 void runMonochrome(Workspace &ws, const Progress &progress)
 {
     bool visited = false;
-    ws.changeImage1([&](Picture &picture) { visited = toMonochrome(picture, progress); });
+    ws.changeWorkingPicture([&](Picture &picture) { visited = toMonochrome(picture, progress); });
     if (visited)
         ws.showWorkingPicture();
-    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
+    ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
 }
 
 void runStretch(Workspace &ws, int width, int height)
 {
     // Stretch first: a refused size leaves the shown view as it was.
-    ws.setImage2(stretchNearest(ws.Image1(), width, height));
+    ws.setStretchedPicture(stretchNearest(ws.workingPicture(), width, height));
     ws.showStretchedView();
     ws.refreshSize(width, height);
 }
 
 void showActualSize(Workspace &ws)
 {
-    ws.setImage2(Picture());
+    ws.setStretchedPicture(Picture());
     ws.setVisibility(true, false);
-    ws.refreshSize(ws.Image1().width(), ws.Image1().height());
+    ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
 }
 
 } // namespace tesserin

@@ -10,8 +10,8 @@ namespace tesserin {
 // The three picture commands of the main window, after their dialogs.
 
 // Reads the file with the chosen reader into the working picture and the
-// loaded copy, sets ImageWidth and ImageHeight, refreshes the size, shows the
-// working picture, hides the stretched view and sets ResizeMode to 0. A file
+// loaded copy, sets the opened width and height, refreshes the size, shows the
+// working picture, hides the stretched view and sets the resize mode to 0. A file
 // that cannot be read throws tesserin::Error and changes nothing at all.
 void openPicture(Workspace &ws, const QString &path, PictureFormat format);
 // The steps of open after the read, for a picture read otherwise.
@@ -23,8 +23,8 @@ void showOpenedPicture(Workspace &ws, const Picture &picture);
 void savePicture(const Workspace &ws, const QString &path, PictureFormat format);
 
 // Shows the picture as last opened again: empties the working picture and
-// the stretched view, shows the working picture (ResizeMode 0), copies the
-// loaded copy into it and refreshes the size. ImageWidth/Height stay.
+// the stretched view, shows the working picture (resize mode 0), copies the
+// loaded copy into it and refreshes the size. the opened size stay.
 void restorePicture(Workspace &ws);
 
 } // namespace tesserin

@@ -6,28 +6,28 @@ Workspace::Workspace(QObject *parent) : QObject(parent) {}
 
 void Workspace::setOpenedPicture(const Picture &picture)
 {
-    m_image1 = picture;
-    m_image3 = picture;
+    m_workingPicture = picture;
+    m_loadedPicture = picture;
     m_imageWidth = picture.width();
     m_imageHeight = picture.height();
     emit picturesChanged();
 }
 
-void Workspace::setImage1(Picture picture)
+void Workspace::setWorkingPicture(Picture picture)
 {
-    m_image1 = std::move(picture);
+    m_workingPicture = std::move(picture);
     emit picturesChanged();
 }
 
-void Workspace::setImage2(Picture picture)
+void Workspace::setStretchedPicture(Picture picture)
 {
-    m_image2 = std::move(picture);
+    m_stretchedPicture = std::move(picture);
     emit picturesChanged();
 }
 
-void Workspace::dropImage3()
+void Workspace::dropLoadedPicture()
 {
-    m_image3.clear();
+    m_loadedPicture.clear();
     emit picturesChanged();
 }
 
@@ -45,12 +45,12 @@ void Workspace::refreshSize(int width, int height)
     emit sizeTextChanged(m_sizeText);
 }
 
-void Workspace::setVisibility(bool image1Visible, bool image2Visible)
+void Workspace::setVisibility(bool workingPictureVisible, bool stretchedPictureVisible)
 {
-    if (image1Visible == m_image1Visible && image2Visible == m_image2Visible)
+    if (workingPictureVisible == m_workingPictureVisible && stretchedPictureVisible == m_stretchedPictureVisible)
         return;
-    m_image1Visible = image1Visible;
-    m_image2Visible = image2Visible;
+    m_workingPictureVisible = workingPictureVisible;
+    m_stretchedPictureVisible = stretchedPictureVisible;
     emit visibilityChanged();
 }
 

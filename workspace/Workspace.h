@@ -25,45 +25,45 @@ public:
     explicit Workspace(QObject *parent = nullptr);
 
     // The working picture, the stretched view and the loaded copy.
-    const Picture &Image1() const { return m_image1; }
-    const Picture &Image2() const { return m_image2; }
-    const Picture &Image3() const { return m_image3; }
+    const Picture &workingPicture() const { return m_workingPicture; }
+    const Picture &stretchedPicture() const { return m_stretchedPicture; }
+    const Picture &loadedPicture() const { return m_loadedPicture; }
 
     // The size of the picture as opened; 0 until a picture is opened.
-    int ImageWidth() const { return m_imageWidth; }
-    int ImageHeight() const { return m_imageHeight; }
+    int openedWidth() const { return m_imageWidth; }
+    int openedHeight() const { return m_imageHeight; }
 
     // A newly opened picture: the working picture and the loaded copy (both
-    // share the pixels until one is changed), ImageWidth and ImageHeight.
+    // share the pixels until one is changed), the opened width and height.
     void setOpenedPicture(const Picture &picture);
-    void setImage1(Picture picture);
-    void setImage2(Picture picture);
+    void setWorkingPicture(Picture picture);
+    void setStretchedPicture(Picture picture);
     // Lets go of the loaded copy, for a run that never restores it: the
     // working picture is then changed in place instead of copied first.
-    void dropImage3();
+    void dropLoadedPicture();
     // Changes the working picture in place (no copy when nothing shares its
     // pixels) and tells the windows afterwards, also when change throws.
     template <typename Change>
-    void changeImage1(Change &&change)
+    void changeWorkingPicture(Change &&change)
     {
         struct Notify {
             Workspace *ws;
             ~Notify() { emit ws->picturesChanged(); }
         } notify{this};
-        change(m_image1);
+        change(m_workingPicture);
     }
 
-    bool image1Visible() const { return m_image1Visible; }
-    bool image2Visible() const { return m_image2Visible; }
+    bool workingPictureVisible() const { return m_workingPictureVisible; }
+    bool stretchedPictureVisible() const { return m_stretchedPictureVisible; }
 
-    const QString &SizeText() const { return m_sizeText; }
+    const QString &sizeText() const { return m_sizeText; }
 
-    int ResizeMode() const { return m_resizeMode; }
+    int resizeMode() const { return m_resizeMode; }
     // Sets the mode; resizeModeChanged() fires only on a real change, which
     // the resize window handles like the user's own choice.
     void setResizeMode(int mode);
 
-    int ColorTextMode() const { return m_colorTextMode; }
+    int colorTextMode() const { return m_colorTextMode; }
     void setColorTextMode(int mode) { m_colorTextMode = mode; }
     const ColorTextGrid &colorTextGrid() const { return m_colorTextGrid; }
     void setColorTextGrid(ColorTextGrid grid) { m_colorTextGrid = std::move(grid); }
@@ -77,25 +77,25 @@ public:
         emit paletteChanged();
     }
     // How the nearest palette entry is measured.
-    ColorMetric PaletteMetric = ColorMetric::Rgb;
+    ColorMetric paletteMetric = ColorMetric::Rgb;
     // The encoding of the color text's CSV file.
-    TextEncoding CsvEncoding = TextEncoding::ShiftJis;
+    TextEncoding csvEncoding = TextEncoding::ShiftJis;
 
     // The viewer's per-name counts, in the order 赤 青 黄 水色 緑 白 黒 紫.
     std::array<int, 8> ColorCounts{};
     int ColorTotal = 0;
 
-    // Size refresh: SizeText = "w×h", shown by the size label.
+    // Size refresh: the size text = "w×h", shown by the size label.
     void refreshSize(int width, int height);
-    // Working picture shown, stretched view hidden, ResizeMode 0.
+    // Working picture shown, stretched view hidden, resize mode 0.
     void showWorkingPicture();
     // Working picture hidden, stretched view shown.
     void showStretchedView();
     // Only the visibility flags (showActualSize, the resize window's "等倍").
-    void setVisibility(bool image1Visible, bool image2Visible);
+    void setVisibility(bool workingPictureVisible, bool stretchedPictureVisible);
 
-    // The picture ResizeMode names: the inspector's source.
-    const Picture &inspectedPicture() const { return m_resizeMode == 0 ? m_image1 : m_image2; }
+    // The picture the resize mode names: the inspector's source.
+    const Picture &inspectedPicture() const { return m_resizeMode == 0 ? m_workingPicture : m_stretchedPicture; }
 
 signals:
     void sizeTextChanged(const QString &text);
@@ -105,9 +105,9 @@ signals:
     void paletteChanged();
 
 private:
-    Picture m_image1;
-    Picture m_image2;
-    Picture m_image3;
+    Picture m_workingPicture;
+    Picture m_stretchedPicture;
+    Picture m_loadedPicture;
     int m_imageWidth = 0;
     int m_imageHeight = 0;
     int m_colorTextMode = 0;
@@ -116,8 +116,8 @@ private:
     QString m_sizeText;
     int m_resizeMode = 0;
     // At start both covers no area and both count as shown.
-    bool m_image1Visible = true;
-    bool m_image2Visible = true;
+    bool m_workingPictureVisible = true;
+    bool m_stretchedPictureVisible = true;
 };
 
 } // namespace tesserin

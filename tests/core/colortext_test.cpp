@@ -2,7 +2,7 @@
 #include "colortext/ColorTextMode.h"
 #include "colortext/ColorTextRowFormatter.h"
 #include "colortext/EightColorPalette.h"
-#include "workspace/IroHenkan.h"
+#include "workspace/ColorTextConversion.h"
 #include "base/Error.h"
 #include "workspace/Workspace.h"
 
@@ -219,22 +219,22 @@ TEST(ColorTextGrid, CellsBeyondThePictureReadAsWhite)
     EXPECT_EQ(QByteArray(buffer.data(), end - buffer.data()), sjis("白,白,白\r\n"));
 }
 
-TEST(IroHenkan, NoPictureGivesAnEmptyGrid)
+TEST(ColorTextConversion, NoPictureGivesAnEmptyGrid)
 {
     Workspace ws;
     ws.setColorTextGrid(ColorTextGrid(Picture::filled(3, 3, {}), 3, 3, 2));
-    IroHenkan(ws);
+    convertToColorText(ws);
     EXPECT_EQ(ws.colorTextGrid().width(), 0);
     EXPECT_EQ(ws.colorTextGrid().height(), 0);
     EXPECT_TRUE(ws.colorTextGrid().cell(0, 0).isEmpty());
 }
 
-TEST(IroHenkan, ASmallerPictureLeavesNothingOfTheLargerOne)
+TEST(ColorTextConversion, ASmallerPictureLeavesNothingOfTheLargerOne)
 {
     Workspace ws;
     ws.setOpenedPicture(randomPicture(9, 7, 3));
     ws.setColorTextMode(ColorTextMode::Rgb);
-    IroHenkan(ws);
+    convertToColorText(ws);
     ASSERT_EQ(ws.colorTextGrid().cell(8, 6).front(), '(');
 
     // 5 x 4: a red and a gray pixel, the rest unnamed.
@@ -243,7 +243,7 @@ TEST(IroHenkan, ASmallerPictureLeavesNothingOfTheLargerOne)
     small.setPixel(4, 3, {128, 128, 128});
     ws.setOpenedPicture(small);
     ws.setColorTextMode(ColorTextMode::Name);
-    IroHenkan(ws);
+    convertToColorText(ws);
     EXPECT_EQ(ws.colorTextGrid().width(), 5);
     EXPECT_EQ(ws.colorTextGrid().height(), 4);
     EXPECT_EQ(ws.colorTextGrid().mode(), ColorTextMode::Name);
@@ -252,21 +252,21 @@ TEST(IroHenkan, ASmallerPictureLeavesNothingOfTheLargerOne)
             EXPECT_EQ(ws.colorTextGrid().cell(x, y), x == 0 && y == 0 ? sjis("赤") : QByteArray()) << x << "," << y;
 }
 
-TEST(IroHenkan, LaterChangesOfPictureOrModeWaitForTheNextConversion)
+TEST(ColorTextConversion, LaterChangesOfPictureOrModeWaitForTheNextConversion)
 {
     Workspace ws;
     ws.setOpenedPicture(Picture::filled(2, 2, {255, 255, 255}));
     ws.setColorTextMode(ColorTextMode::NameWithPosition);
-    IroHenkan(ws);
+    convertToColorText(ws);
 
     ws.setColorTextMode(ColorTextMode::Rgb);
-    ws.changeImage1([&](Picture &p) { p.setPixel(1, 1, {0, 0, 255}); });
+    ws.changeWorkingPicture([&](Picture &p) { p.setPixel(1, 1, {0, 0, 255}); });
     EXPECT_EQ(ws.colorTextGrid().cell(1, 1), sjis("白[2-2]"));
-    EXPECT_EQ(ws.Image1().pixel(1, 1), (Rgb{0, 0, 255}));
+    EXPECT_EQ(ws.workingPicture().pixel(1, 1), (Rgb{0, 0, 255}));
 
-    IroHenkan(ws);
+    convertToColorText(ws);
     EXPECT_EQ(ws.colorTextGrid().cell(1, 1), QByteArray("(0-0-255)"));
     // The conversion only reads the workspace.
-    EXPECT_EQ(ws.ImageWidth(), 2);
-    EXPECT_EQ(ws.ColorTextMode(), ColorTextMode::Rgb);
+    EXPECT_EQ(ws.openedWidth(), 2);
+    EXPECT_EQ(ws.colorTextMode(), ColorTextMode::Rgb);
 }

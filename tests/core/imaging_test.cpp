@@ -405,8 +405,8 @@ TEST(Monochrome, EmptyPictureVisitsNothing)
 TEST(ImagingCommands, ReductionShowsTheWorkingPictureAndResetsTheMode)
 {
     Workspace ws;
-    ws.setImage1(pictureOf(2, 1, {{200, 10, 10}, {10, 10, 10}}));
-    ws.setImage2(Picture(4, 2));
+    ws.setWorkingPicture(pictureOf(2, 1, {{200, 10, 10}, {10, 10, 10}}));
+    ws.setStretchedPicture(Picture(4, 2));
     ws.showStretchedView();
     ws.setResizeMode(1);
     ws.refreshSize(4, 2);
@@ -415,13 +415,13 @@ TEST(ImagingCommands, ReductionShowsTheWorkingPictureAndResetsTheMode)
 
     runReduction(ws, S, E8);
 
-    EXPECT_EQ(pixelsOf(ws.Image1()), (std::vector<Rgb>{kRed, kBlack}));
-    EXPECT_TRUE(ws.image1Visible());
-    EXPECT_FALSE(ws.image2Visible());
-    EXPECT_FALSE(ws.Image2().isEmpty()); // hidden, not cleared
-    EXPECT_EQ(ws.ResizeMode(), 0);
+    EXPECT_EQ(pixelsOf(ws.workingPicture()), (std::vector<Rgb>{kRed, kBlack}));
+    EXPECT_TRUE(ws.workingPictureVisible());
+    EXPECT_FALSE(ws.stretchedPictureVisible());
+    EXPECT_FALSE(ws.stretchedPicture().isEmpty()); // hidden, not cleared
+    EXPECT_EQ(ws.resizeMode(), 0);
     EXPECT_EQ(modes, std::vector<int>{0});
-    EXPECT_EQ(ws.SizeText(), QStringLiteral("2×1"));
+    EXPECT_EQ(ws.sizeText(), QStringLiteral("2×1"));
 }
 
 TEST(ImagingCommands, ReductionWithoutPictureStillRefreshes)
@@ -429,34 +429,34 @@ TEST(ImagingCommands, ReductionWithoutPictureStillRefreshes)
     Workspace ws;
     ws.setResizeMode(1);
     runReduction(ws, D, BW);
-    EXPECT_EQ(ws.SizeText(), QStringLiteral("0×0"));
-    EXPECT_EQ(ws.ResizeMode(), 0);
-    EXPECT_TRUE(ws.image1Visible());
-    EXPECT_FALSE(ws.image2Visible());
+    EXPECT_EQ(ws.sizeText(), QStringLiteral("0×0"));
+    EXPECT_EQ(ws.resizeMode(), 0);
+    EXPECT_TRUE(ws.workingPictureVisible());
+    EXPECT_FALSE(ws.stretchedPictureVisible());
 }
 
 TEST(ImagingCommands, MonochromeShowsTheWorkingPictureOnlyWhenAPixelWasVisited)
 {
     Workspace ws;
-    ws.setImage1(pictureOf(1, 1, {{0, 0, 255}}));
-    ws.setImage2(Picture(2, 2));
+    ws.setWorkingPicture(pictureOf(1, 1, {{0, 0, 255}}));
+    ws.setStretchedPicture(Picture(2, 2));
     ws.showStretchedView();
     ws.setResizeMode(1);
     runMonochrome(ws);
-    EXPECT_EQ(ws.Image1().pixel(0, 0), (Rgb{85, 85, 85}));
-    EXPECT_TRUE(ws.image1Visible());
-    EXPECT_FALSE(ws.image2Visible());
-    EXPECT_EQ(ws.ResizeMode(), 0);
-    EXPECT_EQ(ws.SizeText(), QStringLiteral("1×1"));
+    EXPECT_EQ(ws.workingPicture().pixel(0, 0), (Rgb{85, 85, 85}));
+    EXPECT_TRUE(ws.workingPictureVisible());
+    EXPECT_FALSE(ws.stretchedPictureVisible());
+    EXPECT_EQ(ws.resizeMode(), 0);
+    EXPECT_EQ(ws.sizeText(), QStringLiteral("1×1"));
 
     Workspace none;
     none.showStretchedView();
     none.setResizeMode(1);
     runMonochrome(none);
-    EXPECT_EQ(none.ResizeMode(), 1);
-    EXPECT_FALSE(none.image1Visible());
-    EXPECT_TRUE(none.image2Visible());
-    EXPECT_EQ(none.SizeText(), QStringLiteral("0×0"));
+    EXPECT_EQ(none.resizeMode(), 1);
+    EXPECT_FALSE(none.workingPictureVisible());
+    EXPECT_TRUE(none.stretchedPictureVisible());
+    EXPECT_EQ(none.sizeText(), QStringLiteral("0×0"));
 }
 
 // The resize window's two commands, seen as the windows see them: the
@@ -470,7 +470,7 @@ struct ViewCommandCase {
     std::function<void(Workspace &)> command;
     bool refused;
     QSize image2; // (0, 0): empty
-    bool image1Visible, image2Visible;
+    bool workingPictureVisible, stretchedPictureVisible;
     const char *sizeText;
     int visibilityChanges;
 };
@@ -494,12 +494,12 @@ TEST_P(ViewCommands, ShowWhatTheResizeWindowAsks)
         ws.refreshSize(3, 2);
     }
     if (c.before == ShownBefore::StretchedView) {
-        ws.setImage2(oldView);
+        ws.setStretchedPicture(oldView);
         ws.showStretchedView();
         ws.refreshSize(5, 5);
     }
     ws.setResizeMode(1);
-    const Picture image1 = ws.Image1();
+    const Picture image1 = ws.workingPicture();
     int pictureChanges = 0, visibilityChanges = 0, modeChanges = 0;
     QStringList sizeTexts;
     QObject::connect(&ws, &Workspace::picturesChanged, [&] { ++pictureChanges; });
@@ -512,20 +512,20 @@ TEST_P(ViewCommands, ShowWhatTheResizeWindowAsks)
     else
         c.command(ws);
 
-    EXPECT_EQ(QSize(ws.Image2().width(), ws.Image2().height()), c.image2.isEmpty() ? QSize(0, 0) : c.image2);
+    EXPECT_EQ(QSize(ws.stretchedPicture().width(), ws.stretchedPicture().height()), c.image2.isEmpty() ? QSize(0, 0) : c.image2);
     if (!c.refused && !c.image2.isEmpty()) {
-        EXPECT_EQ(ws.Image2(), stretchNearest(image1, c.image2.width(), c.image2.height()));
+        EXPECT_EQ(ws.stretchedPicture(), stretchNearest(image1, c.image2.width(), c.image2.height()));
     }
-    EXPECT_EQ(ws.image1Visible(), c.image1Visible);
-    EXPECT_EQ(ws.image2Visible(), c.image2Visible);
-    EXPECT_EQ(ws.SizeText(), QString::fromUtf8(c.sizeText));
+    EXPECT_EQ(ws.workingPictureVisible(), c.workingPictureVisible);
+    EXPECT_EQ(ws.stretchedPictureVisible(), c.stretchedPictureVisible);
+    EXPECT_EQ(ws.sizeText(), QString::fromUtf8(c.sizeText));
     EXPECT_EQ(visibilityChanges, c.visibilityChanges);
     // The windows hear of every change and of nothing when refused.
     EXPECT_EQ(pictureChanges > 0, !c.refused);
     EXPECT_EQ(sizeTexts, c.refused ? QStringList() : QStringList{QString::fromUtf8(c.sizeText)});
     // Neither command touches the working picture or the mode.
-    EXPECT_EQ(ws.Image1(), image1);
-    EXPECT_EQ(ws.ResizeMode(), 1);
+    EXPECT_EQ(ws.workingPicture(), image1);
+    EXPECT_EQ(ws.resizeMode(), 1);
     EXPECT_EQ(modeChanges, 0);
 }
 

@@ -6,7 +6,7 @@
 #include "colortext/Palette.h"
 #include "imaging/PaletteReduction.h"
 #include "picture/Picture.h"
-#include "workspace/IroHenkan.h"
+#include "workspace/ColorTextConversion.h"
 #include "workspace/Workspace.h"
 
 #include <QBuffer>
@@ -103,13 +103,13 @@ TEST(PaletteCsv, AShiftJisCsvRefusesANameItCannotHold)
     ws.setPalette(std::make_shared<const Palette>(
         Palette(QString(), {{kRed, QStringLiteral("赤")}, {kNavy, QStringLiteral("Ünter 紺")}})));
     try {
-        IroHenkan(ws);
+        convertToColorText(ws);
         ADD_FAILURE() << "a name Shift_JIS cannot hold went into a Shift_JIS CSV";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), msg::nameNotShiftJis(QStringLiteral("Ünter 紺")));
     }
-    ws.CsvEncoding = TextEncoding::Utf8;
-    IroHenkan(ws);
+    ws.csvEncoding = TextEncoding::Utf8;
+    convertToColorText(ws);
     EXPECT_EQ(ws.colorTextGrid().cell(0, 0), QStringLiteral("赤").toUtf8());
 }
 

@@ -74,13 +74,13 @@ TEST(PixelContract, WriteChangesOnlyThatPixelAndNotItsCopies)
 TEST(WorkspaceState, AtStart)
 {
     Workspace ws;
-    EXPECT_EQ(ws.ImageWidth(), 0);
-    EXPECT_EQ(ws.ImageHeight(), 0);
-    EXPECT_TRUE(ws.SizeText().isEmpty());
-    EXPECT_EQ(ws.ResizeMode(), 0);
-    EXPECT_TRUE(ws.image1Visible());
-    EXPECT_TRUE(ws.image2Visible());
-    EXPECT_TRUE(ws.Image1().isEmpty() && ws.Image2().isEmpty() && ws.Image3().isEmpty());
+    EXPECT_EQ(ws.openedWidth(), 0);
+    EXPECT_EQ(ws.openedHeight(), 0);
+    EXPECT_TRUE(ws.sizeText().isEmpty());
+    EXPECT_EQ(ws.resizeMode(), 0);
+    EXPECT_TRUE(ws.workingPictureVisible());
+    EXPECT_TRUE(ws.stretchedPictureVisible());
+    EXPECT_TRUE(ws.workingPicture().isEmpty() && ws.stretchedPicture().isEmpty() && ws.loadedPicture().isEmpty());
 }
 
 TEST(WorkspaceState, SizeRefreshText)
@@ -92,7 +92,7 @@ TEST(WorkspaceState, SizeRefreshText)
     ws.refreshSize(0, 0);
     ws.refreshSize(5001, 1);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("640×480"), QStringLiteral("0×0"), QStringLiteral("5001×1")}));
-    EXPECT_EQ(ws.SizeText(), QStringLiteral("5001×1"));
+    EXPECT_EQ(ws.sizeText(), QStringLiteral("5001×1"));
 }
 
 // ---- commands ----
@@ -103,12 +103,12 @@ protected:
     QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
     // Opens a 6 x 4 BMP, then does what a resize in mode "拡大縮小" does:
-    // a 3 x 2 stretched view shown instead, ResizeMode 1, its size shown.
+    // a 3 x 2 stretched view shown instead, resize mode 1, its size shown.
     void openAndStretch()
     {
         writeFile(path("six.bmp"), encodeBmp(m_opened));
         openPicture(m_ws, path("six.bmp"), PictureFormat::Bmp);
-        m_ws.setImage2(m_stretched);
+        m_ws.setStretchedPicture(m_stretched);
         m_ws.showStretchedView();
         m_ws.setResizeMode(1);
         m_ws.refreshSize(3, 2);
@@ -122,7 +122,7 @@ protected:
 
 TEST_F(PictureCommandsTest, OpenSetsEverything)
 {
-    m_ws.setImage2(m_stretched);
+    m_ws.setStretchedPicture(m_stretched);
     m_ws.setResizeMode(1);
     int picturesChanged = 0;
     QObject::connect(&m_ws, &Workspace::picturesChanged, [&] { ++picturesChanged; });
@@ -130,15 +130,15 @@ TEST_F(PictureCommandsTest, OpenSetsEverything)
     writeFile(path("a.jpg"), encodeJpeg(m_opened));
     openPicture(m_ws, path("a.jpg"), PictureFormat::Jpeg);
     const Picture decoded = readPicture(path("a.jpg"), PictureFormat::Jpeg);
-    EXPECT_EQ(m_ws.Image1(), decoded);
-    EXPECT_EQ(m_ws.Image3(), decoded);
-    EXPECT_EQ(m_ws.ImageWidth(), 6);
-    EXPECT_EQ(m_ws.ImageHeight(), 4);
-    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("6×4"));
-    EXPECT_TRUE(m_ws.image1Visible());
-    EXPECT_FALSE(m_ws.image2Visible());
-    EXPECT_EQ(m_ws.ResizeMode(), 0);
-    EXPECT_EQ(m_ws.Image2(), m_stretched); // hidden, not changed
+    EXPECT_EQ(m_ws.workingPicture(), decoded);
+    EXPECT_EQ(m_ws.loadedPicture(), decoded);
+    EXPECT_EQ(m_ws.openedWidth(), 6);
+    EXPECT_EQ(m_ws.openedHeight(), 4);
+    EXPECT_EQ(m_ws.sizeText(), QStringLiteral("6×4"));
+    EXPECT_TRUE(m_ws.workingPictureVisible());
+    EXPECT_FALSE(m_ws.stretchedPictureVisible());
+    EXPECT_EQ(m_ws.resizeMode(), 0);
+    EXPECT_EQ(m_ws.stretchedPicture(), m_stretched); // hidden, not changed
     EXPECT_GE(picturesChanged, 1);
 }
 
@@ -146,8 +146,8 @@ TEST_F(PictureCommandsTest, LoadedCopyIsNotChangedThroughTheWorkingPicture)
 {
     writeFile(path("a.bmp"), encodeBmp(m_opened));
     openPicture(m_ws, path("a.bmp"), PictureFormat::Bmp);
-    m_ws.changeImage1([&](Picture &p) { p.setPixel(0, 0, {1, 2, 3}); });
-    EXPECT_EQ(m_ws.Image3(), m_opened);
+    m_ws.changeWorkingPicture([&](Picture &p) { p.setPixel(0, 0, {1, 2, 3}); });
+    EXPECT_EQ(m_ws.loadedPicture(), m_opened);
 }
 
 TEST_F(PictureCommandsTest, PaletteBmpOpensAs24BitAndSavesAs24Bit)
@@ -181,17 +181,17 @@ TEST_F(PictureCommandsTest, PaletteBmpOpensAs24BitAndSavesAs24Bit)
     writeFile(path("pal.bmp"), d);
 
     openPicture(m_ws, path("pal.bmp"), PictureFormat::Bmp);
-    ASSERT_EQ(m_ws.Image1().width(), 3);
-    EXPECT_EQ(m_ws.Image1().pixel(0, 0), palette[3]);
-    EXPECT_EQ(m_ws.Image1().pixel(2, 0), palette[1]);
-    EXPECT_EQ(m_ws.Image1().pixel(1, 1), palette[1]);
-    EXPECT_EQ(m_ws.Image1().pixel(2, 1), palette[2]);
+    ASSERT_EQ(m_ws.workingPicture().width(), 3);
+    EXPECT_EQ(m_ws.workingPicture().pixel(0, 0), palette[3]);
+    EXPECT_EQ(m_ws.workingPicture().pixel(2, 0), palette[1]);
+    EXPECT_EQ(m_ws.workingPicture().pixel(1, 1), palette[1]);
+    EXPECT_EQ(m_ws.workingPicture().pixel(2, 1), palette[2]);
 
     savePicture(m_ws, path("out.bmp"), PictureFormat::Bmp);
     const QByteArray saved = readFile(path("out.bmp"));
     ASSERT_GT(saved.size(), 30);
     EXPECT_EQ(saved[28], 24);
-    EXPECT_EQ(readPicture(path("out.bmp"), PictureFormat::Bmp), m_ws.Image1());
+    EXPECT_EQ(readPicture(path("out.bmp"), PictureFormat::Bmp), m_ws.workingPicture());
 }
 
 struct FailedOpen {
@@ -210,8 +210,8 @@ class FailedOpenTest : public PictureCommandsTest, public ::testing::WithParamIn
 TEST_P(FailedOpenTest, ChangesNothing)
 {
     openAndStretch();
-    m_ws.changeImage1([&](Picture &p) { p.setPixel(0, 0, {50, 60, 70}); }); // a color operation since the open
-    const Picture image1 = m_ws.Image1();
+    m_ws.changeWorkingPicture([&](Picture &p) { p.setPixel(0, 0, {50, 60, 70}); }); // a color operation since the open
+    const Picture image1 = m_ws.workingPicture();
     int emitted = 0;
     QObject::connect(&m_ws, &Workspace::sizeTextChanged, [&] { ++emitted; });
     QObject::connect(&m_ws, &Workspace::visibilityChanged, [&] { ++emitted; });
@@ -223,15 +223,15 @@ TEST_P(FailedOpenTest, ChangesNothing)
         writeFile(path("bad"), c.bytes(gradient(20, 10)));
     EXPECT_THROW(openPicture(m_ws, path("bad"), c.format), Error);
 
-    EXPECT_EQ(m_ws.ImageWidth(), 6);
-    EXPECT_EQ(m_ws.ImageHeight(), 4);
-    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("3×2"));
-    EXPECT_FALSE(m_ws.image1Visible());
-    EXPECT_TRUE(m_ws.image2Visible());
-    EXPECT_EQ(m_ws.ResizeMode(), 1);
-    EXPECT_EQ(m_ws.Image1(), image1);
-    EXPECT_EQ(m_ws.Image2(), m_stretched);
-    EXPECT_EQ(m_ws.Image3(), m_opened);
+    EXPECT_EQ(m_ws.openedWidth(), 6);
+    EXPECT_EQ(m_ws.openedHeight(), 4);
+    EXPECT_EQ(m_ws.sizeText(), QStringLiteral("3×2"));
+    EXPECT_FALSE(m_ws.workingPictureVisible());
+    EXPECT_TRUE(m_ws.stretchedPictureVisible());
+    EXPECT_EQ(m_ws.resizeMode(), 1);
+    EXPECT_EQ(m_ws.workingPicture(), image1);
+    EXPECT_EQ(m_ws.stretchedPicture(), m_stretched);
+    EXPECT_EQ(m_ws.loadedPicture(), m_opened);
     EXPECT_EQ(emitted, 0);
 }
 
@@ -261,9 +261,9 @@ TEST_F(PictureCommandsTest, SaveWritesTheShownPicture)
     EXPECT_EQ(readFile(path("working.jpg")), encodeJpeg(m_opened));
 
     // Saving changes nothing of the workspace.
-    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("3×2"));
-    EXPECT_EQ(m_ws.Image1(), m_opened);
-    EXPECT_EQ(m_ws.Image2(), m_stretched);
+    EXPECT_EQ(m_ws.sizeText(), QStringLiteral("3×2"));
+    EXPECT_EQ(m_ws.workingPicture(), m_opened);
+    EXPECT_EQ(m_ws.stretchedPicture(), m_stretched);
 }
 
 TEST_F(PictureCommandsTest, SaveOverExistingFileReplacesIt)
@@ -285,30 +285,30 @@ TEST_F(PictureCommandsTest, SaveBeforeAnyOpenWritesNothing)
 TEST_F(PictureCommandsTest, RestoreShowsTheOpenedPictureAgain)
 {
     openAndStretch();
-    m_ws.changeImage1([&](Picture &p) { p.setPixel(2, 2, {0, 0, 0}); });
+    m_ws.changeWorkingPicture([&](Picture &p) { p.setPixel(2, 2, {0, 0, 0}); });
     restorePicture(m_ws);
-    EXPECT_EQ(m_ws.Image1(), m_opened);
-    EXPECT_TRUE(m_ws.Image2().isEmpty());
-    EXPECT_TRUE(m_ws.image1Visible());
-    EXPECT_FALSE(m_ws.image2Visible());
-    EXPECT_EQ(m_ws.ResizeMode(), 0);
-    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("6×4"));
-    EXPECT_EQ(m_ws.ImageWidth(), 6);
-    EXPECT_EQ(m_ws.ImageHeight(), 4);
+    EXPECT_EQ(m_ws.workingPicture(), m_opened);
+    EXPECT_TRUE(m_ws.stretchedPicture().isEmpty());
+    EXPECT_TRUE(m_ws.workingPictureVisible());
+    EXPECT_FALSE(m_ws.stretchedPictureVisible());
+    EXPECT_EQ(m_ws.resizeMode(), 0);
+    EXPECT_EQ(m_ws.sizeText(), QStringLiteral("6×4"));
+    EXPECT_EQ(m_ws.openedWidth(), 6);
+    EXPECT_EQ(m_ws.openedHeight(), 4);
     // The copy is the working picture's own: writing it leaves the loaded copy.
-    m_ws.changeImage1([&](Picture &p) { p.setPixel(0, 0, {1, 1, 1}); });
-    EXPECT_EQ(m_ws.Image3(), m_opened);
+    m_ws.changeWorkingPicture([&](Picture &p) { p.setPixel(0, 0, {1, 1, 1}); });
+    EXPECT_EQ(m_ws.loadedPicture(), m_opened);
 }
 
 TEST_F(PictureCommandsTest, RestoreBeforeAnyOpen)
 {
     restorePicture(m_ws);
-    EXPECT_TRUE(m_ws.Image1().isEmpty());
-    EXPECT_EQ(m_ws.SizeText(), QStringLiteral("0×0"));
-    EXPECT_TRUE(m_ws.image1Visible());
-    EXPECT_FALSE(m_ws.image2Visible());
-    EXPECT_EQ(m_ws.ImageWidth(), 0);
-    EXPECT_EQ(m_ws.ImageHeight(), 0);
+    EXPECT_TRUE(m_ws.workingPicture().isEmpty());
+    EXPECT_EQ(m_ws.sizeText(), QStringLiteral("0×0"));
+    EXPECT_TRUE(m_ws.workingPictureVisible());
+    EXPECT_FALSE(m_ws.stretchedPictureVisible());
+    EXPECT_EQ(m_ws.openedWidth(), 0);
+    EXPECT_EQ(m_ws.openedHeight(), 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "workspace/IroHenkan.h"
+#include "workspace/ColorTextConversion.h"
 #include "print/ChartPage.h"
-#include "windows/TForm6.h"
+#include "windows/ColorTextViewer.h"
 #include "support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 
@@ -28,7 +28,7 @@ class ChartPrintTest : public QObject {
 
     std::unique_ptr<tesserin::Workspace> ws;
     std::unique_ptr<tesserin::test::ScriptedDialogs> dialogs;
-    std::unique_ptr<TForm6> form;
+    std::unique_ptr<ColorTextViewer> form;
     QString pdfDir;
     QSet<QString> before;
 
@@ -47,7 +47,7 @@ class ChartPrintTest : public QObject {
     {
         tesserin::Picture p(w, h); // black
         ws->setOpenedPicture(p);
-        tesserin::IroHenkan(*ws);
+        tesserin::convertToColorText(*ws);
         form->showColorText();
     }
 
@@ -140,7 +140,7 @@ class ChartPrintTest : public QObject {
         tesserin::ChartSettings s = form->chartSettings();
         s.pageColumn = pageColumn;
         s.pageRow = pageRow;
-        const auto page = tesserin::recordChartPage(ws->colorTextGrid(), ws->ImageWidth(), ws->ImageHeight(), s);
+        const auto page = tesserin::recordChartPage(ws->colorTextGrid(), ws->openedWidth(), ws->openedHeight(), s);
         QImage img(kLegendBand.size(), QImage::Format_RGB32);
         img.fill(Qt::white);
         img.setDotsPerMeterX(qRound(kDpi / 0.0254));
@@ -190,7 +190,7 @@ private slots:
                                     "for this test (tests/cups; it needs root)");
         ws = std::make_unique<tesserin::Workspace>();
         dialogs = std::make_unique<tesserin::test::ScriptedDialogs>();
-        form = std::make_unique<TForm6>(*ws, *dialogs);
+        form = std::make_unique<ColorTextViewer>(*ws, *dialogs);
         const QStringList existing = chartPdfs();
         before = QSet<QString>(existing.begin(), existing.end());
     }

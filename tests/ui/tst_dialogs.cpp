@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("フォルダー"));
         // Texts of other contexts, and texts of Qt's that qtbase_ja knows,
         // are left alone.
-        QCOMPARE(QCoreApplication::translate("TForm1", "Off"), QStringLiteral("Off"));
+        QCOMPARE(QCoreApplication::translate("MainWindow", "Off"), QStringLiteral("Off"));
         QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("印刷"));
     }
 };

@@ -2,9 +2,9 @@
 // menu: one window each however often it is asked for, centred only on the
 // way from hidden to shown, closing only hides, the setting counts at once.
 #include "windows/DesktopSetup.h"
-#include "windows/TForm1.h"
-#include "windows/TForm2.h"
-#include "windows/TForm3.h"
+#include "windows/MainWindow.h"
+#include "windows/HelpWindow.h"
+#include "windows/ColorTextSettingsWindow.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
@@ -30,9 +30,9 @@ class TestHelpAndSetting : public QObject {
 
     std::unique_ptr<tesserin::Workspace> m_ws;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<TForm3> m_form3;
+    std::unique_ptr<MainWindow> m_form1;
+    std::unique_ptr<HelpWindow> m_form2;
+    std::unique_ptr<ColorTextSettingsWindow> m_form3;
 
     void trigger(const char *action)
     {
@@ -73,9 +73,9 @@ private slots:
     {
         m_ws = std::make_unique<tesserin::Workspace>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_form1 = std::make_unique<TForm1>(*m_ws, *m_dialogs);
-        m_form2 = std::make_unique<TForm2>(*m_ws, *m_dialogs);
-        m_form3 = std::make_unique<TForm3>(*m_ws, *m_dialogs);
+        m_form1 = std::make_unique<MainWindow>(*m_ws, *m_dialogs);
+        m_form2 = std::make_unique<HelpWindow>(*m_ws, *m_dialogs);
+        m_form3 = std::make_unique<ColorTextSettingsWindow>(*m_ws, *m_dialogs);
         m_form1->setWindows(m_form2.get(), m_form3.get(), nullptr, nullptr, nullptr, nullptr);
         m_form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
@@ -108,7 +108,7 @@ private slots:
         const QPoint moved = m_form2->pos() + QPoint(40, 30);
         m_form2->move(moved);
         trigger("N4");
-        QCOMPARE(shownWindowsOfClass("TForm2"), 1);
+        QCOMPARE(shownWindowsOfClass("HelpWindow"), 1);
         QCOMPARE(m_form2->pos(), moved);
         QVERIFY(m_dialogs->errors().isEmpty());
     }
@@ -197,16 +197,16 @@ private slots:
         trigger("N3");
         for (int mode : {2, 1, 3, 0}) {
             child<QRadioButton>(m_form3.get(), qPrintable(QStringLiteral("RadioGroup1Item%1").arg(mode)))->click();
-            QCOMPARE(m_ws->ColorTextMode(), mode);
+            QCOMPARE(m_ws->colorTextMode(), mode);
         }
         child<QRadioButton>(m_form3.get(), "RadioGroup1Item3")->click();
         child<QPushButton>(m_form3.get(), "Button1")->click();
         QVERIFY(!m_form3->isVisible());
-        QCOMPARE(m_ws->ColorTextMode(), 3);
+        QCOMPARE(m_ws->colorTextMode(), 3);
 
         trigger("N3");
         trigger("N3");
-        QCOMPARE(shownWindowsOfClass("TForm3"), 1);
+        QCOMPARE(shownWindowsOfClass("ColorTextSettingsWindow"), 1);
         QVERIFY(child<QRadioButton>(m_form3.get(), "RadioGroup1Item3")->isChecked());
     }
 

@@ -4,7 +4,7 @@
 #include "windows/CommandProgress.h"
 #include "windows/DesktopSetup.h"
 #include "windows/QtDialogs.h"
-#include "windows/TForm1.h"
+#include "windows/MainWindow.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
@@ -88,7 +88,7 @@ class TestMainWindow : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<tesserin::Workspace> m_ws;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
     template <typename T> T *child(const char *name) const
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_ws = std::make_unique<tesserin::Workspace>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_form = std::make_unique<TForm1>(*m_ws, *m_dialogs);
+        m_form = std::make_unique<MainWindow>(*m_ws, *m_dialogs);
     }
 
     void cleanup()
@@ -147,8 +147,8 @@ private slots:
         QCOMPARE(text("Label2"), QStringLiteral("×"));
         for (const char *label : {"Label7", "Label8", "Label10", "Label11", "Label12"})
             QVERIFY2(text(label).isEmpty(), label);
-        QCOMPARE(m_ws->ImageWidth(), 0);
-        QCOMPARE(m_ws->ImageHeight(), 0);
+        QCOMPARE(m_ws->openedWidth(), 0);
+        QCOMPARE(m_ws->openedHeight(), 0);
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Tesserin Ver2.9"));
         QVERIFY(!m_form->swatchColor());
         QVERIFY(m_dialogs->asked.empty());
@@ -222,14 +222,14 @@ private slots:
         QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
         QCOMPARE(m_dialogs->asked.front().text,
                  QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png"));
-        QCOMPARE(m_ws->ImageWidth(), 7);
-        QCOMPARE(m_ws->ImageHeight(), 3);
+        QCOMPARE(m_ws->openedWidth(), 7);
+        QCOMPARE(m_ws->openedHeight(), 3);
         QCOMPARE(text("Label2"), QStringLiteral("7×3"));
-        auto *image1 = child<QWidget>("Image1");
+        auto *image1 = child<QWidget>("workingPictureView");
         QCOMPARE(image1->size(), QSize(7, 3));
         QVERIFY(image1->isVisibleTo(m_form.get()));
-        QVERIFY(!child<QWidget>("Image2")->isVisibleTo(m_form.get()));
-        QCOMPARE(m_ws->Image1().pixel(3, 1), (Rgb{255, 255, 255}));
+        QVERIFY(!child<QWidget>("stretchedPictureView")->isVisibleTo(m_form.get()));
+        QCOMPARE(m_ws->workingPicture().pixel(3, 1), (Rgb{255, 255, 255}));
 
         // The dialog comes back on the entry and the name chosen last.
         trigger("N1");
@@ -266,12 +266,12 @@ private slots:
 
         QCOMPARE(m_dialogs->errors().size(), 1);
         QVERIFY(!m_dialogs->errors().front().isEmpty());
-        QCOMPARE(m_ws->ImageWidth(), 5);
-        QCOMPARE(m_ws->ImageHeight(), 4);
+        QCOMPARE(m_ws->openedWidth(), 5);
+        QCOMPARE(m_ws->openedHeight(), 4);
         QCOMPARE(text("Label2"), QStringLiteral("5×4"));
-        QVERIFY(m_ws->Image1() == before);
-        QVERIFY(m_ws->Image3() == before);
-        QCOMPARE(child<QWidget>("Image1")->size(), QSize(5, 4));
+        QVERIFY(m_ws->workingPicture() == before);
+        QVERIFY(m_ws->loadedPicture() == before);
+        QCOMPARE(child<QWidget>("workingPictureView")->size(), QSize(5, 4));
     }
 
     void cancelledOpenChangesNothing()
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(m_dialogs->asked.size(), size_t(1));
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(text("Label2"), QStringLiteral("×"));
-        QVERIFY(m_ws->Image1().isEmpty());
+        QVERIFY(m_ws->workingPicture().isEmpty());
     }
 
     void restoreUndoesReductionAndStretch()
@@ -290,22 +290,22 @@ private slots:
         // Black and white by the simple method (the default items).
         child<QPushButton>("Button2")->click();
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(m_ws->Image1().pixel(2, 1), (Rgb{0, 0, 0}));
+        QCOMPARE(m_ws->workingPicture().pixel(2, 1), (Rgb{0, 0, 0}));
         // A stretched view shown in place of the working picture.
-        m_ws->setImage2(Picture::filled(12, 9, {0, 0, 255}));
+        m_ws->setStretchedPicture(Picture::filled(12, 9, {0, 0, 255}));
         m_ws->showStretchedView();
         m_ws->setResizeMode(1);
         m_ws->refreshSize(12, 9);
-        QVERIFY(child<QWidget>("Image2")->isVisibleTo(m_form.get()));
+        QVERIFY(child<QWidget>("stretchedPictureView")->isVisibleTo(m_form.get()));
         QCOMPARE(text("Label2"), QStringLiteral("12×9"));
 
         child<QPushButton>("Button4")->click();
 
-        QVERIFY(m_ws->Image1() == original);
-        QCOMPARE(m_ws->ResizeMode(), 0);
+        QVERIFY(m_ws->workingPicture() == original);
+        QCOMPARE(m_ws->resizeMode(), 0);
         QCOMPARE(text("Label2"), QStringLiteral("5×4"));
-        QVERIFY(child<QWidget>("Image1")->isVisibleTo(m_form.get()));
-        QVERIFY(!child<QWidget>("Image2")->isVisibleTo(m_form.get()));
+        QVERIFY(child<QWidget>("workingPictureView")->isVisibleTo(m_form.get()));
+        QVERIFY(!child<QWidget>("stretchedPictureView")->isVisibleTo(m_form.get()));
         QCOMPARE(child<QWidget>("ScrollBox1Contents")->size(), QSize(5, 4));
     }
 
@@ -347,7 +347,7 @@ private slots:
 
         // Through the window, as the platform reports a move (QTest would
         // take a widget position of (0, 0) for "the centre").
-        QTest::mouseMove(m_form->windowHandle(), child<QWidget>("Image1")->mapTo(m_form.get(), at));
+        QTest::mouseMove(m_form->windowHandle(), child<QWidget>("workingPictureView")->mapTo(m_form.get(), at));
 
         const QStringList shown = {text("Label8"), text("Label7"), text("Label10"), text("Label11"), text("Label12")};
         QCOMPARE(shown, labels);
@@ -357,7 +357,7 @@ private slots:
         // The swatch is part of what the client area paints: a fresh
         // rendering (as after being covered) still shows it.
         const QImage client = m_form->centralWidget()->grab().toImage();
-        const QRect r = TForm1::swatchRect();
+        const QRect r = MainWindow::swatchRect();
         QCOMPARE(client.pixelColor(r.topLeft()), QColor(Qt::black));
         QCOMPARE(client.pixelColor(r.bottomRight()), QColor(Qt::black));
         QCOMPARE(client.pixelColor(r.center()), expected);
@@ -371,7 +371,7 @@ private slots:
         openPicture(inspectorPicture());
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        auto *image1 = child<QWidget>("Image1");
+        auto *image1 = child<QWidget>("workingPictureView");
 
         QTest::mousePress(image1, Qt::LeftButton, {}, QPoint(1, 1));
         struct Case {
@@ -394,13 +394,13 @@ private slots:
         openPicture(inspectorPicture());
         // Mode switched to the stretched view without applying it: the
         // working picture is still shown, but the stretched view is read.
-        m_ws->setImage2(Picture::filled(3, 3, {0, 255, 255}));
+        m_ws->setStretchedPicture(Picture::filled(3, 3, {0, 255, 255}));
         m_ws->setResizeMode(1);
         m_form->Image1MouseMove(2, 1);
         QCOMPARE(text("Label10") + QLatin1Char(',') + text("Label11") + QLatin1Char(',') + text("Label12"),
                  QStringLiteral("0,255,255"));
         // An empty stretched view reads white everywhere.
-        m_ws->setImage2(Picture());
+        m_ws->setStretchedPicture(Picture());
         m_form->Image1MouseMove(0, 0);
         QCOMPARE(m_form->swatchColor(), std::optional<QColor>(QColor(255, 255, 255)));
     }
@@ -481,9 +481,9 @@ private slots:
         openPicture(p);
         child<QRadioButton>("RadioGroup2Item1")->click(); // ８色
         child<QPushButton>("Button2")->click();
-        QCOMPARE(m_ws->Image1().pixel(0, 0), (Rgb{255, 0, 0}));
+        QCOMPARE(m_ws->workingPicture().pixel(0, 0), (Rgb{255, 0, 0}));
         child<QPushButton>("Button4")->click();
-        QCOMPARE(m_ws->Image1().pixel(0, 0), (Rgb{250, 10, 10}));
+        QCOMPARE(m_ws->workingPicture().pixel(0, 0), (Rgb{250, 10, 10}));
 
         const QString csv = path(QStringLiteral("road.csv"));
         m_dialogs->files.push_back({csv, 1});
@@ -587,7 +587,7 @@ private slots:
         openPicture(inspectorPicture());
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        auto *image1 = child<QWidget>("Image1");
+        auto *image1 = child<QWidget>("workingPictureView");
         const auto shown = [image1](int x, int y) { return image1->grab().toImage().pixelColor(x, y); };
         QCOMPARE(shown(2, 1), QColor(255, 0, 0));
 

@@ -5,9 +5,9 @@
 #include "colortext/GplFile.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "windows/PaletteWindow.h"
-#include "windows/TForm1.h"
-#include "windows/TForm6.h"
-#include "workspace/IroHenkan.h"
+#include "windows/MainWindow.h"
+#include "windows/ColorTextViewer.h"
+#include "workspace/ColorTextConversion.h"
 #include "workspace/Workspace.h"
 
 #include <QAbstractItemModel>
@@ -110,7 +110,7 @@ private slots:
 
     void theMainWindowReducesToThePickedPalette()
     {
-        TForm1 main(*m_ws, *m_dialogs);
+        MainWindow main(*m_ws, *m_dialogs);
         tesserin::Picture picture(40, 30);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
@@ -122,7 +122,7 @@ private slots:
             std::set<std::uint32_t> colors;
             for (int y = 0; y < 30; ++y)
                 for (int x = 0; x < 40; ++x) {
-                    const tesserin::Rgb c = m_ws->Image1().pixel(x, y);
+                    const tesserin::Rgb c = m_ws->workingPicture().pixel(x, y);
                     colors.insert(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
                 }
             return colors;
@@ -152,8 +152,8 @@ private slots:
         p.setPixel(2, 0, {0, 0, 128});
         p.setPixel(3, 0, {1, 2, 3}); // no entry
         m_ws->setOpenedPicture(p);
-        TForm6 viewer(*m_ws, *m_dialogs);
-        tesserin::IroHenkan(*m_ws);
+        ColorTextViewer viewer(*m_ws, *m_dialogs);
+        tesserin::convertToColorText(*m_ws);
         viewer.showColorText();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         auto *list = viewer.findChild<QListWidget *>();
@@ -175,7 +175,7 @@ private slots:
         // Without a palette the eight labels come back.
         palettes()->setCurrentIndex(0);
         viewer.hide();
-        tesserin::IroHenkan(*m_ws);
+        tesserin::convertToColorText(*m_ws);
         viewer.showColorText();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         QVERIFY(!list->isVisible());

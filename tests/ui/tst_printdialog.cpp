@@ -36,7 +36,7 @@ void PrintDialogTest::untouchedDialogKeepsTheWindowsPaper()
     QFETCH(int, paper);
     QFETCH(int, orientation);
     QPrinter printer(QPrinter::HighResolution);
-    tesserin::PaperSize(printer, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation));
+    tesserin::prepareDefaultPrinter(printer, QPageSize::PageSizeId(paper), QPageLayout::Orientation(orientation));
 
     // OK on the real dialog, as a user who changes nothing.
     bool accepted = false;

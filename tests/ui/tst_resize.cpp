@@ -1,7 +1,7 @@
 // The resize window: the aspect lock that fills in the partner field (with
 // the 5000 limit and the notification it swallows), the mode group that is
-// the workspace's ResizeMode, and "拡大・縮小" in both modes.
-#include "windows/TForm5.h"
+// the workspace's resize mode, and "拡大・縮小" in both modes.
+#include "windows/StretchWindow.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 
@@ -22,7 +22,7 @@ class TestResize : public QObject {
 
     std::unique_ptr<tesserin::Workspace> m_ws;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm5> m_form;
+    std::unique_ptr<StretchWindow> m_form;
 
     template <typename T> T *child(const char *name)
     {
@@ -62,7 +62,7 @@ class TestResize : public QObject {
     {
         m_form->show();
         child<QRadioButton>("RadioGroup1Item1")->click();
-        QCOMPARE(m_ws->ResizeMode(), 1);
+        QCOMPARE(m_ws->resizeMode(), 1);
     }
 
 private slots:
@@ -70,7 +70,7 @@ private slots:
     {
         m_ws = std::make_unique<tesserin::Workspace>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_form = std::make_unique<TForm5>(*m_ws, *m_dialogs);
+        m_form = std::make_unique<StretchWindow>(*m_ws, *m_dialogs);
     }
     void cleanup()
     {
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(!edit2()->isEnabled());
         // The user's choice is the workspace's mode.
         child<QRadioButton>("RadioGroup1Item1")->click();
-        QCOMPARE(m_ws->ResizeMode(), 1);
+        QCOMPARE(m_ws->resizeMode(), 1);
         QVERIFY(edit1()->isEnabled());
     }
 
@@ -244,17 +244,17 @@ private slots:
         QCOMPARE(edit2()->text(), QStringLiteral("24"));
         m_form->Button1Click();
         QVERIFY(!m_form->isVisible());
-        QCOMPARE(m_ws->Image2().width(), 32);
-        QCOMPARE(m_ws->Image2().height(), 24);
+        QCOMPARE(m_ws->stretchedPicture().width(), 32);
+        QCOMPARE(m_ws->stretchedPicture().height(), 24);
         // Every other column of the coordinate picture, nothing blended.
-        QCOMPARE(int(m_ws->Image2().pixel(5, 0).r), 11);
-        QCOMPARE(int(m_ws->Image2().pixel(5, 0).b), 9);
-        QVERIFY(!m_ws->image1Visible());
-        QVERIFY(m_ws->image2Visible());
-        QCOMPARE(m_ws->SizeText(), QStringLiteral("32×24"));
-        QCOMPARE(m_ws->ImageWidth(), 64);
-        QCOMPARE(m_ws->Image1().width(), 64);
-        QCOMPARE(m_ws->ResizeMode(), 1);
+        QCOMPARE(int(m_ws->stretchedPicture().pixel(5, 0).r), 11);
+        QCOMPARE(int(m_ws->stretchedPicture().pixel(5, 0).b), 9);
+        QVERIFY(!m_ws->workingPictureVisible());
+        QVERIFY(m_ws->stretchedPictureVisible());
+        QCOMPARE(m_ws->sizeText(), QStringLiteral("32×24"));
+        QCOMPARE(m_ws->openedWidth(), 64);
+        QCOMPARE(m_ws->workingPicture().width(), 64);
+        QCOMPARE(m_ws->resizeMode(), 1);
 
         // Back to the working picture: mode 0 and "拡大・縮小" again.
         m_form->show();
@@ -262,12 +262,12 @@ private slots:
         child<QRadioButton>("RadioGroup1Item0")->click();
         m_form->Button1Click();
         QVERIFY(!m_form->isVisible());
-        QVERIFY(m_ws->image1Visible());
-        QVERIFY(!m_ws->image2Visible());
-        QVERIFY(m_ws->Image2().isEmpty());
+        QVERIFY(m_ws->workingPictureVisible());
+        QVERIFY(!m_ws->stretchedPictureVisible());
+        QVERIFY(m_ws->stretchedPicture().isEmpty());
         QCOMPARE(edit1()->text(), QStringLiteral("64"));
         QCOMPARE(edit2()->text(), QStringLiteral("48"));
-        QCOMPARE(m_ws->SizeText(), QStringLiteral("64×48"));
+        QCOMPARE(m_ws->sizeText(), QStringLiteral("64×48"));
     }
 
     void stretchRefusalsLeaveEverythingAsItWas_data()
@@ -288,7 +288,7 @@ private slots:
         QFETCH(QString, height);
         QFETCH(bool, error);
         openPicture(8, 6);
-        const tesserin::Picture before = m_ws->Image1();
+        const tesserin::Picture before = m_ws->workingPicture();
         showInStretchMode();
         child<QCheckBox>("CheckBox1")->setChecked(false);
         edit1()->setText(width);
@@ -296,11 +296,11 @@ private slots:
         m_form->Button1Click();
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_dialogs->errors().size(), error ? 1 : 0);
-        QVERIFY(m_ws->Image1() == before);
-        QVERIFY(m_ws->Image2().isEmpty());
-        QVERIFY(m_ws->image1Visible());
-        QVERIFY(!m_ws->image2Visible());
-        QCOMPARE(m_ws->SizeText(), QStringLiteral("8×6"));
+        QVERIFY(m_ws->workingPicture() == before);
+        QVERIFY(m_ws->stretchedPicture().isEmpty());
+        QVERIFY(m_ws->workingPictureVisible());
+        QVERIFY(!m_ws->stretchedPictureVisible());
+        QCOMPARE(m_ws->sizeText(), QStringLiteral("8×6"));
     }
 
     void closingOnlyHides()
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(!m_form->isVisible());
         m_form->show();
         QCOMPARE(edit1()->text(), QStringLiteral("4"));
-        QCOMPARE(m_ws->ResizeMode(), 1);
+        QCOMPARE(m_ws->resizeMode(), 1);
     }
 };
 

@@ -1,6 +1,6 @@
 // The one-color bitmap maker: the range message, the swatch, and the saved
 // 300 × 300 BMP made from the values of the last "色作成".
-#include "windows/TForm4.h"
+#include "windows/OneColorBitmapWindow.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 
@@ -21,7 +21,7 @@ class TestRgbMaker : public QObject {
 
     std::unique_ptr<tesserin::Workspace> m_ws;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TForm4> m_form;
+    std::unique_ptr<OneColorBitmapWindow> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QLineEdit *edit(int n) { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
@@ -52,7 +52,7 @@ private slots:
     {
         m_ws = std::make_unique<tesserin::Workspace>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_form = std::make_unique<TForm4>(*m_ws, *m_dialogs);
+        m_form = std::make_unique<OneColorBitmapWindow>(*m_ws, *m_dialogs);
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_form->show();
@@ -101,7 +101,7 @@ private slots:
         enter(QString::number(r), QString::number(g), QString::number(b));
         QVERIFY(m_dialogs->messages().isEmpty());
         QVERIFY(m_dialogs->errors().isEmpty());
-        const QRect s = TForm4::swatchRect();
+        const QRect s = OneColorBitmapWindow::swatchRect();
         QCOMPARE(shownAt(s.center()), QColor(r, g, b));
         QCOMPARE(shownAt(s.topLeft()), QColor(Qt::black));
         QCOMPARE(shownAt(s.bottomRight()), QColor(Qt::black));
@@ -127,7 +127,7 @@ private slots:
         enter(r, g, b);
         QCOMPARE(m_dialogs->messages(), QStringList{kRangeMessage});
         QCOMPARE(m_form->swatchColor(), std::optional<QColor>(QColor(10, 20, 30)));
-        QCOMPARE(shownAt(TForm4::swatchRect().center()), QColor(10, 20, 30));
+        QCOMPARE(shownAt(OneColorBitmapWindow::swatchRect().center()), QColor(10, 20, 30));
     }
 
     void notANumberKeepsTheValuesReadBefore()

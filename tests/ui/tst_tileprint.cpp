@@ -1,5 +1,5 @@
 #include "windows/QtPrinter.h"
-#include "windows/TForm7.h"
+#include "windows/PicturePrintWindow.h"
 #include "print/TileDrawing.h"
 #include "print/TileLayout.h"
 #include "support/Ink.h"
@@ -39,7 +39,7 @@ Picture lightPicture(int w, int h)
 struct Window {
     Workspace ws;
     test::ScriptedDialogs dialogs;
-    TForm7 form{ws, dialogs};
+    PicturePrintWindow form{ws, dialogs};
 
     explicit Window(const Picture &picture = {})
     {
@@ -199,7 +199,7 @@ void checkSheet(const QImage &page, int dpi, const SheetCheck &c, int column, in
 PrinterMetrics preparedMetrics(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation)
 {
     QPrinter printer(QPrinter::HighResolution);
-    PaperSize(printer, paper, orientation);
+    prepareDefaultPrinter(printer, paper, orientation);
     return metricsOf(printer);
 }
 
@@ -339,7 +339,7 @@ void TilePrintTest::showingResetsThePreviewArea()
         w.get<QPushButton>("Button1")->click();
         QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
         const QString differs =
-            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.Image1(), tileGrid(width, height, 1, 1), {}));
+            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.workingPicture(), tileGrid(width, height, 1, 1), {}));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
@@ -442,7 +442,7 @@ void TilePrintTest::wholePictureAfterADivision()
         QVERIFY(!w.form.previewImage().isNull());
         // The whole picture, not the tile 4-2 the fields showed before.
         const QString differs =
-            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.Image1(), tileGrid(100, 60, 1, 1), {}));
+            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.workingPicture(), tileGrid(100, 60, 1, 1), {}));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
     } else {
         QCOMPARE(w.dialogs.errors(), QStringList{QStringLiteral("デフォルト プリンタが存在しません")});

@@ -1,10 +1,10 @@
-#include "workspace/IroHenkan.h"
+#include "workspace/ColorTextConversion.h"
 #include "base/Messages.h"
 #include "print/ChartPage.h"
 #include "support/Ink.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/ChartGridModel.h"
-#include "windows/TForm6.h"
+#include "windows/ColorTextViewer.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ class ViewerTest : public QObject {
     // A fresh workspace, dialogs and viewer for each test.
     std::unique_ptr<tesserin::Workspace> ws;
     std::unique_ptr<tesserin::test::ScriptedDialogs> dialogs;
-    std::unique_ptr<TForm6> form;
+    std::unique_ptr<ColorTextViewer> form;
 
     template <typename T>
     T *child(const char *name)
@@ -57,7 +57,7 @@ class ViewerTest : public QObject {
     // What the menu command does.
     void openViewer()
     {
-        tesserin::IroHenkan(*ws);
+        tesserin::convertToColorText(*ws);
         form->showColorText();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -77,7 +77,7 @@ private slots:
     {
         ws = std::make_unique<tesserin::Workspace>();
         dialogs = std::make_unique<tesserin::test::ScriptedDialogs>();
-        form = std::make_unique<TForm6>(*ws, *dialogs);
+        form = std::make_unique<ColorTextViewer>(*ws, *dialogs);
     }
     void cleanup()
     {

@@ -3,9 +3,9 @@
 #include "base/Messages.h"
 #include "support/Ink.h"
 #include "ui/support/ScriptedDialogs.h"
-#include "windows/TForm6.h"
-#include "windows/TForm7.h"
-#include "workspace/IroHenkan.h"
+#include "windows/ColorTextViewer.h"
+#include "windows/PicturePrintWindow.h"
+#include "workspace/ColorTextConversion.h"
 #include "workspace/Workspace.h"
 
 #include <QCheckBox>
@@ -39,10 +39,10 @@ private slots:
     {
         Workspace ws;
         test::ScriptedDialogs dialogs;
-        TForm6 form(ws, dialogs);
+        ColorTextViewer form(ws, dialogs);
         ws.setOpenedPicture(Picture::filled(100, 60, Rgb{255, 0, 0}));
         ws.setColorTextMode(0);
-        IroHenkan(ws);
+        convertToColorText(ws);
         form.showColorText();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         child<QRadioButton>(form, "RadioGroup1Item1")->click();
@@ -87,7 +87,7 @@ private slots:
                  "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for this test.");
         Workspace ws;
         test::ScriptedDialogs dialogs;
-        TForm7 form(ws, dialogs);
+        PicturePrintWindow form(ws, dialogs);
         ws.setOpenedPicture(Picture::filled(60, 40, Rgb{0, 128, 255}));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -10,21 +10,21 @@ class Workspace;
 class Dialogs;
 } // namespace tesserin
 namespace Ui {
-class TForm5;
+class StretchWindow;
 }
 
 // The resize window "拡大率の指定": stretches the working picture to a typed
 // width and height and shows the result as the stretched view, or goes back
-// to the working picture. Its mode group is the workspace's ResizeMode: a
+// to the working picture. Its mode group is the workspace's resize mode: a
 // change from either side (the user here, the main window setting it back to
 // 0) runs RadioGroup1Click. With the aspect lock on, typing one side fills in
 // the other, neither above the lock's limit (tesserin::lockAspect). Closing
 // only hides it.
-class TForm5 : public QWidget {
+class StretchWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm5(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
-    ~TForm5() override;
+    StretchWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~StretchWindow() override;
 
     void FormShow();
     void RadioGroup1Click();
@@ -43,7 +43,7 @@ private:
     void sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, int otherSide);
     void followResizeMode(int mode);
 
-    std::unique_ptr<Ui::TForm5> m_ui;
+    std::unique_ptr<Ui::StretchWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
     QButtonGroup *m_mode = nullptr;

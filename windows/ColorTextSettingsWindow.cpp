@@ -1,17 +1,17 @@
-#include "windows/TForm3.h"
+#include "windows/ColorTextSettingsWindow.h"
 
 #include "windows/Command.h"
 #include "windows/WindowPlacement.h"
-#include "ui_TForm3.h"
+#include "ui_ColorTextSettingsWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QButtonGroup>
 #include <QShowEvent>
 
-TForm3::TForm3(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+ColorTextSettingsWindow::ColorTextSettingsWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::TForm3>()), m_ws(ws), m_dialogs(dialogs)
+      m_ui(std::make_unique<Ui::ColorTextSettingsWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
     QFont f = font();
@@ -24,7 +24,7 @@ TForm3::TForm3(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     m_items->addButton(m_ui->RadioGroup1Item1, 1);
     m_items->addButton(m_ui->RadioGroup1Item2, 2);
     m_items->addButton(m_ui->RadioGroup1Item3, 3);
-    if (QAbstractButton *b = m_items->button(m_ws.ColorTextMode()))
+    if (QAbstractButton *b = m_items->button(m_ws.colorTextMode()))
         b->setChecked(true);
 
     // The workspace holds the selected item itself: the conversion reads it
@@ -33,19 +33,19 @@ TForm3::TForm3(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
         if (checked)
             m_ws.setColorTextMode(id);
     });
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &ColorTextSettingsWindow::Button1Click);
 }
 
-TForm3::~TForm3() = default;
+ColorTextSettingsWindow::~ColorTextSettingsWindow() = default;
 
-void TForm3::showEvent(QShowEvent *event)
+void ColorTextSettingsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm3::FormShow()
+void ColorTextSettingsWindow::FormShow()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::centreOnScreen(this);
@@ -53,7 +53,7 @@ void TForm3::FormShow()
     });
 }
 
-void TForm3::Button1Click()
+void ColorTextSettingsWindow::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }

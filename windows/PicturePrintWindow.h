@@ -13,7 +13,7 @@ class QButtonGroup;
 class QPrinter;
 
 namespace Ui {
-class TForm7;
+class PicturePrintWindow;
 }
 namespace tesserin {
 class Workspace;
@@ -23,11 +23,11 @@ class Dialogs;
 // The picture print window: divides the working picture into tiles and
 // previews or prints them one tile per sheet, the preview at one pixel per
 // millimetre of paper.
-class TForm7 : public QWidget {
+class PicturePrintWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm7(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
-    ~TForm7() override;
+    PicturePrintWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~PicturePrintWindow() override;
 
     // The preview area in client pixels (millimetres of paper); 0 until the
     // window is first shown.
@@ -81,7 +81,7 @@ private:
 
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
-    std::unique_ptr<Ui::TForm7> m_ui;
+    std::unique_ptr<Ui::PicturePrintWindow> m_ui;
     QButtonGroup *m_range = nullptr;
     QButtonGroup *m_numbers = nullptr;
     QImage m_preview;

@@ -12,22 +12,22 @@ class Workspace;
 class Dialogs;
 } // namespace tesserin
 namespace Ui {
-class TForm1;
+class MainWindow;
 }
 
 // The main window: the picture in its scroll box, the size display, the
 // pixel inspector, the color reduction controls and the menu that reaches
 // every other window. Closing it ends the program.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
-    ~TForm1() override;
+    MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The other six windows, created after this one; any may be null while
     // it does not exist.
-    void setWindows(QWidget *form2, QWidget *form3, QWidget *form4, QWidget *form5, QWidget *form6,
-                    QWidget *form7);
+    void setWindows(QWidget *helpWindow, QWidget *settingsWindow, QWidget *oneColorBitmapWindow, QWidget *stretchWindow, QWidget *viewer,
+                    QWidget *picturePrintWindow);
     // The palette window, which the menu "パレット" shows.
     void setPaletteWindow(QWidget *paletteWindow) { m_paletteWindow = paletteWindow; }
 
@@ -70,19 +70,19 @@ private:
     void refreshPictures();
     void paintSwatch();
 
-    std::unique_ptr<Ui::TForm1> m_ui;
+    std::unique_ptr<Ui::MainWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
     QButtonGroup *m_method = nullptr;
     QButtonGroup *m_colors = nullptr;
 
     QWidget *m_paletteWindow = nullptr;
-    QWidget *m_form2 = nullptr;
-    QWidget *m_form3 = nullptr;
-    QWidget *m_form4 = nullptr;
-    QWidget *m_form5 = nullptr;
-    QWidget *m_form6 = nullptr;
-    QWidget *m_form7 = nullptr;
+    QWidget *m_helpWindow = nullptr;
+    QWidget *m_settingsWindow = nullptr;
+    QWidget *m_oneColorBitmapWindow = nullptr;
+    QWidget *m_stretchWindow = nullptr;
+    QWidget *m_viewer = nullptr;
+    QWidget *m_picturePrintWindow = nullptr;
 
     // The dialogs keep their entry and name for the whole run.
     int m_openFilterIndex = 1;

@@ -5,12 +5,12 @@ namespace tesserin {
 class Workspace;
 
 // The color text conversion: replaces ws.colorTextGrid with the color text of
-// the working picture Image1 at ImageWidth x ImageHeight in the current
+// the working picture at its opened width x height in the current
 // ColorTextMode. The new grid is a snapshot, so nothing of an earlier
 // conversion survives in any cell, and later changes of the picture or the
 // mode change nothing until the next conversion. Any size is converted.
 // The names are those of the picked palette in the CSV encoding; a name
 // Shift_JIS cannot hold throws tesserin::Error for a Shift_JIS CSV.
-void IroHenkan(Workspace &ws);
+void convertToColorText(Workspace &ws);
 
 } // namespace tesserin

@@ -1,9 +1,9 @@
-#include "windows/TForm4.h"
+#include "windows/OneColorBitmapWindow.h"
 
 #include "base/Messages.h"
 #include "imaging/IntegerText.h"
 #include "imaging/OneColorBitmap.h"
-#include "ui_TForm4.h"
+#include "ui_OneColorBitmapWindow.h"
 #include "windows/Command.h"
 #include "windows/WindowPlacement.h"
 #include "workspace/Workspace.h"
@@ -11,10 +11,10 @@
 #include <QPainter>
 #include <QShowEvent>
 
-TForm4::TForm4(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *parent)
+OneColorBitmapWindow::OneColorBitmapWindow(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::TForm4>()), m_dialogs(dialogs)
+      m_ui(std::make_unique<Ui::OneColorBitmapWindow>()), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
     QFont f = font();
@@ -22,21 +22,21 @@ TForm4::TForm4(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *paren
     setFont(f);
     setFixedSize(338, 223);
 
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
-    connect(m_ui->Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &OneColorBitmapWindow::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &OneColorBitmapWindow::Button2Click);
+    connect(m_ui->Button3, &QPushButton::clicked, this, &OneColorBitmapWindow::Button3Click);
 }
 
-TForm4::~TForm4() = default;
+OneColorBitmapWindow::~OneColorBitmapWindow() = default;
 
-void TForm4::showEvent(QShowEvent *event)
+void OneColorBitmapWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         Form1Show();
 }
 
-void TForm4::paintEvent(QPaintEvent *event)
+void OneColorBitmapWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (!m_swatch)
@@ -47,7 +47,7 @@ void TForm4::paintEvent(QPaintEvent *event)
     painter.fillRect(r.adjusted(1, 1, -1, -1), *m_swatch);
 }
 
-void TForm4::Form1Show()
+void OneColorBitmapWindow::Form1Show()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         m_ui->Edit1->setFocus();
@@ -58,7 +58,7 @@ void TForm4::Form1Show()
     });
 }
 
-void TForm4::Button1Click()
+void OneColorBitmapWindow::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         // Each value is kept as soon as it is read, before any check, so a
@@ -77,7 +77,7 @@ void TForm4::Button1Click()
     });
 }
 
-void TForm4::Button2Click()
+void OneColorBitmapWindow::Button2Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const QImage picture = tesserin::oneColorPicture(m_colorR, m_colorG, m_colorB);
@@ -89,7 +89,7 @@ void TForm4::Button2Click()
     });
 }
 
-void TForm4::Button3Click()
+void OneColorBitmapWindow::Button3Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] { hide(); });
 }

@@ -1,18 +1,18 @@
-#include "windows/TForm2.h"
+#include "windows/HelpWindow.h"
 
 #include "windows/Command.h"
 #include "windows/WindowPlacement.h"
-#include "ui_TForm2.h"
+#include "ui_HelpWindow.h"
 
 #include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
-TForm2::TForm2(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *parent)
+HelpWindow::HelpWindow(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::TForm2>()), m_dialogs(dialogs)
+      m_ui(std::make_unique<Ui::HelpWindow>()), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
     QFont f = font();
@@ -29,12 +29,12 @@ TForm2::TForm2(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidget *paren
     spacing.setLineHeight(13, QTextBlockFormat::FixedHeight);
     all.mergeBlockFormat(spacing);
     m_ui->Memo1->document()->setDocumentMargin(2);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &HelpWindow::Button1Click);
 }
 
-TForm2::~TForm2() = default;
+HelpWindow::~HelpWindow() = default;
 
-void TForm2::showEvent(QShowEvent *event)
+void HelpWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Spontaneous show events come from the window system (restoring a
@@ -43,12 +43,12 @@ void TForm2::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TForm2::FormShow()
+void HelpWindow::FormShow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::centreOnScreen(this); });
 }
 
-void TForm2::Button1Click()
+void HelpWindow::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }

@@ -9,17 +9,17 @@ class Workspace;
 class Dialogs;
 } // namespace tesserin
 namespace Ui {
-class TForm3;
+class ColorTextSettingsWindow;
 }
 
 // The color text setting "色変換設定": four forms of the color text. A
 // selection takes effect at once (there is nothing to confirm or cancel);
 // "OK" and the close box only hide the window.
-class TForm3 : public QWidget {
+class ColorTextSettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm3(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
-    ~TForm3() override;
+    ColorTextSettingsWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~ColorTextSettingsWindow() override;
 
     void FormShow();
     void Button1Click();
@@ -28,7 +28,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::TForm3> m_ui;
+    std::unique_ptr<Ui::ColorTextSettingsWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
     QButtonGroup *m_items = nullptr;

@@ -1,10 +1,10 @@
-#include "windows/TForm7.h"
+#include "windows/PicturePrintWindow.h"
 
 #include "base/Error.h"
 #include "base/Messages.h"
 #include "print/PrintJob.h"
 #include "print/TileJob.h"
-#include "ui_TForm7.h"
+#include "ui_PicturePrintWindow.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
 #include "windows/Dialogs.h"
@@ -52,9 +52,9 @@ TileAlign alignOfEntry(int index)
 
 } // namespace
 
-TForm7::TForm7(Workspace &ws, Dialogs &dialogs, QWidget *parent)
+PicturePrintWindow::PicturePrintWindow(Workspace &ws, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_ws(ws), m_dialogs(dialogs), m_ui(std::make_unique<Ui::TForm7>())
+      m_ws(ws), m_dialogs(dialogs), m_ui(std::make_unique<Ui::PicturePrintWindow>())
 {
     m_ui->setupUi(this);
     QFont f = font();
@@ -77,14 +77,14 @@ TForm7::TForm7(Workspace &ws, Dialogs &dialogs, QWidget *parent)
         if (checked)
             RadioGroup1Click(id);
     });
-    connect(m_ui->SpinEdit1, &QSpinBox::valueChanged, this, &TForm7::SpinEdit1Change);
-    connect(m_ui->SpinEdit2, &QSpinBox::valueChanged, this, &TForm7::SpinEdit2Change);
+    connect(m_ui->SpinEdit1, &QSpinBox::valueChanged, this, &PicturePrintWindow::SpinEdit1Change);
+    connect(m_ui->SpinEdit2, &QSpinBox::valueChanged, this, &PicturePrintWindow::SpinEdit2Change);
     // Choosing another tile draws nothing until a preview or print is asked
     // for, so the page fields have no handlers.
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
-    connect(m_ui->Button3, &QPushButton::clicked, this, &TForm7::Button3Click);
-    connect(m_ui->Button4, &QPushButton::clicked, this, &TForm7::Button4Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &PicturePrintWindow::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &PicturePrintWindow::Button2Click);
+    connect(m_ui->Button3, &QPushButton::clicked, this, &PicturePrintWindow::Button3Click);
+    connect(m_ui->Button4, &QPushButton::clicked, this, &PicturePrintWindow::Button4Click);
     m_ui->GroupBox2->setStyleSheet(QStringLiteral("QGroupBox#GroupBox2::title { color: #008000; }"));
     // The finished size follows every setting it depends on.
     const auto refresh = [this] { showFinishedSize(); };
@@ -95,16 +95,16 @@ TForm7::TForm7(Workspace &ws, Dialogs &dialogs, QWidget *parent)
     connect(m_ui->ComboBox4, &QComboBox::currentIndexChanged, this, refresh);
 }
 
-TForm7::~TForm7() = default;
+PicturePrintWindow::~PicturePrintWindow() = default;
 
-void TForm7::showEvent(QShowEvent *event)
+void PicturePrintWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm7::FormShow()
+void PicturePrintWindow::FormShow()
 {
     runCommand(this, m_dialogs, [this] {
         centreOnScreen(this);
@@ -116,13 +116,13 @@ void TForm7::FormShow()
                 s->setEnabled(false);
         // A maximum below the minimum would drag the minimum (and the value)
         // down to 0; with no picture the count stays at 1 instead.
-        m_ui->SpinEdit1->setMaximum(std::max(m_ws.ImageWidth(), 1));
-        m_ui->SpinEdit2->setMaximum(std::max(m_ws.ImageHeight(), 1));
+        m_ui->SpinEdit1->setMaximum(std::max(m_ws.openedWidth(), 1));
+        m_ui->SpinEdit2->setMaximum(std::max(m_ws.openedHeight(), 1));
         // The page maxima are the picture's: a count that keeps its value
         // says nothing, and another picture may need more or fewer sheets.
         SpinEdit1Change(m_ui->SpinEdit1->value());
         SpinEdit2Change(m_ui->SpinEdit2->value());
-        const bool landscape = m_ws.ImageWidth() > m_ws.ImageHeight();
+        const bool landscape = m_ws.openedWidth() > m_ws.openedHeight();
         PreviewWidth = landscape ? 297 : 210;
         PreviewHeight = landscape ? 210 : 297;
         // The window is drawn anew on showing: no earlier preview survives.
@@ -131,7 +131,7 @@ void TForm7::FormShow()
     });
 }
 
-void TForm7::RadioGroup1Click(int index)
+void PicturePrintWindow::RadioGroup1Click(int index)
 {
     const std::array<QSpinBox *, 4> fields{m_ui->SpinEdit1, m_ui->SpinEdit2, m_ui->SpinEdit3, m_ui->SpinEdit4};
     if (index == 0) {
@@ -146,22 +146,22 @@ void TForm7::RadioGroup1Click(int index)
     }
 }
 
-void TForm7::SpinEdit1Change(int value)
+void PicturePrintWindow::SpinEdit1Change(int value)
 {
-    m_ui->SpinEdit3->setMaximum(tilesNeeded(m_ws.ImageWidth(), value));
+    m_ui->SpinEdit3->setMaximum(tilesNeeded(m_ws.openedWidth(), value));
 }
 
-void TForm7::SpinEdit2Change(int value)
+void PicturePrintWindow::SpinEdit2Change(int value)
 {
-    m_ui->SpinEdit4->setMaximum(tilesNeeded(m_ws.ImageHeight(), value));
+    m_ui->SpinEdit4->setMaximum(tilesNeeded(m_ws.openedHeight(), value));
 }
 
-void TForm7::Button1Click()
+void PicturePrintWindow::Button1Click()
 {
     runCommand(this, m_dialogs, [this] { preview(); });
 }
 
-void TForm7::Button2Click()
+void PicturePrintWindow::Button2Click()
 {
     runCommand(this, m_dialogs, [this] {
         preview();
@@ -178,7 +178,7 @@ void TForm7::Button2Click()
     });
 }
 
-void TForm7::Button3Click()
+void PicturePrintWindow::Button3Click()
 {
     runCommand(this, m_dialogs, [this] {
         if (!hasPicture())
@@ -209,20 +209,20 @@ void TForm7::Button3Click()
     });
 }
 
-void TForm7::Button4Click()
+void PicturePrintWindow::Button4Click()
 {
     close();
 }
 
-bool TForm7::hasPicture() const
+bool PicturePrintWindow::hasPicture() const
 {
-    return m_ws.ImageWidth() > 0 && m_ws.ImageHeight() > 0 && !m_ws.Image1().isEmpty();
+    return m_ws.openedWidth() > 0 && m_ws.openedHeight() > 0 && !m_ws.workingPicture().isEmpty();
 }
 
-TForm7::Settings TForm7::readSettings() const
+PicturePrintWindow::Settings PicturePrintWindow::readSettings() const
 {
     Settings s;
-    s.grid = tileGrid(m_ws.Image1().width(), m_ws.Image1().height(), m_ui->SpinEdit1->value(), m_ui->SpinEdit2->value());
+    s.grid = tileGrid(m_ws.workingPicture().width(), m_ws.workingPicture().height(), m_ui->SpinEdit1->value(), m_ui->SpinEdit2->value());
     s.sheet.column = m_ui->SpinEdit3->value();
     s.sheet.row = m_ui->SpinEdit4->value();
     if (m_numbers->checkedId() == 0) {
@@ -237,7 +237,7 @@ TForm7::Settings TForm7::readSettings() const
     return s;
 }
 
-QPrinter &TForm7::currentPrinter()
+QPrinter &PicturePrintWindow::currentPrinter()
 {
     // Every drawing reads the printer's values, so without a default printer
     // even the preview cannot be drawn.
@@ -251,15 +251,15 @@ QPrinter &TForm7::currentPrinter()
     return *m_printer;
 }
 
-void TForm7::preparePrinter()
+void PicturePrintWindow::preparePrinter()
 {
     QPrinter &printer = currentPrinter();
     const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
     const QPageSize::PageSizeId id = paper ? paper->pageSize : printer.pageLayout().pageSize().id();
-    PaperSize(printer, id, TileJob::sheetOrientation(m_ws.ImageWidth(), m_ws.ImageHeight()));
+    prepareDefaultPrinter(printer, id, TileJob::sheetOrientation(m_ws.openedWidth(), m_ws.openedHeight()));
 }
 
-void TForm7::preview()
+void PicturePrintWindow::preview()
 {
     if (!hasPicture())
         return;
@@ -282,14 +282,14 @@ void TForm7::preview()
     if (wallOptionsOn(s))
         previewWithWallOptions(s, layout, painter);
     else
-        drawTileSheet(painter, m_ws.Image1(), s.grid, s.sheet, layout.picture);
+        drawTileSheet(painter, m_ws.workingPicture(), s.grid, s.sheet, layout.picture);
     painter.end();
     showFinishedSize();
     m_preview = image;
     m_ui->PaintBox1->update();
 }
 
-TileJob TForm7::tileJob() const
+TileJob PicturePrintWindow::tileJob() const
 {
     const Settings s = readSettings();
     const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
@@ -297,13 +297,13 @@ TileJob TForm7::tileJob() const
     const QPageSize::PageSizeId id =
         paper ? paper->pageSize : (m_printer ? m_printer->pageLayout().pageSize().id() : QPageSize::A4);
     if (wallOptionsOn(s))
-        return TileJob(m_ws.Image1(), s.grid, id, s.align, s.sheet.numberPixels, s.finish);
-    return TileJob(m_ws.Image1(), s.grid, id, s.align, s.sheet.numberPixels);
+        return TileJob(m_ws.workingPicture(), s.grid, id, s.align, s.sheet.numberPixels, s.finish);
+    return TileJob(m_ws.workingPicture(), s.grid, id, s.align, s.sheet.numberPixels);
 }
 
 // ---- Overlap, marks, assembly map and poster size ----
 
-void TForm7::readWallOptions(Settings &s) const
+void PicturePrintWindow::readWallOptions(Settings &s) const
 {
     s.finish.overlapMm = m_ui->SpinEdit5->value();
     s.finish.marks = m_ui->CheckBox1->isChecked();
@@ -313,22 +313,22 @@ void TForm7::readWallOptions(Settings &s) const
         return;
     const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
     const QSize paperMm = paper ? paper->portraitMm : tilePapers()[tilePaperIndex(QStringLiteral("A4"))].portraitMm;
-    const PosterPlan plan = posterPlan(m_ws.Image1().width(), m_ws.Image1().height(), paperMm, by == 1,
+    const PosterPlan plan = posterPlan(m_ws.workingPicture().width(), m_ws.workingPicture().height(), paperMm, by == 1,
                                        m_ui->SpinEdit6->value(), s.finish.overlapMm, s.finish.marks);
-    s.grid = tileGrid(m_ws.Image1().width(), m_ws.Image1().height(), plan.columns, plan.rows);
+    s.grid = tileGrid(m_ws.workingPicture().width(), m_ws.workingPicture().height(), plan.columns, plan.rows);
     s.finish.mmPerPixel = plan.mmPerPixel;
 }
 
-bool TForm7::wallOptionsOn(const Settings &s) const
+bool PicturePrintWindow::wallOptionsOn(const Settings &s) const
 {
     return s.finish.changesSheets() || s.finish.map;
 }
 
-void TForm7::previewWithWallOptions(const Settings &s, const TilePreview &layout, QPainter &painter)
+void PicturePrintWindow::previewWithWallOptions(const Settings &s, const TilePreview &layout, QPainter &painter)
 {
     // The sheet as the job draws it on paper, at 10 pixels a millimetre
     // inside the printer's border, shown at one pixel a millimetre.
-    const TileJob job(m_ws.Image1(), s.grid, QPageSize::A4, s.align, s.sheet.numberPixels, s.finish);
+    const TileJob job(m_ws.workingPicture(), s.grid, QPageSize::A4, s.align, s.sheet.numberPixels, s.finish);
     PrinterMetrics metrics;
     metrics.dpiX = metrics.dpiY = 254;
     metrics.printableWidth = 10 * (layout.outline.width() - 2 * layout.marginX);
@@ -343,7 +343,7 @@ void TForm7::previewWithWallOptions(const Settings &s, const TilePreview &layout
     painter.restore();
 }
 
-void TForm7::showFinishedSize()
+void PicturePrintWindow::showFinishedSize()
 {
     m_ui->Label14->clear();
     m_ui->Label15->clear();
@@ -355,9 +355,9 @@ void TForm7::showFinishedSize()
         // sheet, turned with the picture.
         const auto paper = paperOfEntry(m_ui->ComboBox1->currentIndex());
         QSize mm = paper ? paper->portraitMm : QSize(210, 297);
-        if (TileJob::sheetOrientation(m_ws.ImageWidth(), m_ws.ImageHeight()) == QPageLayout::Landscape)
+        if (TileJob::sheetOrientation(m_ws.openedWidth(), m_ws.openedHeight()) == QPageLayout::Landscape)
             mm.transpose();
-        const TileJob job(m_ws.Image1(), s.grid, QPageSize::A4, TileAlign::Center, 0, s.finish);
+        const TileJob job(m_ws.workingPicture(), s.grid, QPageSize::A4, TileAlign::Center, 0, s.finish);
         const PosterSize poster = job.poster(mm * 10, 254);
         m_ui->Label14->setText(QStringLiteral("%1×%2cm")
                                    .arg(poster.widthMm / 10, 0, 'f', 1)
@@ -374,19 +374,19 @@ void TForm7::showFinishedSize()
     }
 }
 
-void TForm7::printSheet()
+void PicturePrintWindow::printSheet()
 {
     const TileJob job = tileJob();
     PrinterOutput(*m_printer).printPage(job, {m_ui->SpinEdit3->value(), m_ui->SpinEdit4->value()});
 }
 
-void TForm7::placePreviewArea()
+void PicturePrintWindow::placePreviewArea()
 {
     m_ui->PaintBox1->setGeometry(PreviewLeft, PreviewTop, PreviewWidth, PreviewHeight);
     update();
 }
 
-void TForm7::paintEvent(QPaintEvent *event)
+void PicturePrintWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (PreviewWidth <= 0 || PreviewHeight <= 0)
@@ -399,7 +399,7 @@ void TForm7::paintEvent(QPaintEvent *event)
     painter.drawRect(QRect(PreviewLeft - 1, PreviewTop - 1, PreviewWidth + 1, PreviewHeight + 1));
 }
 
-bool TForm7::eventFilter(QObject *watched, QEvent *event)
+bool PicturePrintWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && !m_preview.isNull()) {
         QPainter painter(m_ui->PaintBox1);

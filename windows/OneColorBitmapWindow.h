@@ -10,16 +10,16 @@ class Workspace;
 class Dialogs;
 } // namespace tesserin
 namespace Ui {
-class TForm4;
+class OneColorBitmapWindow;
 }
 
 // The one-color bitmap maker "RGB値入力": three values, a swatch to preview
 // them, and a 300 × 300 BMP of that color. Independent of the workspace.
-class TForm4 : public QWidget {
+class OneColorBitmapWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm4(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
-    ~TForm4() override;
+    OneColorBitmapWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~OneColorBitmapWindow() override;
 
     void Form1Show();
     void Button1Click();
@@ -41,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::TForm4> m_ui;
+    std::unique_ptr<Ui::OneColorBitmapWindow> m_ui;
     tesserin::Dialogs &m_dialogs;
     int m_colorR = 0;
     int m_colorG = 0;

@@ -1,4 +1,4 @@
-#include "windows/TForm6.h"
+#include "windows/ColorTextViewer.h"
 
 #include "base/Error.h"
 #include "base/Messages.h"
@@ -12,7 +12,7 @@
 #include "windows/WindowPlacement.h"
 #include "workspace/Workspace.h"
 
-#include "ui_TForm6.h"
+#include "ui_ColorTextViewer.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -65,10 +65,10 @@ int columnWidthFor(int mode)
 
 } // namespace
 
-TForm6::TForm6(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+ColorTextViewer::ColorTextViewer(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_ws(ws), m_dialogs(dialogs), m_ui(std::make_unique<Ui::TForm6>())
+      m_ws(ws), m_dialogs(dialogs), m_ui(std::make_unique<Ui::ColorTextViewer>())
 {
     m_ui->setupUi(this);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -97,14 +97,14 @@ TForm6::TForm6(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
 
     m_ui->PaintBox1->installEventFilter(this);
 
-    connect(m_ui->SpinEdit1, &QSpinBox::valueChanged, this, &TForm6::SpinEdit1OnChange);
-    connect(m_ui->SpinEdit2, &QSpinBox::valueChanged, this, &TForm6::SpinEdit2OnChange);
-    connect(m_range, &QButtonGroup::idClicked, this, &TForm6::RadioGroup1OnClick);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
-    connect(m_ui->Button3, &QPushButton::clicked, this, &TForm6::Button3Click);
-    connect(m_ui->Button4, &QPushButton::clicked, this, &TForm6::Button4Click);
-    connect(m_ui->SpinEdit7, &QSpinBox::valueChanged, this, &TForm6::CellSizeChange);
+    connect(m_ui->SpinEdit1, &QSpinBox::valueChanged, this, &ColorTextViewer::SpinEdit1OnChange);
+    connect(m_ui->SpinEdit2, &QSpinBox::valueChanged, this, &ColorTextViewer::SpinEdit2OnChange);
+    connect(m_range, &QButtonGroup::idClicked, this, &ColorTextViewer::RadioGroup1OnClick);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &ColorTextViewer::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &ColorTextViewer::Button2Click);
+    connect(m_ui->Button3, &QPushButton::clicked, this, &ColorTextViewer::Button3Click);
+    connect(m_ui->Button4, &QPushButton::clicked, this, &ColorTextViewer::Button4Click);
+    connect(m_ui->SpinEdit7, &QSpinBox::valueChanged, this, &ColorTextViewer::CellSizeChange);
     // With a cell size, the margins decide how many cells a page holds.
     for (QSpinBox *margin : {m_ui->SpinEdit5, m_ui->SpinEdit6})
         connect(margin, &QSpinBox::valueChanged, this, [this] {
@@ -114,9 +114,9 @@ TForm6::TForm6(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     // so SpinEdit3 and SpinEdit4 have no handlers.
 }
 
-TForm6::~TForm6() = default;
+ColorTextViewer::~ColorTextViewer() = default;
 
-void TForm6::showColorText()
+void ColorTextViewer::showColorText()
 {
     tesserin::showWindow(this);
     fillGrid();
@@ -124,10 +124,10 @@ void TForm6::showColorText()
     update();
 }
 
-void TForm6::fillGrid()
+void ColorTextViewer::fillGrid()
 {
-    const int w = m_ws.ImageWidth();
-    const int h = m_ws.ImageHeight();
+    const int w = m_ws.openedWidth();
+    const int h = m_ws.openedHeight();
     QHeaderView *columns = m_ui->StringGrid1->horizontalHeader();
     if (w != 0 && h != 0) {
         m_model->setGrid(m_ws.colorTextGrid(), w, h);
@@ -138,7 +138,7 @@ void TForm6::fillGrid()
     }
 }
 
-void TForm6::showEvent(QShowEvent *event)
+void ColorTextViewer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
@@ -149,7 +149,7 @@ void TForm6::showEvent(QShowEvent *event)
     }
 }
 
-void TForm6::FormShow()
+void ColorTextViewer::FormShow()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::centreOnScreen(this);
@@ -164,8 +164,8 @@ void TForm6::FormShow()
             m_ui->SpinEdit3->setEnabled(false);
             m_ui->SpinEdit4->setEnabled(false);
         }
-        const int w = m_ws.ImageWidth();
-        const int h = m_ws.ImageHeight();
+        const int w = m_ws.openedWidth();
+        const int h = m_ws.openedHeight();
         // A field's range never drops below 1, so a division count is never 0.
         m_ui->SpinEdit1->setMaximum(std::max(h, 1));
         m_ui->SpinEdit2->setMaximum(std::max(w, 1));
@@ -189,7 +189,7 @@ void TForm6::FormShow()
     });
 }
 
-void TForm6::showPaletteCounts()
+void ColorTextViewer::showPaletteCounts()
 {
     const tesserin::ColorTextGrid &grid = m_ws.colorTextGrid();
     const auto &palette = grid.palette();
@@ -215,7 +215,7 @@ void TForm6::showPaletteCounts()
     listPaletteCounts(*palette, counts);
 }
 
-void TForm6::listPaletteCounts(const tesserin::Palette &palette, const std::vector<std::int64_t> &counts)
+void ColorTextViewer::listPaletteCounts(const tesserin::Palette &palette, const std::vector<std::int64_t> &counts)
 {
     m_paletteCounts->clear();
     for (int i = 0; i < palette.size(); ++i) {
@@ -226,7 +226,7 @@ void TForm6::listPaletteCounts(const tesserin::Palette &palette, const std::vect
     }
 }
 
-void TForm6::showCounts(const std::array<int, 8> &counts, int rows, int columns)
+void ColorTextViewer::showCounts(const std::array<int, 8> &counts, int rows, int columns)
 {
     QLabel *labels[8] = {m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
                          m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
@@ -239,27 +239,27 @@ void TForm6::showCounts(const std::array<int, 8> &counts, int rows, int columns)
     m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(columns));
 }
 
-void TForm6::SpinEdit1OnChange()
+void ColorTextViewer::SpinEdit1OnChange()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         if (pageMaximaByCellSize())
             return;
-        const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), 1, m_ui->SpinEdit1->value());
+        const auto split = tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), 1, m_ui->SpinEdit1->value());
         m_ui->SpinEdit4->setMaximum(split.pageRowCount);
     });
 }
 
-void TForm6::SpinEdit2OnChange()
+void ColorTextViewer::SpinEdit2OnChange()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         if (pageMaximaByCellSize())
             return;
-        const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), m_ui->SpinEdit2->value(), 1);
+        const auto split = tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), m_ui->SpinEdit2->value(), 1);
         m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
     });
 }
 
-void TForm6::RadioGroup1OnClick()
+void ColorTextViewer::RadioGroup1OnClick()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const bool part = m_range->checkedId() == 1;
@@ -274,21 +274,21 @@ void TForm6::RadioGroup1OnClick()
         m_ui->SpinEdit3->setEnabled(part);
         m_ui->SpinEdit4->setEnabled(part);
         if (!part)
-            Insatu(chartJob(), chosenPage(), Target::Preview);
+            renderPage(chartJob(), chosenPage(), Target::Preview);
     });
 }
 
-void TForm6::Button1Click()
+void ColorTextViewer::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }
 
-tesserin::ChartSettings TForm6::chartSettings() const
+tesserin::ChartSettings ColorTextViewer::chartSettings() const
 {
     return chartJob().settings(chosenPage());
 }
 
-tesserin::ChartJob TForm6::chartJob() const
+tesserin::ChartJob ColorTextViewer::chartJob() const
 {
     tesserin::ChartOptions o;
     o.rowDivisions = m_ui->SpinEdit1->value();
@@ -297,7 +297,7 @@ tesserin::ChartJob TForm6::chartJob() const
     o.topBottomMargin = m_ui->SpinEdit6->value();
     o.blackWhiteMarks = m_ui->CheckBox1->isChecked();
     applyWallOptions(o);
-    tesserin::ChartJob job(m_model->grid(), m_ws.ImageWidth(), m_ws.ImageHeight(), o);
+    tesserin::ChartJob job(m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), o);
     job.usePageGrid(m_ui->SpinEdit3->maximum(), m_ui->SpinEdit4->maximum());
     job.useColorTotal(m_ws.ColorTotal);
     return job;
@@ -305,13 +305,13 @@ tesserin::ChartJob TForm6::chartJob() const
 
 // ---- Grid lines and cell size ----
 
-void TForm6::applyWallOptions(tesserin::ChartOptions &options) const
+void ColorTextViewer::applyWallOptions(tesserin::ChartOptions &options) const
 {
     options.gridLines = m_ui->CheckBox2->isChecked();
     options.cellSizeMm = m_ui->SpinEdit7->value();
 }
 
-void TForm6::CellSizeChange(int value)
+void ColorTextViewer::CellSizeChange(int value)
 {
     // 1 mm is below the smallest cell: stepping goes from "分割" (0) to 2
     // and back.
@@ -329,7 +329,7 @@ void TForm6::CellSizeChange(int value)
     });
 }
 
-bool TForm6::pageMaximaByCellSize()
+bool ColorTextViewer::pageMaximaByCellSize()
 {
     if (m_ui->SpinEdit7->value() == 0)
         return false;
@@ -337,18 +337,18 @@ bool TForm6::pageMaximaByCellSize()
     o.leftRightMargin = m_ui->SpinEdit5->value();
     o.topBottomMargin = m_ui->SpinEdit6->value();
     applyWallOptions(o);
-    const auto split = tesserin::chartSplit(m_ws.ImageWidth(), m_ws.ImageHeight(), o);
+    const auto split = tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), o);
     m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
     m_ui->SpinEdit4->setMaximum(split.pageRowCount);
     return true;
 }
 
-tesserin::PageNumber TForm6::chosenPage() const
+tesserin::PageNumber ColorTextViewer::chosenPage() const
 {
     return {m_ui->SpinEdit3->value(), m_ui->SpinEdit4->value()};
 }
 
-bool TForm6::Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Target target)
+bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNumber page, Target target)
 {
     if (job.nothingToPrint())
         return false;
@@ -373,21 +373,21 @@ bool TForm6::Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Ta
     return true;
 }
 
-void TForm6::Button2Click()
+void ColorTextViewer::Button2Click()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { Insatu(chartJob(), chosenPage(), Target::Preview); });
+    tesserin::runCommand(this, m_dialogs, [this] { renderPage(chartJob(), chosenPage(), Target::Preview); });
 }
 
-bool TForm6::preparePrinter(QPrinter &printer, const tesserin::ChartJob &job)
+bool ColorTextViewer::preparePrinter(QPrinter &printer, const tesserin::ChartJob &job)
 {
     if (job.nothingToPrint())
         return false;
     job.checkPrintable();
-    tesserin::PaperSize(printer, job);
+    tesserin::prepareDefaultPrinter(printer, job);
     return m_dialogs.print(this, printer);
 }
 
-void TForm6::Button3Click()
+void ColorTextViewer::Button3Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         QPrinter printer(QPrinter::HighResolution);
@@ -395,12 +395,12 @@ void TForm6::Button3Click()
         if (!preparePrinter(printer, job))
             return;
         const tesserin::PageNumber page = chosenPage();
-        Insatu(job, page, Target::Printer);
+        renderPage(job, page, Target::Printer);
         tesserin::PrinterOutput(printer).printPage(job, page);
     });
 }
 
-void TForm6::Button4Click()
+void ColorTextViewer::Button4Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         QPrinter printer(QPrinter::HighResolution);
@@ -416,12 +416,12 @@ void TForm6::Button4Click()
         tesserin::printEveryPage(job, output, progress.callback(), [&](tesserin::PageNumber page) {
             m_ui->SpinEdit3->setValue(page.column);
             m_ui->SpinEdit4->setValue(page.row);
-            Insatu(job, page, Target::Preview);
+            renderPage(job, page, Target::Preview);
         });
     });
 }
 
-void TForm6::paintEvent(QPaintEvent *event)
+void ColorTextViewer::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (!m_blankFrame && !m_focusFrame)
@@ -440,14 +440,14 @@ void TForm6::paintEvent(QPaintEvent *event)
     }
 }
 
-void TForm6::setPreview(std::shared_ptr<const tesserin::RecordedChartPage> page)
+void ColorTextViewer::setPreview(std::shared_ptr<const tesserin::RecordedChartPage> page)
 {
     m_preview = std::move(page);
     m_previewImage = QImage();
     m_ui->PaintBox1->update();
 }
 
-bool TForm6::eventFilter(QObject *watched, QEvent *event)
+bool ColorTextViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && m_preview) {
         // The page is drawn once at the paint box's size and kept: a page of

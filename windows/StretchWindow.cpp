@@ -1,20 +1,20 @@
-#include "windows/TForm5.h"
+#include "windows/StretchWindow.h"
 
 #include "windows/Command.h"
 #include "windows/WindowPlacement.h"
 #include "imaging/IntegerText.h"
 #include "imaging/Stretch.h"
 #include "workspace/ImagingCommands.h"
-#include "ui_TForm5.h"
+#include "ui_StretchWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QButtonGroup>
 #include <QShowEvent>
 
-TForm5::TForm5(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+StretchWindow::StretchWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::TForm5>()), m_ws(ws), m_dialogs(dialogs)
+      m_ui(std::make_unique<Ui::StretchWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
     QFont f = font();
@@ -29,71 +29,71 @@ TForm5::TForm5(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
     m_mode = new QButtonGroup(this);
     m_mode->addButton(m_ui->RadioGroup1Item0, 0);
     m_mode->addButton(m_ui->RadioGroup1Item1, 1);
-    if (QAbstractButton *b = m_mode->button(m_ws.ResizeMode()))
+    if (QAbstractButton *b = m_mode->button(m_ws.resizeMode()))
         b->setChecked(true);
 
-    // The group is only a view of ResizeMode: the user's choice goes to the
+    // The group is only a view of resize mode: the user's choice goes to the
     // workspace, and every real change of the mode comes back through its
     // signal, the same way as the main window's reset to 0.
     connect(m_mode, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             tesserin::runCommand(this, m_dialogs, [this, id] { m_ws.setResizeMode(id); });
     });
-    connect(&m_ws, &tesserin::Workspace::resizeModeChanged, this, &TForm5::followResizeMode);
-    connect(m_ui->Edit1, &QLineEdit::textChanged, this, &TForm5::Edit1Change);
-    connect(m_ui->Edit2, &QLineEdit::textChanged, this, &TForm5::Edit2Change);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(&m_ws, &tesserin::Workspace::resizeModeChanged, this, &StretchWindow::followResizeMode);
+    connect(m_ui->Edit1, &QLineEdit::textChanged, this, &StretchWindow::Edit1Change);
+    connect(m_ui->Edit2, &QLineEdit::textChanged, this, &StretchWindow::Edit2Change);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &StretchWindow::Button1Click);
 }
 
-TForm5::~TForm5() = default;
+StretchWindow::~StretchWindow() = default;
 
-void TForm5::showEvent(QShowEvent *event)
+void StretchWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TForm5::followResizeMode(int mode)
+void StretchWindow::followResizeMode(int mode)
 {
     if (QAbstractButton *b = m_mode->button(mode); b && !b->isChecked())
         b->setChecked(true);
     RadioGroup1Click();
 }
 
-void TForm5::FormShow()
+void StretchWindow::FormShow()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::centreOnScreen(this);
-        if (m_ws.ResizeMode() == 0) {
-            m_ui->Edit1->setText(QString::number(m_ws.Image1().width()));
-            m_ui->Edit2->setText(QString::number(m_ws.Image1().height()));
+        if (m_ws.resizeMode() == 0) {
+            m_ui->Edit1->setText(QString::number(m_ws.workingPicture().width()));
+            m_ui->Edit2->setText(QString::number(m_ws.workingPicture().height()));
             m_ui->Edit1->setEnabled(false);
             m_ui->Edit2->setEnabled(false);
         }
     });
 }
 
-void TForm5::RadioGroup1Click()
+void StretchWindow::RadioGroup1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const bool enabled = m_ws.ResizeMode() != 0;
+        const bool enabled = m_ws.resizeMode() != 0;
         m_ui->Edit1->setEnabled(enabled);
         m_ui->Edit2->setEnabled(enabled);
     });
 }
 
-void TForm5::Edit1Change()
+void StretchWindow::Edit1Change()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        sizeFieldChanged(m_ui->Edit1, m_ui->Edit2, m_ws.Image1().width(), m_ws.Image1().height());
+        sizeFieldChanged(m_ui->Edit1, m_ui->Edit2, m_ws.workingPicture().width(), m_ws.workingPicture().height());
     });
 }
 
-void TForm5::Edit2Change()
+void StretchWindow::Edit2Change()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        sizeFieldChanged(m_ui->Edit2, m_ui->Edit1, m_ws.Image1().height(), m_ws.Image1().width());
+        sizeFieldChanged(m_ui->Edit2, m_ui->Edit1, m_ws.workingPicture().height(), m_ws.workingPicture().width());
     });
 }
 
@@ -104,13 +104,13 @@ void TForm5::Edit2Change()
 // update). A clamped side is written alone and its own notification runs
 // the lock again from the limit, so a field that already holds the limit
 // (no notification) stops the chain where it is, as it always has.
-void TForm5::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, int otherSide)
+void StretchWindow::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, int otherSide)
 {
     if (!m_syncArmed) {
         m_syncArmed = true;
         return;
     }
-    if (m_ws.ResizeMode() == 0 || !m_ui->CheckBox1->isChecked())
+    if (m_ws.resizeMode() == 0 || !m_ui->CheckBox1->isChecked())
         return;
     if (own->text().isEmpty()) {
         m_syncArmed = false;
@@ -138,15 +138,15 @@ void TForm5::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int ownSide, i
     partner->setText(QString::number(locked.partner));
 }
 
-void TForm5::Button1Click()
+void StretchWindow::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         if (m_ui->Edit1->text().isEmpty() || m_ui->Edit2->text().isEmpty())
             return;
-        if (m_ws.ResizeMode() == 0) {
+        if (m_ws.resizeMode() == 0) {
             tesserin::showActualSize(m_ws);
-            m_ui->Edit1->setText(QString::number(m_ws.Image1().width()));
-            m_ui->Edit2->setText(QString::number(m_ws.Image1().height()));
+            m_ui->Edit1->setText(QString::number(m_ws.workingPicture().width()));
+            m_ui->Edit2->setText(QString::number(m_ws.workingPicture().height()));
         } else {
             const int w = tesserin::integerFromText(m_ui->Edit1->text());
             const int h = tesserin::integerFromText(m_ui->Edit2->text());

@@ -8,16 +8,16 @@ class Workspace;
 class Dialogs;
 } // namespace tesserin
 namespace Ui {
-class TForm2;
+class HelpWindow;
 }
 
 // The help window "せつめい": a fixed text and a close button. Closing it,
 // by the button or by its close box, only hides it.
-class TForm2 : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm2(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
-    ~TForm2() override;
+    HelpWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~HelpWindow() override;
 
     void FormShow();
     void Button1Click();
@@ -26,6 +26,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::TForm2> m_ui;
+    std::unique_ptr<Ui::HelpWindow> m_ui;
     tesserin::Dialogs &m_dialogs;
 };

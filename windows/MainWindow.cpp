@@ -1,16 +1,16 @@
-#include "windows/TForm1.h"
+#include "windows/MainWindow.h"
 
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "colortext/CsvWriter.h"
 #include "picture/PictureImage.h"
-#include "ui_TForm1.h"
+#include "ui_MainWindow.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
-#include "windows/TForm6.h"
+#include "windows/ColorTextViewer.h"
 #include "windows/WindowPlacement.h"
 #include "workspace/ImagingCommands.h"
-#include "workspace/IroHenkan.h"
+#include "workspace/ColorTextConversion.h"
 #include "workspace/PictureCommands.h"
 #include "workspace/Workspace.h"
 
@@ -55,11 +55,11 @@ void showNumber(QLabel *label, int value)
 
 } // namespace
 
-TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                               | Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::TForm1>()), m_ws(ws), m_dialogs(dialogs)
+      m_ui(std::make_unique<Ui::MainWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
     // The title carries the build's version, not whatever the layout says.
@@ -84,22 +84,22 @@ TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
 
     m_ui->centralwidget->installEventFilter(this);
 
-    connect(m_ui->N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(m_ui->N2, &QAction::triggered, this, &TForm1::N2Click);
-    connect(m_ui->Print1, &QAction::triggered, this, &TForm1::Print1Click);
-    connect(m_ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(m_ui->N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(m_ui->N8, &QAction::triggered, this, &TForm1::N8Click);
-    connect(m_ui->CSV2, &QAction::triggered, this, &TForm1::CSV2Click);
-    connect(m_ui->RGB1, &QAction::triggered, this, &TForm1::RGB1Click);
-    connect(m_ui->Palette2, &QAction::triggered, this, &TForm1::Palette2Click);
-    connect(m_ui->N7, &QAction::triggered, this, &TForm1::N7Click);
-    connect(m_ui->N4, &QAction::triggered, this, &TForm1::N4Click);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(m_ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(m_ui->Image1, &PictureView::mouseMoved, this, &TForm1::Image1MouseMove);
-    connect(m_ui->Image2, &PictureView::mouseMoved, this, &TForm1::Image1MouseMove);
+    connect(m_ui->N1, &QAction::triggered, this, &MainWindow::N1Click);
+    connect(m_ui->N2, &QAction::triggered, this, &MainWindow::N2Click);
+    connect(m_ui->Print1, &QAction::triggered, this, &MainWindow::Print1Click);
+    connect(m_ui->Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
+    connect(m_ui->N3, &QAction::triggered, this, &MainWindow::N3Click);
+    connect(m_ui->N8, &QAction::triggered, this, &MainWindow::N8Click);
+    connect(m_ui->CSV2, &QAction::triggered, this, &MainWindow::CSV2Click);
+    connect(m_ui->RGB1, &QAction::triggered, this, &MainWindow::RGB1Click);
+    connect(m_ui->Palette2, &QAction::triggered, this, &MainWindow::Palette2Click);
+    connect(m_ui->N7, &QAction::triggered, this, &MainWindow::N7Click);
+    connect(m_ui->N4, &QAction::triggered, this, &MainWindow::N4Click);
+    connect(m_ui->Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
+    connect(m_ui->Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
+    connect(m_ui->workingPictureView, &PictureView::mouseMoved, this, &MainWindow::Image1MouseMove);
+    connect(m_ui->stretchedPictureView, &PictureView::mouseMoved, this, &MainWindow::Image1MouseMove);
 
     // Another window (the resize window) changes the pictures too; the main
     // window follows the workspace, not the commands, its own included. A
@@ -109,32 +109,32 @@ TForm1::TForm1(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *par
         m_ui->Label2->setText(text);
         m_ui->Label2->adjustSize();
     });
-    connect(&m_ws, &tesserin::Workspace::picturesChanged, this, &TForm1::refreshPictures);
-    connect(&m_ws, &tesserin::Workspace::visibilityChanged, this, &TForm1::refreshPictures);
+    connect(&m_ws, &tesserin::Workspace::picturesChanged, this, &MainWindow::refreshPictures);
+    connect(&m_ws, &tesserin::Workspace::visibilityChanged, this, &MainWindow::refreshPictures);
 
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::setWindows(QWidget *form2, QWidget *form3, QWidget *form4, QWidget *form5, QWidget *form6,
-                        QWidget *form7)
+void MainWindow::setWindows(QWidget *helpWindow, QWidget *settingsWindow, QWidget *oneColorBitmapWindow, QWidget *stretchWindow, QWidget *viewer,
+                        QWidget *picturePrintWindow)
 {
-    m_form2 = form2;
-    m_form3 = form3;
-    m_form4 = form4;
-    m_form5 = form5;
-    m_form6 = form6;
-    m_form7 = form7;
+    m_helpWindow = helpWindow;
+    m_settingsWindow = settingsWindow;
+    m_oneColorBitmapWindow = oneColorBitmapWindow;
+    m_stretchWindow = stretchWindow;
+    m_viewer = viewer;
+    m_picturePrintWindow = picturePrintWindow;
 }
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
-    // ImageWidth and ImageHeight start at 0 in the workspace itself.
+    // the opened width and height start at 0 in the workspace itself.
     refreshPictures();
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // Centred when it goes from hidden to shown, by its outer size; the
@@ -144,31 +144,31 @@ void TForm1::showEvent(QShowEvent *event)
         tesserin::centreOnScreen(this);
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program at once, whatever other
     // window is still shown.
     event->accept();
-    for (QWidget *w : {m_form2, m_form3, m_form4, m_form5, m_form6, m_form7})
+    for (QWidget *w : {m_helpWindow, m_settingsWindow, m_oneColorBitmapWindow, m_stretchWindow, m_viewer, m_picturePrintWindow})
         if (w)
             w->hide();
     QCoreApplication::quit();
 }
 
-void TForm1::refreshPictures()
+void MainWindow::refreshPictures()
 {
-    m_ui->Image1->setPicture(imageOfPicture(m_ws.Image1()));
-    m_ui->Image2->setPicture(imageOfPicture(m_ws.Image2()));
+    m_ui->workingPictureView->setPicture(imageOfPicture(m_ws.workingPicture()));
+    m_ui->stretchedPictureView->setPicture(imageOfPicture(m_ws.stretchedPicture()));
     // The loaded copy's control is never shown, so it is not handed the
     // picture: that would only make a second screen copy of every opened
     // picture.
-    m_ui->Image1->setVisible(m_ws.image1Visible());
-    m_ui->Image2->setVisible(m_ws.image2Visible());
-    m_ui->Image3->setVisible(false);
+    m_ui->workingPictureView->setVisible(m_ws.workingPictureVisible());
+    m_ui->stretchedPictureView->setVisible(m_ws.stretchedPictureVisible());
+    m_ui->loadedPictureView->setVisible(false);
 
     // The scroll box scrolls over whatever is shown at its corner.
     QSize extent(0, 0);
-    for (PictureView *v : {m_ui->Image1, m_ui->Image2})
+    for (PictureView *v : {m_ui->workingPictureView, m_ui->stretchedPictureView})
         if (v->isVisibleTo(m_ui->ScrollBox1Contents))
             extent = extent.expandedTo(v->size());
     m_ui->ScrollBox1Contents->resize(extent);
@@ -176,7 +176,7 @@ void TForm1::refreshPictures()
 
 // ---- Picture files ----
 
-void TForm1::N1Click()
+void MainWindow::N1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto choice = m_dialogs.openFile(this, kOpenFilter, m_openFilterIndex, m_openPath);
@@ -188,7 +188,7 @@ void TForm1::N1Click()
     });
 }
 
-void TForm1::N2Click()
+void MainWindow::N2Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto choice =
@@ -201,7 +201,7 @@ void TForm1::N2Click()
     });
 }
 
-void TForm1::Button4Click()
+void MainWindow::Button4Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::restorePicture(m_ws);
@@ -210,7 +210,7 @@ void TForm1::Button4Click()
 
 // ---- Color operations ----
 
-void TForm1::Button1Click()
+void MainWindow::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         // A gray picture half made is still a picture; the conversion always
@@ -220,7 +220,7 @@ void TForm1::Button1Click()
     });
 }
 
-void TForm1::Button2Click()
+void MainWindow::Button2Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto method = m_method->checkedId() == 1 ? tesserin::ReductionMethod::Diffusion
@@ -230,7 +230,7 @@ void TForm1::Button2Click()
         tesserin::CommandProgress progress(this, tesserin::msg::progressReduce(), false);
         // A picked palette takes the place of the black-and-white / eight-color choice.
         if (const auto palette = m_ws.palette())
-            tesserin::runPaletteReduction(m_ws, method, *palette, m_ws.PaletteMetric, progress.callback());
+            tesserin::runPaletteReduction(m_ws, method, *palette, m_ws.paletteMetric, progress.callback());
         else
             tesserin::runReduction(m_ws, method, colors, progress.callback());
     });
@@ -238,12 +238,12 @@ void TForm1::Button2Click()
 
 // ---- Color text ----
 
-void TForm1::CSV2Click()
+void MainWindow::CSV2Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         // The conversion runs before the dialog, so a cancelled export has
         // still rebuilt the color text.
-        tesserin::IroHenkan(m_ws);
+        tesserin::convertToColorText(m_ws);
         const auto choice = m_dialogs.saveFile(this, kCsvFilter, 1, QStringLiteral("csv"), m_csvPath);
         if (!choice.accepted())
             return;
@@ -254,59 +254,59 @@ void TForm1::CSV2Click()
     });
 }
 
-void TForm1::N8Click()
+void MainWindow::N8Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        tesserin::IroHenkan(m_ws);
+        tesserin::convertToColorText(m_ws);
         // The viewer shows itself and then fills its grid, also when it was
         // already open.
-        if (auto *viewer = qobject_cast<TForm6 *>(m_form6))
+        if (auto *viewer = qobject_cast<ColorTextViewer *>(m_viewer))
             viewer->showColorText();
         else
-            tesserin::showWindow(m_form6);
+            tesserin::showWindow(m_viewer);
     });
 }
 
 // ---- Other windows ----
 
-void TForm1::N3Click()
+void MainWindow::N3Click()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form3); });
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_settingsWindow); });
 }
 
-void TForm1::N4Click()
+void MainWindow::N4Click()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form2); });
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_helpWindow); });
 }
 
-void TForm1::RGB1Click()
+void MainWindow::RGB1Click()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form4); });
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_oneColorBitmapWindow); });
 }
 
-void TForm1::Palette2Click()
+void MainWindow::Palette2Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_paletteWindow); });
 }
 
-void TForm1::N7Click()
+void MainWindow::N7Click()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form5); });
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_stretchWindow); });
 }
 
-void TForm1::Print1Click()
+void MainWindow::Print1Click()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_form7); });
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_picturePrintWindow); });
 }
 
-void TForm1::Exit1Click()
+void MainWindow::Exit1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }
 
 // ---- Pixel inspector ----
 
-void TForm1::Image1MouseMove(int x, int y)
+void MainWindow::Image1MouseMove(int x, int y)
 {
     tesserin::runCommand(this, m_dialogs, [this, x, y] {
         showNumber(m_ui->Label8, x + 1);
@@ -322,14 +322,14 @@ void TForm1::Image1MouseMove(int x, int y)
     });
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->centralwidget && event->type() == QEvent::Paint)
         paintSwatch();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::paintSwatch()
+void MainWindow::paintSwatch()
 {
     // Kept as state and painted with the client area, so the swatch survives
     // whatever covers the window.

@@ -19,16 +19,16 @@ class ChartGridModel;
 } // namespace tesserin
 
 namespace Ui {
-class TForm6;
+class ColorTextViewer;
 }
 
 // The color text viewer: the grid of the color text, the per-name counts and
 // the page settings by which the chart is previewed and printed on A4.
-class TForm6 : public QWidget {
+class ColorTextViewer : public QWidget {
     Q_OBJECT
 public:
-    TForm6(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
-    ~TForm6() override;
+    ColorTextViewer(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~ColorTextViewer() override;
 
     // The menu command's part after the conversion: show the window (its
     // on-show step runs when it was hidden) and fill the grid from the
@@ -68,7 +68,7 @@ private:
     // size; for the preview also the page itself. The job keeps the page's
     // recording, so printing it next draws nothing again. False when there
     // is nothing to draw.
-    bool Insatu(const tesserin::ChartJob &job, tesserin::PageNumber page, Target target);
+    bool renderPage(const tesserin::ChartJob &job, tesserin::PageNumber page, Target target);
     // The common start of both print commands: false when there is nothing
     // to print or the print dialog is cancelled; refuses a page that does
     // not fit; otherwise the printer is set up for the job's paper.
@@ -89,7 +89,7 @@ private:
 
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
-    std::unique_ptr<Ui::TForm6> m_ui;
+    std::unique_ptr<Ui::ColorTextViewer> m_ui;
     tesserin::ChartGridModel *m_model = nullptr;
     QButtonGroup *m_range = nullptr;
     // Keeps the page the preview shows (nullptr: none) and has it drawn.
