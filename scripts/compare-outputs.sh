@@ -12,6 +12,9 @@
 set -uo pipefail
 old=${1:?old tesserin-batch}
 new=${2:?new tesserin-batch}
+# Qt seeds its hash tables at random, and a PDF with two fonts lists them in
+# hash order; a fixed seed makes each run's PDF the same.
+export QT_HASH_SEED=0
 command -v convert >/dev/null || { echo "compare-outputs.sh: ImageMagick's convert is missing" >&2; exit 1; }
 
 work=$(mktemp -d)
