@@ -1,7 +1,7 @@
 #include "windows/ColorTextSettingsWindow.h"
 
 #include "windows/Command.h"
-#include "windows/WindowPlacement.h"
+#include "windows/WindowSetup.h"
 #include "ui_ColorTextSettingsWindow.h"
 #include "workspace/Workspace.h"
 
@@ -14,26 +14,23 @@ ColorTextSettingsWindow::ColorTextSettingsWindow(tesserin::Workspace &ws, tesser
       m_ui(std::make_unique<Ui::ColorTextSettingsWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    setFixedSize(261, 210);
+    tesserin::setUpFixedWindow(this, QSize(261, 210));
 
-    m_items = new QButtonGroup(this);
-    m_items->addButton(m_ui->RadioGroup1Item0, 0);
-    m_items->addButton(m_ui->RadioGroup1Item1, 1);
-    m_items->addButton(m_ui->RadioGroup1Item2, 2);
-    m_items->addButton(m_ui->RadioGroup1Item3, 3);
-    if (QAbstractButton *b = m_items->button(m_ws.colorTextMode()))
+    m_textFormButtons = new QButtonGroup(this);
+    m_textFormButtons->addButton(m_ui->kanjiRadio, 0);
+    m_textFormButtons->addButton(m_ui->kanjiWithCoordinatesRadio, 1);
+    m_textFormButtons->addButton(m_ui->rgbRadio, 2);
+    m_textFormButtons->addButton(m_ui->rgbWithCoordinatesRadio, 3);
+    if (QAbstractButton *b = m_textFormButtons->button(m_ws.colorTextMode()))
         b->setChecked(true);
 
     // The workspace holds the selected item itself: the conversion reads it
     // whenever it runs, so the selection counts from the moment it is made.
-    connect(m_items, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(m_textFormButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             m_ws.setColorTextMode(id);
     });
-    connect(m_ui->Button1, &QPushButton::clicked, this, &ColorTextSettingsWindow::Button1Click);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &ColorTextSettingsWindow::closeWindow);
 }
 
 ColorTextSettingsWindow::~ColorTextSettingsWindow() = default;
@@ -42,18 +39,15 @@ void ColorTextSettingsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        focusOkButton();
 }
 
-void ColorTextSettingsWindow::FormShow()
+void ColorTextSettingsWindow::focusOkButton()
 {
-    tesserin::runCommand(this, m_dialogs, [this] {
-        tesserin::centreOnScreen(this);
-        m_ui->Button1->setFocus();
-    });
+    tesserin::runCommand(this, m_dialogs, [this] { m_ui->okButton->setFocus(); });
 }
 
-void ColorTextSettingsWindow::Button1Click()
+void ColorTextSettingsWindow::closeWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }

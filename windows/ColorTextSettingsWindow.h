@@ -21,8 +21,10 @@ public:
     ColorTextSettingsWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
     ~ColorTextSettingsWindow() override;
 
-    void FormShow();
-    void Button1Click();
+    // Each time the window goes from hidden to shown, "OK" takes the focus.
+    void focusOkButton();
+    // OK: only hides the window.
+    void closeWindow();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,5 +33,5 @@ private:
     std::unique_ptr<Ui::ColorTextSettingsWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
-    QButtonGroup *m_items = nullptr;
+    QButtonGroup *m_textFormButtons = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "windows/Dialogs.h"
 #include "windows/QtPrinter.h"
 #include "windows/WindowPlacement.h"
+#include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 
 #include "ui_ColorTextViewer.h"
@@ -71,13 +72,13 @@ ColorTextViewer::ColorTextViewer(tesserin::Workspace &ws, tesserin::Dialogs &dia
       m_ws(ws), m_dialogs(dialogs), m_ui(std::make_unique<Ui::ColorTextViewer>())
 {
     m_ui->setupUi(this);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(12);
-    setFont(f);
-    setFixedSize(661, 422);
+    // Its layout names no face of its own: the window's lettering is set
+    // here, before the common pixel size.
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
+    tesserin::setUpFixedWindow(this, QSize(661, 422));
 
     m_model = new tesserin::ChartGridModel(this);
-    QTableView *grid = m_ui->StringGrid1;
+    QTableView *grid = m_ui->colorTextGrid;
     grid->setModel(m_model);
     grid->horizontalHeader()->setVisible(true);
     grid->verticalHeader()->setVisible(true);
@@ -91,27 +92,27 @@ ColorTextViewer::ColorTextViewer(tesserin::Workspace &ws, tesserin::Dialogs &dia
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_range = new QButtonGroup(this);
-    m_range->addButton(m_ui->RadioGroup1Item0, 0);
-    m_range->addButton(m_ui->RadioGroup1Item1, 1);
+    m_rangeButtons = new QButtonGroup(this);
+    m_rangeButtons->addButton(m_ui->wholeRadio, 0);
+    m_rangeButtons->addButton(m_ui->partRadio, 1);
 
-    m_ui->PaintBox1->installEventFilter(this);
+    m_ui->previewBox->installEventFilter(this);
 
-    connect(m_ui->SpinEdit1, &QSpinBox::valueChanged, this, &ColorTextViewer::SpinEdit1OnChange);
-    connect(m_ui->SpinEdit2, &QSpinBox::valueChanged, this, &ColorTextViewer::SpinEdit2OnChange);
-    connect(m_range, &QButtonGroup::idClicked, this, &ColorTextViewer::RadioGroup1OnClick);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &ColorTextViewer::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &ColorTextViewer::Button2Click);
-    connect(m_ui->Button3, &QPushButton::clicked, this, &ColorTextViewer::Button3Click);
-    connect(m_ui->Button4, &QPushButton::clicked, this, &ColorTextViewer::Button4Click);
-    connect(m_ui->SpinEdit7, &QSpinBox::valueChanged, this, &ColorTextViewer::CellSizeChange);
+    connect(m_ui->rowDivisionsSpin, &QSpinBox::valueChanged, this, &ColorTextViewer::updatePageRowMaximum);
+    connect(m_ui->columnDivisionsSpin, &QSpinBox::valueChanged, this, &ColorTextViewer::updatePageColumnMaximum);
+    connect(m_rangeButtons, &QButtonGroup::idClicked, this, &ColorTextViewer::chooseRange);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &ColorTextViewer::closeWindow);
+    connect(m_ui->previewButton, &QPushButton::clicked, this, &ColorTextViewer::previewPage);
+    connect(m_ui->printButton, &QPushButton::clicked, this, &ColorTextViewer::printPage);
+    connect(m_ui->printAllButton, &QPushButton::clicked, this, &ColorTextViewer::printAllPages);
+    connect(m_ui->cellSizeSpin, &QSpinBox::valueChanged, this, &ColorTextViewer::applyCellSize);
     // With a cell size, the margins decide how many cells a page holds.
-    for (QSpinBox *margin : {m_ui->SpinEdit5, m_ui->SpinEdit6})
+    for (QSpinBox *margin : {m_ui->leftRightMarginSpin, m_ui->topBottomMarginSpin})
         connect(margin, &QSpinBox::valueChanged, this, [this] {
             tesserin::runCommand(this, m_dialogs, [this] { pageMaximaByCellSize(); });
         });
     // Choosing another page draws nothing until the preview is asked for,
-    // so SpinEdit3 and SpinEdit4 have no handlers.
+    // so pageColumnSpin and pageRowSpin have no handlers.
 }
 
 ColorTextViewer::~ColorTextViewer() = default;
@@ -128,7 +129,7 @@ void ColorTextViewer::fillGrid()
 {
     const int w = m_ws.openedWidth();
     const int h = m_ws.openedHeight();
-    QHeaderView *columns = m_ui->StringGrid1->horizontalHeader();
+    QHeaderView *columns = m_ui->colorTextGrid->horizontalHeader();
     if (w != 0 && h != 0) {
         m_model->setGrid(m_ws.colorTextGrid(), w, h);
         columns->setDefaultSectionSize(columnWidthFor(m_ws.colorTextGrid().mode()));
@@ -142,38 +143,37 @@ void ColorTextViewer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        FormShow();
+        refreshOnShow();
         // The grid follows the conversion the window was opened for, also
         // when it was shown by something other than showColorText().
         fillGrid();
     }
 }
 
-void ColorTextViewer::FormShow()
+void ColorTextViewer::refreshOnShow()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        tesserin::centreOnScreen(this);
         const QString fixed = QStringLiteral("QHeaderView::section { background-color: %1; border: 0px; "
                                              "border-right: 1px solid gray; border-bottom: 1px solid gray; }")
                                   .arg(kFixedCells.name());
-        m_ui->StringGrid1->horizontalHeader()->setStyleSheet(fixed);
-        m_ui->StringGrid1->verticalHeader()->setStyleSheet(fixed);
-        if (m_range->checkedId() == 0) {
-            m_ui->SpinEdit1->setEnabled(false);
-            m_ui->SpinEdit2->setEnabled(false);
-            m_ui->SpinEdit3->setEnabled(false);
-            m_ui->SpinEdit4->setEnabled(false);
+        m_ui->colorTextGrid->horizontalHeader()->setStyleSheet(fixed);
+        m_ui->colorTextGrid->verticalHeader()->setStyleSheet(fixed);
+        if (m_rangeButtons->checkedId() == 0) {
+            m_ui->rowDivisionsSpin->setEnabled(false);
+            m_ui->columnDivisionsSpin->setEnabled(false);
+            m_ui->pageColumnSpin->setEnabled(false);
+            m_ui->pageRowSpin->setEnabled(false);
         }
         const int w = m_ws.openedWidth();
         const int h = m_ws.openedHeight();
         // A field's range never drops below 1, so a division count is never 0.
-        m_ui->SpinEdit1->setMaximum(std::max(h, 1));
-        m_ui->SpinEdit2->setMaximum(std::max(w, 1));
+        m_ui->rowDivisionsSpin->setMaximum(std::max(h, 1));
+        m_ui->columnDivisionsSpin->setMaximum(std::max(w, 1));
         // The page maxima follow the current picture even when the division
         // counts did not change since an earlier, larger one.
-        SpinEdit1OnChange();
-        SpinEdit2OnChange();
-        m_ui->RadioGroup1->setEnabled(h != 0 && w != 0);
+        updatePageRowMaximum();
+        updatePageColumnMaximum();
+        m_ui->rangeGroup->setEnabled(h != 0 && w != 0);
 
         m_ws.ColorCounts = (w != 0 && h != 0) ? tesserin::countChartNames(m_ws.colorTextGrid()) : std::array<int, 8>{};
         m_ws.ColorTotal = (w != 0 && h != 0) ? tesserin::chartTotal(m_ws.colorTextGrid()) : 0;
@@ -183,7 +183,7 @@ void ColorTextViewer::FormShow()
         setPreview(nullptr);
         m_blankFrame = false;
         update();
-        m_ui->Label9->setVisible(true);
+        m_ui->printSettingCaption->setVisible(true);
         showCounts(m_ws.ColorCounts, h, w);
         showPaletteCounts();
     });
@@ -198,13 +198,13 @@ void ColorTextViewer::showPaletteCounts()
         // Where the eight count labels stand, down to the grid-line box
         // below them, which stays reachable with a palette too.
         m_paletteCounts = new QListWidget(this);
-        m_paletteCounts->setGeometry(348, 16, 66, m_ui->CheckBox2->y() - 4 - 16);
+        m_paletteCounts->setGeometry(348, 16, 66, m_ui->gridLinesCheck->y() - 4 - 16);
         m_paletteCounts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The column is narrow: a slim scroll bar leaves the counts their room.
         m_paletteCounts->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 8px; }"));
     }
-    QLabel *labels[8] = {m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
-                         m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
+    QLabel *labels[8] = {m_ui->redCountLabel, m_ui->blueCountLabel, m_ui->yellowCountLabel, m_ui->lightBlueCountLabel,
+                         m_ui->greenCountLabel, m_ui->whiteCountLabel, m_ui->blackCountLabel, m_ui->purpleCountLabel};
     for (QLabel *label : labels)
         label->setVisible(!listed);
     if (m_paletteCounts)
@@ -228,57 +228,59 @@ void ColorTextViewer::listPaletteCounts(const tesserin::Palette &palette, const 
 
 void ColorTextViewer::showCounts(const std::array<int, 8> &counts, int rows, int columns)
 {
-    QLabel *labels[8] = {m_ui->Label10, m_ui->Label11, m_ui->Label12, m_ui->Label13,
-                         m_ui->Label14, m_ui->Label15, m_ui->Label16, m_ui->Label17};
+    QLabel *labels[8] = {m_ui->redCountLabel, m_ui->blueCountLabel, m_ui->yellowCountLabel, m_ui->lightBlueCountLabel,
+                         m_ui->greenCountLabel, m_ui->whiteCountLabel, m_ui->blackCountLabel, m_ui->purpleCountLabel};
     for (int i = 0; i < 8; ++i)
         showNarrowedToFit(labels[i],
                           QString::fromUtf8(tesserin::EightColorPalette::inCountOrder(i).shortName) + QLatin1Char('=')
                               + QString::number(counts[static_cast<std::size_t>(i)]),
                           font());
-    m_ui->Label20->setText(QStringLiteral("行数=") + QString::number(rows));
-    m_ui->Label21->setText(QStringLiteral("列数=") + QString::number(columns));
+    m_ui->rowsLabel->setText(QStringLiteral("行数=") + QString::number(rows));
+    m_ui->columnsLabel->setText(QStringLiteral("列数=") + QString::number(columns));
 }
 
-void ColorTextViewer::SpinEdit1OnChange()
+void ColorTextViewer::updatePageRowMaximum()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         if (pageMaximaByCellSize())
             return;
-        const auto split = tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), 1, m_ui->SpinEdit1->value());
-        m_ui->SpinEdit4->setMaximum(split.pageRowCount);
+        const auto split =
+            tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), 1, m_ui->rowDivisionsSpin->value());
+        m_ui->pageRowSpin->setMaximum(split.pageRowCount);
     });
 }
 
-void ColorTextViewer::SpinEdit2OnChange()
+void ColorTextViewer::updatePageColumnMaximum()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         if (pageMaximaByCellSize())
             return;
-        const auto split = tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), m_ui->SpinEdit2->value(), 1);
-        m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
+        const auto split =
+            tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), m_ui->columnDivisionsSpin->value(), 1);
+        m_ui->pageColumnSpin->setMaximum(split.pageColumnCount);
     });
 }
 
-void ColorTextViewer::RadioGroup1OnClick()
+void ColorTextViewer::chooseRange()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const bool part = m_range->checkedId() == 1;
+        const bool part = m_rangeButtons->checkedId() == 1;
         if (!part) {
-            m_ui->SpinEdit1->setValue(1);
-            m_ui->SpinEdit2->setValue(1);
-            m_ui->SpinEdit3->setValue(1);
-            m_ui->SpinEdit4->setValue(1);
+            m_ui->rowDivisionsSpin->setValue(1);
+            m_ui->columnDivisionsSpin->setValue(1);
+            m_ui->pageColumnSpin->setValue(1);
+            m_ui->pageRowSpin->setValue(1);
         }
-        m_ui->SpinEdit1->setEnabled(part);
-        m_ui->SpinEdit2->setEnabled(part);
-        m_ui->SpinEdit3->setEnabled(part);
-        m_ui->SpinEdit4->setEnabled(part);
+        m_ui->rowDivisionsSpin->setEnabled(part);
+        m_ui->columnDivisionsSpin->setEnabled(part);
+        m_ui->pageColumnSpin->setEnabled(part);
+        m_ui->pageRowSpin->setEnabled(part);
         if (!part)
             renderPage(chartJob(), chosenPage(), Target::Preview);
     });
 }
 
-void ColorTextViewer::Button1Click()
+void ColorTextViewer::closeWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }
@@ -291,14 +293,14 @@ tesserin::ChartSettings ColorTextViewer::chartSettings() const
 tesserin::ChartJob ColorTextViewer::chartJob() const
 {
     tesserin::ChartOptions o;
-    o.rowDivisions = m_ui->SpinEdit1->value();
-    o.columnDivisions = m_ui->SpinEdit2->value();
-    o.leftRightMargin = m_ui->SpinEdit5->value();
-    o.topBottomMargin = m_ui->SpinEdit6->value();
-    o.blackWhiteMarks = m_ui->CheckBox1->isChecked();
+    o.rowDivisions = m_ui->rowDivisionsSpin->value();
+    o.columnDivisions = m_ui->columnDivisionsSpin->value();
+    o.leftRightMargin = m_ui->leftRightMarginSpin->value();
+    o.topBottomMargin = m_ui->topBottomMarginSpin->value();
+    o.blackWhiteMarks = m_ui->blackWhiteMarksCheck->isChecked();
     applyWallOptions(o);
     tesserin::ChartJob job(m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), o);
-    job.usePageGrid(m_ui->SpinEdit3->maximum(), m_ui->SpinEdit4->maximum());
+    job.usePageGrid(m_ui->pageColumnSpin->maximum(), m_ui->pageRowSpin->maximum());
     job.useColorTotal(m_ws.ColorTotal);
     return job;
 }
@@ -307,52 +309,52 @@ tesserin::ChartJob ColorTextViewer::chartJob() const
 
 void ColorTextViewer::applyWallOptions(tesserin::ChartOptions &options) const
 {
-    options.gridLines = m_ui->CheckBox2->isChecked();
-    options.cellSizeMm = m_ui->SpinEdit7->value();
+    options.gridLines = m_ui->gridLinesCheck->isChecked();
+    options.cellSizeMm = m_ui->cellSizeSpin->value();
 }
 
-void ColorTextViewer::CellSizeChange(int value)
+void ColorTextViewer::applyCellSize(int value)
 {
     // 1 mm is below the smallest cell: stepping goes from "分割" (0) to 2
     // and back.
     if (value == 1) {
-        m_ui->SpinEdit7->setValue(m_cellSize == 0 ? tesserin::kMinCellSizeMm : 0);
+        m_ui->cellSizeSpin->setValue(m_cellSize == 0 ? tesserin::kMinCellSizeMm : 0);
         return;
     }
     m_cellSize = value;
     tesserin::runCommand(this, m_dialogs, [this] {
         if (!pageMaximaByCellSize()) {
             // Back to the divisions: their page maxima.
-            SpinEdit1OnChange();
-            SpinEdit2OnChange();
+            updatePageRowMaximum();
+            updatePageColumnMaximum();
         }
     });
 }
 
 bool ColorTextViewer::pageMaximaByCellSize()
 {
-    if (m_ui->SpinEdit7->value() == 0)
+    if (m_ui->cellSizeSpin->value() == 0)
         return false;
     tesserin::ChartOptions o;
-    o.leftRightMargin = m_ui->SpinEdit5->value();
-    o.topBottomMargin = m_ui->SpinEdit6->value();
+    o.leftRightMargin = m_ui->leftRightMarginSpin->value();
+    o.topBottomMargin = m_ui->topBottomMarginSpin->value();
     applyWallOptions(o);
     const auto split = tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), o);
-    m_ui->SpinEdit3->setMaximum(split.pageColumnCount);
-    m_ui->SpinEdit4->setMaximum(split.pageRowCount);
+    m_ui->pageColumnSpin->setMaximum(split.pageColumnCount);
+    m_ui->pageRowSpin->setMaximum(split.pageRowCount);
     return true;
 }
 
 tesserin::PageNumber ColorTextViewer::chosenPage() const
 {
-    return {m_ui->SpinEdit3->value(), m_ui->SpinEdit4->value()};
+    return {m_ui->pageColumnSpin->value(), m_ui->pageRowSpin->value()};
 }
 
 bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNumber page, Target target)
 {
     if (job.nothingToPrint())
         return false;
-    m_ui->Label9->setVisible(false);
+    m_ui->printSettingCaption->setVisible(false);
     // The preview area is blanked, also when the page goes to the printer.
     setPreview(nullptr);
     m_blankFrame = true;
@@ -373,7 +375,7 @@ bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNu
     return true;
 }
 
-void ColorTextViewer::Button2Click()
+void ColorTextViewer::previewPage()
 {
     tesserin::runCommand(this, m_dialogs, [this] { renderPage(chartJob(), chosenPage(), Target::Preview); });
 }
@@ -387,7 +389,7 @@ bool ColorTextViewer::preparePrinter(QPrinter &printer, const tesserin::ChartJob
     return m_dialogs.print(this, printer);
 }
 
-void ColorTextViewer::Button3Click()
+void ColorTextViewer::printPage()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         QPrinter printer(QPrinter::HighResolution);
@@ -400,7 +402,7 @@ void ColorTextViewer::Button3Click()
     });
 }
 
-void ColorTextViewer::Button4Click()
+void ColorTextViewer::printAllPages()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         QPrinter printer(QPrinter::HighResolution);
@@ -414,8 +416,8 @@ void ColorTextViewer::Button4Click()
         tesserin::PrinterOutput output(printer);
         // The fields and the preview show which page is printing.
         tesserin::printEveryPage(job, output, progress.callback(), [&](tesserin::PageNumber page) {
-            m_ui->SpinEdit3->setValue(page.column);
-            m_ui->SpinEdit4->setValue(page.row);
+            m_ui->pageColumnSpin->setValue(page.column);
+            m_ui->pageRowSpin->setValue(page.row);
             renderPage(job, page, Target::Preview);
         });
     });
@@ -444,17 +446,17 @@ void ColorTextViewer::setPreview(std::shared_ptr<const tesserin::RecordedChartPa
 {
     m_preview = std::move(page);
     m_previewImage = QImage();
-    m_ui->PaintBox1->update();
+    m_ui->previewBox->update();
 }
 
 bool ColorTextViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->PaintBox1 && event->type() == QEvent::Paint && m_preview) {
+    if (watched == m_ui->previewBox && event->type() == QEvent::Paint && m_preview) {
         // The page is drawn once at the paint box's size and kept: a page of
         // a million cells takes tens of milliseconds to draw, too long for
         // every repaint.
-        const qreal ratio = m_ui->PaintBox1->devicePixelRatioF();
-        const QSize pixels = (QSizeF(m_ui->PaintBox1->size()) * ratio).toSize();
+        const qreal ratio = m_ui->previewBox->devicePixelRatioF();
+        const QSize pixels = (QSizeF(m_ui->previewBox->size()) * ratio).toSize();
         if (m_previewImage.size() != pixels || m_previewImage.devicePixelRatio() != ratio) {
             m_previewImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_previewImage.setDevicePixelRatio(ratio);
@@ -462,9 +464,9 @@ bool ColorTextViewer::eventFilter(QObject *watched, QEvent *event)
             QPainter page(&m_previewImage);
             page.setRenderHint(QPainter::Antialiasing);
             page.setRenderHint(QPainter::TextAntialiasing);
-            tesserin::playChartPage(page, *m_preview, QSizeF(m_ui->PaintBox1->size()));
+            tesserin::playChartPage(page, *m_preview, QSizeF(m_ui->previewBox->size()));
         }
-        QPainter painter(m_ui->PaintBox1);
+        QPainter painter(m_ui->previewBox);
         painter.drawImage(QPoint(0, 0), m_previewImage);
         return true;
     }

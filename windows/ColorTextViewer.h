@@ -43,15 +43,20 @@ public:
     // The settings of the page the fields choose.
     tesserin::ChartSettings chartSettings() const;
 
-    // Handlers, under the names the window's events carry.
-    void FormShow();
-    void SpinEdit1OnChange();
-    void SpinEdit2OnChange();
-    void RadioGroup1OnClick();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
+    // Each time the window goes from hidden to shown: the page fields follow
+    // the current picture, the counts are taken afresh and the preview area
+    // starts empty.
+    void refreshOnShow();
+    // The page fields' maxima follow the row and column divisions.
+    void updatePageRowMaximum();
+    void updatePageColumnMaximum();
+    // 全体 / 部分: the whole picture resets the fields to one page and
+    // previews it.
+    void chooseRange();
+    void closeWindow();   // 閉じる
+    void previewPage();   // 印刷プレビュー
+    void printPage();     // 印刷: the chosen page
+    void printAllPages(); // 連続: every page in turn
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,8 +79,9 @@ private:
     // not fit; otherwise the printer is set up for the job's paper.
     bool preparePrinter(QPrinter &printer, const tesserin::ChartJob &job);
     void fillGrid();
-    // Grid lines and cell size: the chart options beyond the divisions.
-    void CellSizeChange(int value);
+    // Grid lines and cell size: the chart options beyond the divisions. A
+    // new cell size sets the page maxima (skipping the 1 mm step).
+    void applyCellSize(int value);
     void applyWallOptions(tesserin::ChartOptions &options) const;
     // With a cell size the page maxima follow it; false when it is off.
     bool pageMaximaByCellSize();
@@ -91,7 +97,7 @@ private:
     tesserin::Dialogs &m_dialogs;
     std::unique_ptr<Ui::ColorTextViewer> m_ui;
     tesserin::ChartGridModel *m_model = nullptr;
-    QButtonGroup *m_range = nullptr;
+    QButtonGroup *m_rangeButtons = nullptr;
     // Keeps the page the preview shows (nullptr: none) and has it drawn.
     void setPreview(std::shared_ptr<const tesserin::RecordedChartPage> page);
 

@@ -1,10 +1,9 @@
 #include "windows/HelpWindow.h"
 
 #include "windows/Command.h"
-#include "windows/WindowPlacement.h"
+#include "windows/WindowSetup.h"
 #include "ui_HelpWindow.h"
 
-#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,40 +14,23 @@ HelpWindow::HelpWindow(tesserin::Workspace &, tesserin::Dialogs &dialogs, QWidge
       m_ui(std::make_unique<Ui::HelpWindow>()), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    setFixedSize(461, 296);
+    tesserin::setUpFixedWindow(this, QSize(461, 296));
 
     // The text was laid out for lines 13 pixels apart; the IPA face's own
     // line spacing is wider and would push the last lines out of the box,
     // which has no scroll bars.
-    QTextCursor all(m_ui->Memo1->document());
+    QTextCursor all(m_ui->helpText->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat spacing;
     spacing.setLineHeight(13, QTextBlockFormat::FixedHeight);
     all.mergeBlockFormat(spacing);
-    m_ui->Memo1->document()->setDocumentMargin(2);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &HelpWindow::Button1Click);
+    m_ui->helpText->document()->setDocumentMargin(2);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &HelpWindow::closeWindow);
 }
 
 HelpWindow::~HelpWindow() = default;
 
-void HelpWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Spontaneous show events come from the window system (restoring a
-    // minimized window); only our own show is a change from hidden to shown.
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void HelpWindow::FormShow()
-{
-    tesserin::runCommand(this, m_dialogs, [this] { tesserin::centreOnScreen(this); });
-}
-
-void HelpWindow::Button1Click()
+void HelpWindow::closeWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }

@@ -19,11 +19,8 @@ public:
     HelpWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
     ~HelpWindow() override;
 
-    void FormShow();
-    void Button1Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    // 閉じる: only hides the window.
+    void closeWindow();
 
 private:
     std::unique_ptr<Ui::HelpWindow> m_ui;

@@ -9,6 +9,7 @@
 #include "windows/CommandProgress.h"
 #include "windows/ColorTextViewer.h"
 #include "windows/WindowPlacement.h"
+#include "windows/WindowSetup.h"
 #include "workspace/ImagingCommands.h"
 #include "workspace/ColorTextConversion.h"
 #include "workspace/PictureCommands.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QPainter>
-#include <QShowEvent>
 
 namespace {
 
@@ -37,13 +37,6 @@ tesserin::PictureFormat formatOf(int filterIndex)
     default:
         return tesserin::PictureFormat::Bmp;
     }
-}
-
-void setPixelSize(QWidget *widget, int pixels)
-{
-    QFont f = widget->font();
-    f.setPixelSize(pixels);
-    widget->setFont(f);
 }
 
 // Labels grow with their text, as their layout asks.
@@ -64,55 +57,57 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     m_ui->setupUi(this);
     // The title carries the build's version, not whatever the layout says.
     setWindowTitle(QStringLiteral("Tesserin Ver") + tesserin::version());
-    // The layout gives fonts in pixels; Designer only knows points.
-    setPixelSize(this, 12);
-    setPixelSize(m_ui->Label3, 15);
-    setPixelSize(m_ui->Label4, 16);
+    tesserin::setFontPixels(this, 12);
+    tesserin::setFontPixels(m_ui->pictureSizeCaption, 15);
+    tesserin::setFontPixels(m_ui->pixelColorCaption, 16);
+    tesserin::centreWhenShown(this);
 
     // The client area has a fixed size; the window is that plus its menu bar.
     // The layout keeps the window at that size whatever height the style
     // gives the menu bar once it is polished.
-    m_ui->centralwidget->setFixedSize(575, 414);
+    m_ui->clientArea->setFixedSize(575, 414);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_method = new QButtonGroup(this);
-    m_method->addButton(m_ui->RadioGroup1Item0, 0);
-    m_method->addButton(m_ui->RadioGroup1Item1, 1);
-    m_colors = new QButtonGroup(this);
-    m_colors->addButton(m_ui->RadioGroup2Item0, 0);
-    m_colors->addButton(m_ui->RadioGroup2Item1, 1);
+    m_methodButtons = new QButtonGroup(this);
+    m_methodButtons->addButton(m_ui->simpleRadio, 0);
+    m_methodButtons->addButton(m_ui->diffusionRadio, 1);
+    m_colorsButtons = new QButtonGroup(this);
+    m_colorsButtons->addButton(m_ui->blackWhiteRadio, 0);
+    m_colorsButtons->addButton(m_ui->eightColorsRadio, 1);
 
-    m_ui->centralwidget->installEventFilter(this);
+    m_ui->clientArea->installEventFilter(this);
 
-    connect(m_ui->N1, &QAction::triggered, this, &MainWindow::N1Click);
-    connect(m_ui->N2, &QAction::triggered, this, &MainWindow::N2Click);
-    connect(m_ui->Print1, &QAction::triggered, this, &MainWindow::Print1Click);
-    connect(m_ui->Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
-    connect(m_ui->N3, &QAction::triggered, this, &MainWindow::N3Click);
-    connect(m_ui->N8, &QAction::triggered, this, &MainWindow::N8Click);
-    connect(m_ui->CSV2, &QAction::triggered, this, &MainWindow::CSV2Click);
-    connect(m_ui->RGB1, &QAction::triggered, this, &MainWindow::RGB1Click);
-    connect(m_ui->Palette2, &QAction::triggered, this, &MainWindow::Palette2Click);
-    connect(m_ui->N7, &QAction::triggered, this, &MainWindow::N7Click);
-    connect(m_ui->N4, &QAction::triggered, this, &MainWindow::N4Click);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
-    connect(m_ui->Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
-    connect(m_ui->workingPictureView, &PictureView::mouseMoved, this, &MainWindow::Image1MouseMove);
-    connect(m_ui->stretchedPictureView, &PictureView::mouseMoved, this, &MainWindow::Image1MouseMove);
+    connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::openPicture);
+    connect(m_ui->saveAsAction, &QAction::triggered, this, &MainWindow::savePictureAs);
+    connect(m_ui->printAction, &QAction::triggered, this, &MainWindow::showPicturePrintWindow);
+    connect(m_ui->exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(m_ui->colorTextSettingsAction, &QAction::triggered, this, &MainWindow::showColorTextSettings);
+    connect(m_ui->colorTextViewerAction, &QAction::triggered, this, &MainWindow::viewColorText);
+    connect(m_ui->csvExportAction, &QAction::triggered, this, &MainWindow::exportCsv);
+    connect(m_ui->oneColorBitmapAction, &QAction::triggered, this, &MainWindow::showOneColorBitmapWindow);
+    connect(m_ui->paletteAction, &QAction::triggered, this, &MainWindow::showPaletteWindow);
+    connect(m_ui->resizeAction, &QAction::triggered, this, &MainWindow::showStretchWindow);
+    connect(m_ui->helpAction, &QAction::triggered, this, &MainWindow::showHelp);
+    connect(m_ui->grayButton, &QPushButton::clicked, this, &MainWindow::convertToGray);
+    connect(m_ui->reduceButton, &QPushButton::clicked, this, &MainWindow::reduceColors);
+    connect(m_ui->restoreButton, &QPushButton::clicked, this, &MainWindow::restorePicture);
+    connect(m_ui->workingPictureView, &PictureView::mouseMoved, this, &MainWindow::inspectPixel);
+    connect(m_ui->stretchedPictureView, &PictureView::mouseMoved, this, &MainWindow::inspectPixel);
 
     // Another window (the resize window) changes the pictures too; the main
     // window follows the workspace, not the commands, its own included. A
     // command may emit several of these; each refresh only hands the views
     // the pictures' keys, which costs nothing when a picture has not changed.
     connect(&m_ws, &tesserin::Workspace::sizeTextChanged, this, [this](const QString &text) {
-        m_ui->Label2->setText(text);
-        m_ui->Label2->adjustSize();
+        m_ui->sizeLabel->setText(text);
+        m_ui->sizeLabel->adjustSize();
     });
     connect(&m_ws, &tesserin::Workspace::picturesChanged, this, &MainWindow::refreshPictures);
     connect(&m_ws, &tesserin::Workspace::visibilityChanged, this, &MainWindow::refreshPictures);
 
-    FormCreate();
+    // The opened width and height start at 0 in the workspace itself; the
+    // views only need the (empty) pictures.
+    refreshPictures();
 }
 
 MainWindow::~MainWindow() = default;
@@ -126,22 +121,6 @@ void MainWindow::setWindows(QWidget *helpWindow, QWidget *settingsWindow, QWidge
     m_stretchWindow = stretchWindow;
     m_viewer = viewer;
     m_picturePrintWindow = picturePrintWindow;
-}
-
-void MainWindow::FormCreate()
-{
-    // the opened width and height start at 0 in the workspace itself.
-    refreshPictures();
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    // Centred when it goes from hidden to shown, by its outer size; the
-    // window system's own show events (after minimizing) leave it where the
-    // user put it.
-    if (!event->spontaneous())
-        tesserin::centreOnScreen(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -169,14 +148,14 @@ void MainWindow::refreshPictures()
     // The scroll box scrolls over whatever is shown at its corner.
     QSize extent(0, 0);
     for (PictureView *v : {m_ui->workingPictureView, m_ui->stretchedPictureView})
-        if (v->isVisibleTo(m_ui->ScrollBox1Contents))
+        if (v->isVisibleTo(m_ui->pictureScrollContents))
             extent = extent.expandedTo(v->size());
-    m_ui->ScrollBox1Contents->resize(extent);
+    m_ui->pictureScrollContents->resize(extent);
 }
 
 // ---- Picture files ----
 
-void MainWindow::N1Click()
+void MainWindow::openPicture()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto choice = m_dialogs.openFile(this, kOpenFilter, m_openFilterIndex, m_openPath);
@@ -188,7 +167,7 @@ void MainWindow::N1Click()
     });
 }
 
-void MainWindow::N2Click()
+void MainWindow::savePictureAs()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto choice =
@@ -201,7 +180,7 @@ void MainWindow::N2Click()
     });
 }
 
-void MainWindow::Button4Click()
+void MainWindow::restorePicture()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::restorePicture(m_ws);
@@ -210,7 +189,7 @@ void MainWindow::Button4Click()
 
 // ---- Color operations ----
 
-void MainWindow::Button1Click()
+void MainWindow::convertToGray()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         // A gray picture half made is still a picture; the conversion always
@@ -220,13 +199,13 @@ void MainWindow::Button1Click()
     });
 }
 
-void MainWindow::Button2Click()
+void MainWindow::reduceColors()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto method = m_method->checkedId() == 1 ? tesserin::ReductionMethod::Diffusion
-                                                       : tesserin::ReductionMethod::Simple;
-        const auto colors = m_colors->checkedId() == 1 ? tesserin::ReductionColors::Eight
-                                                       : tesserin::ReductionColors::BlackWhite;
+        const auto method = m_methodButtons->checkedId() == 1 ? tesserin::ReductionMethod::Diffusion
+                                                              : tesserin::ReductionMethod::Simple;
+        const auto colors = m_colorsButtons->checkedId() == 1 ? tesserin::ReductionColors::Eight
+                                                              : tesserin::ReductionColors::BlackWhite;
         tesserin::CommandProgress progress(this, tesserin::msg::progressReduce(), false);
         // A picked palette takes the place of the black-and-white / eight-color choice.
         if (const auto palette = m_ws.palette())
@@ -238,7 +217,7 @@ void MainWindow::Button2Click()
 
 // ---- Color text ----
 
-void MainWindow::CSV2Click()
+void MainWindow::exportCsv()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         // The conversion runs before the dialog, so a cancelled export has
@@ -254,7 +233,7 @@ void MainWindow::CSV2Click()
     });
 }
 
-void MainWindow::N8Click()
+void MainWindow::viewColorText()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::convertToColorText(m_ws);
@@ -269,62 +248,62 @@ void MainWindow::N8Click()
 
 // ---- Other windows ----
 
-void MainWindow::N3Click()
+void MainWindow::showColorTextSettings()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_settingsWindow); });
 }
 
-void MainWindow::N4Click()
+void MainWindow::showHelp()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_helpWindow); });
 }
 
-void MainWindow::RGB1Click()
+void MainWindow::showOneColorBitmapWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_oneColorBitmapWindow); });
 }
 
-void MainWindow::Palette2Click()
+void MainWindow::showPaletteWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_paletteWindow); });
 }
 
-void MainWindow::N7Click()
+void MainWindow::showStretchWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_stretchWindow); });
 }
 
-void MainWindow::Print1Click()
+void MainWindow::showPicturePrintWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_picturePrintWindow); });
 }
 
-void MainWindow::Exit1Click()
+void MainWindow::exitProgram()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }
 
 // ---- Pixel inspector ----
 
-void MainWindow::Image1MouseMove(int x, int y)
+void MainWindow::inspectPixel(int x, int y)
 {
     tesserin::runCommand(this, m_dialogs, [this, x, y] {
-        showNumber(m_ui->Label8, x + 1);
-        showNumber(m_ui->Label7, y + 1);
+        showNumber(m_ui->columnLabel, x + 1);
+        showNumber(m_ui->rowLabel, y + 1);
         // The mode decides which picture is read, not the control that
         // reported the move; outside the picture the read gives white.
         const tesserin::Rgb c = m_ws.inspectedPicture().pixel(x, y);
-        showNumber(m_ui->Label10, c.r);
-        showNumber(m_ui->Label11, c.g);
-        showNumber(m_ui->Label12, c.b);
+        showNumber(m_ui->redLabel, c.r);
+        showNumber(m_ui->greenLabel, c.g);
+        showNumber(m_ui->blueLabel, c.b);
         m_swatch = QColor(c.r, c.g, c.b);
-        m_ui->centralwidget->update(swatchRect());
+        m_ui->clientArea->update(swatchRect());
     });
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->centralwidget && event->type() == QEvent::Paint)
+    if (watched == m_ui->clientArea && event->type() == QEvent::Paint)
         paintSwatch();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -335,7 +314,7 @@ void MainWindow::paintSwatch()
     // whatever covers the window.
     if (!m_swatch)
         return;
-    QPainter painter(m_ui->centralwidget);
+    QPainter painter(m_ui->clientArea);
     const QRect r = swatchRect();
     painter.fillRect(r.adjusted(1, 1, -1, -1), *m_swatch);
     painter.setPen(QPen(Qt::black, 0));

@@ -32,27 +32,27 @@ public:
     void setPaletteWindow(QWidget *paletteWindow) { m_paletteWindow = paletteWindow; }
 
     // Menu "画像ファイル"
-    void N1Click();     // 開く
-    void N2Click();     // 名前を付けて保存
-    void Print1Click(); // 印刷(連続)
-    void Exit1Click();  // 終了
+    void openPicture();            // 開く
+    void savePictureAs();          // 名前を付けて保存
+    void showPicturePrintWindow(); // 印刷(連続)
+    void exitProgram();            // 終了
     // Menu "CSVファイル"
-    void N3Click();   // CSV変換設定
-    void N8Click();   // 色テキスト確認・印刷(漢字のみ)
-    void CSV2Click(); // CSV書き出し
-    // Menus "色作成", "拡大縮小", "ヘルプ"
-    void RGB1Click();
-    void Palette2Click(); // パレットの選択・確認
-    void N7Click();
-    void N4Click();
+    void showColorTextSettings(); // CSV変換設定
+    void viewColorText();         // 色テキスト確認・印刷(漢字のみ)
+    void exportCsv();             // CSV書き出し
+    // Menus "色作成", "パレット", "拡大縮小", "ヘルプ"
+    void showOneColorBitmapWindow(); // RGB値画像作成
+    void showPaletteWindow();        // パレットの選択・確認
+    void showStretchWindow();        // 縦横（ﾄﾞｯﾄ）の指定
+    void showHelp();                 // せつめい
     // Buttons
-    void Button1Click(); // モノクロ変換
-    void Button2Click(); // 実行 (color reduction)
-    void Button4Click(); // 読込画像表示 (restore)
+    void convertToGray();  // モノクロ変換
+    void reduceColors();   // 実行
+    void restorePicture(); // 読込画像表示
 
     // The pixel inspector, for moves over the working picture and the
     // stretched view alike; x and y relative to the reporting control.
-    void Image1MouseMove(int x, int y);
+    void inspectPixel(int x, int y);
 
     // The swatch the inspector painted last, if any.
     std::optional<QColor> swatchColor() const { return m_swatch; }
@@ -60,12 +60,10 @@ public:
     static QRect swatchRect() { return QRect(500, 139, 55, 15); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
     // Shows the workspace's pictures in the scroll box as they are now.
     void refreshPictures();
     void paintSwatch();
@@ -73,8 +71,8 @@ private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
-    QButtonGroup *m_method = nullptr;
-    QButtonGroup *m_colors = nullptr;
+    QButtonGroup *m_methodButtons = nullptr;
+    QButtonGroup *m_colorsButtons = nullptr;
 
     QWidget *m_paletteWindow = nullptr;
     QWidget *m_helpWindow = nullptr;

@@ -5,7 +5,7 @@
 #include "imaging/OneColorBitmap.h"
 #include "ui_OneColorBitmapWindow.h"
 #include "windows/Command.h"
-#include "windows/WindowPlacement.h"
+#include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 
 #include <QPainter>
@@ -17,14 +17,11 @@ OneColorBitmapWindow::OneColorBitmapWindow(tesserin::Workspace &, tesserin::Dial
       m_ui(std::make_unique<Ui::OneColorBitmapWindow>()), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    setFixedSize(338, 223);
+    tesserin::setUpFixedWindow(this, QSize(338, 223));
 
-    connect(m_ui->Button1, &QPushButton::clicked, this, &OneColorBitmapWindow::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &OneColorBitmapWindow::Button2Click);
-    connect(m_ui->Button3, &QPushButton::clicked, this, &OneColorBitmapWindow::Button3Click);
+    connect(m_ui->makeColorButton, &QPushButton::clicked, this, &OneColorBitmapWindow::makeColor);
+    connect(m_ui->saveButton, &QPushButton::clicked, this, &OneColorBitmapWindow::saveBitmap);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &OneColorBitmapWindow::hideWindow);
 }
 
 OneColorBitmapWindow::~OneColorBitmapWindow() = default;
@@ -33,7 +30,7 @@ void OneColorBitmapWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        Form1Show();
+        clearFields();
 }
 
 void OneColorBitmapWindow::paintEvent(QPaintEvent *event)
@@ -47,25 +44,24 @@ void OneColorBitmapWindow::paintEvent(QPaintEvent *event)
     painter.fillRect(r.adjusted(1, 1, -1, -1), *m_swatch);
 }
 
-void OneColorBitmapWindow::Form1Show()
+void OneColorBitmapWindow::clearFields()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        m_ui->Edit1->setFocus();
-        m_ui->Edit1->clear();
-        m_ui->Edit2->clear();
-        m_ui->Edit3->clear();
-        tesserin::centreOnScreen(this);
+        m_ui->redEdit->setFocus();
+        m_ui->redEdit->clear();
+        m_ui->greenEdit->clear();
+        m_ui->blueEdit->clear();
     });
 }
 
-void OneColorBitmapWindow::Button1Click()
+void OneColorBitmapWindow::makeColor()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         // Each value is kept as soon as it is read, before any check, so a
         // later field that is not a number leaves the earlier ones stored.
-        m_colorR = tesserin::integerFromText(m_ui->Edit1->text());
-        m_colorG = tesserin::integerFromText(m_ui->Edit2->text());
-        m_colorB = tesserin::integerFromText(m_ui->Edit3->text());
+        m_colorR = tesserin::integerFromText(m_ui->redEdit->text());
+        m_colorG = tesserin::integerFromText(m_ui->greenEdit->text());
+        m_colorB = tesserin::integerFromText(m_ui->blueEdit->text());
         for (int v : {m_colorR, m_colorG, m_colorB}) {
             if (v < 0 || v > 255) {
                 m_dialogs.message(this, tesserin::msg::rgbOutOfRange());
@@ -77,7 +73,7 @@ void OneColorBitmapWindow::Button1Click()
     });
 }
 
-void OneColorBitmapWindow::Button2Click()
+void OneColorBitmapWindow::saveBitmap()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const QImage picture = tesserin::oneColorPicture(m_colorR, m_colorG, m_colorB);
@@ -89,7 +85,7 @@ void OneColorBitmapWindow::Button2Click()
     });
 }
 
-void OneColorBitmapWindow::Button3Click()
+void OneColorBitmapWindow::hideWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { hide(); });
 }

@@ -21,10 +21,15 @@ public:
     OneColorBitmapWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
     ~OneColorBitmapWindow() override;
 
-    void Form1Show();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    // Each time the window goes from hidden to shown: empty fields, the
+    // focus in the first.
+    void clearFields();
+    // 色作成: reads the three values and paints the swatch.
+    void makeColor();
+    // ファイル保存: the last made color as a 300 × 300 BMP.
+    void saveBitmap();
+    // 閉じる
+    void hideWindow();
 
     // The values the last "色作成" read (0 until then).
     int colorR() const { return m_colorR; }

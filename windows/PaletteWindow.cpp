@@ -2,7 +2,7 @@
 
 #include "colortext/GplFile.h"
 #include "windows/Command.h"
-#include "windows/WindowPlacement.h"
+#include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 #include "ui_PaletteWindow.h"
 
@@ -10,7 +10,6 @@
 #include <QListWidgetItem>
 #include <QPainter>
 #include <QPixmap>
-#include <QShowEvent>
 #include <QSignalBlocker>
 
 namespace {
@@ -38,106 +37,97 @@ PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
       m_ui(std::make_unique<Ui::PaletteWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    setFixedSize(321, 417);
-    m_ui->ListBox1->setIconSize(QSize(28, 16));
-    connect(m_ui->ComboBox1, &QComboBox::currentIndexChanged, this, &PaletteWindow::ComboBox1Change);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &PaletteWindow::Button1Click);
-    connect(m_ui->Button2, &QPushButton::clicked, this, &PaletteWindow::Button2Click);
-    connect(m_ui->ComboBox2, &QComboBox::currentIndexChanged, this, &PaletteWindow::ComboBox2Change);
-    connect(m_ui->ComboBox3, &QComboBox::currentIndexChanged, this, &PaletteWindow::ComboBox3Change);
-    connect(m_ui->Button3, &QPushButton::clicked, this, &PaletteWindow::Button3Click);
+    tesserin::setUpFixedWindow(this, QSize(321, 417));
+    m_ui->swatchList->setIconSize(QSize(28, 16));
+    connect(m_ui->paletteCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::choosePalette);
+    connect(m_ui->openButton, &QPushButton::clicked, this, &PaletteWindow::openPaletteFile);
+    connect(m_ui->saveAsButton, &QPushButton::clicked, this, &PaletteWindow::savePaletteAs);
+    connect(m_ui->metricCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::chooseMetric);
+    connect(m_ui->csvEncodingCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::chooseCsvEncoding);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &PaletteWindow::closeWindow);
     showPalette();
 }
 
 PaletteWindow::~PaletteWindow() = default;
 
-void PaletteWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        tesserin::runCommand(this, m_dialogs, [this] { tesserin::centreOnScreen(this); });
-}
-
-void PaletteWindow::ComboBox1Change()
+void PaletteWindow::choosePalette()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const int index = m_ui->ComboBox1->currentIndex();
+        const int index = m_ui->paletteCombo->currentIndex();
         if (index <= 0)
             m_ws.setPalette(nullptr);
         else if (index <= kShipped.size())
             m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(kShipped[index - 1])));
         else
-            m_ws.setPalette(m_opened);
+            m_ws.setPalette(m_openedPalette);
         showPalette();
     });
 }
 
-void PaletteWindow::Button1Click()
+void PaletteWindow::openPaletteFile()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto choice = m_dialogs.openFile(this, kGplFilter, 1, m_path);
+        const auto choice = m_dialogs.openFile(this, kGplFilter, 1, m_palettePath);
         if (!choice.accepted())
             return;
         // A bad file leaves the palette in use as it was.
-        m_opened = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
-        m_path = choice.path;
+        m_openedPalette = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
+        m_palettePath = choice.path;
         const int fileEntry = static_cast<int>(kShipped.size()) + 1;
-        const QString title = m_opened->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_opened->name();
-        if (m_ui->ComboBox1->count() > fileEntry)
-            m_ui->ComboBox1->setItemText(fileEntry, title);
+        const QString title =
+            m_openedPalette->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_openedPalette->name();
+        if (m_ui->paletteCombo->count() > fileEntry)
+            m_ui->paletteCombo->setItemText(fileEntry, title);
         else
-            m_ui->ComboBox1->addItem(title);
-        if (m_ui->ComboBox1->currentIndex() == fileEntry)
-            ComboBox1Change();
+            m_ui->paletteCombo->addItem(title);
+        if (m_ui->paletteCombo->currentIndex() == fileEntry)
+            choosePalette();
         else
-            m_ui->ComboBox1->setCurrentIndex(fileEntry);
+            m_ui->paletteCombo->setCurrentIndex(fileEntry);
     });
 }
 
-void PaletteWindow::Button2Click()
+void PaletteWindow::savePaletteAs()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto palette = m_ws.palette();
         if (!palette)
             return;
-        const auto choice = m_dialogs.saveFile(this, kGplFilter, 1, QStringLiteral("gpl"), m_path);
+        const auto choice = m_dialogs.saveFile(this, kGplFilter, 1, QStringLiteral("gpl"), m_palettePath);
         if (!choice.accepted())
             return;
         tesserin::saveGpl(choice.path, *palette);
-        m_path = choice.path;
+        m_palettePath = choice.path;
     });
 }
 
-void PaletteWindow::ComboBox2Change()
+void PaletteWindow::chooseMetric()
 {
-    m_ws.paletteMetric = m_ui->ComboBox2->currentIndex() == 1 ? tesserin::ColorMetric::Ciede2000
-                                                               : tesserin::ColorMetric::Rgb;
+    m_ws.paletteMetric = m_ui->metricCombo->currentIndex() == 1 ? tesserin::ColorMetric::Ciede2000
+                                                                 : tesserin::ColorMetric::Rgb;
 }
 
-void PaletteWindow::ComboBox3Change()
+void PaletteWindow::chooseCsvEncoding()
 {
-    m_ws.csvEncoding = m_ui->ComboBox3->currentIndex() == 1 ? tesserin::TextEncoding::Utf8
-                                                             : tesserin::TextEncoding::ShiftJis;
+    m_ws.csvEncoding = m_ui->csvEncodingCombo->currentIndex() == 1 ? tesserin::TextEncoding::Utf8
+                                                                    : tesserin::TextEncoding::ShiftJis;
 }
 
-void PaletteWindow::Button3Click()
+void PaletteWindow::closeWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }
 
 void PaletteWindow::showPalette()
 {
-    m_ui->ListBox1->clear();
+    m_ui->swatchList->clear();
     const auto palette = m_ws.palette();
-    m_ui->Button2->setEnabled(palette != nullptr);
+    m_ui->saveAsButton->setEnabled(palette != nullptr);
     if (!palette) {
-        m_ui->Label2->setText(QStringLiteral("減色は白黒・８色のまま、色の名前も８色です"));
+        m_ui->summaryLabel->setText(QStringLiteral("減色は白黒・８色のまま、色の名前も８色です"));
         return;
     }
-    m_ui->Label2->setText(QStringLiteral("%1 色").arg(palette->size()));
+    m_ui->summaryLabel->setText(QStringLiteral("%1 色").arg(palette->size()));
     for (int i = 0; i < palette->size(); ++i) {
         const tesserin::PaletteEntry &e = palette->entry(i);
         auto *item = new QListWidgetItem(swatch(e.rgb), QStringLiteral("%1　(%2-%3-%4)")
@@ -145,6 +135,6 @@ void PaletteWindow::showPalette()
                                                              .arg(e.rgb.r)
                                                              .arg(e.rgb.g)
                                                              .arg(e.rgb.b));
-        m_ui->ListBox1->addItem(item);
+        m_ui->swatchList->addItem(item);
     }
 }

@@ -26,15 +26,12 @@ public:
     PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
     ~PaletteWindow() override;
 
-    void ComboBox1Change(); // the palette
-    void Button1Click();    // ファイルを開く
-    void Button2Click();    // 名前を付けて保存
-    void ComboBox2Change(); // 色の近さ
-    void ComboBox3Change(); // CSV の文字コード
-    void Button3Click();    // 閉じる
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void choosePalette();     // the palette
+    void openPaletteFile();   // ファイルを開く
+    void savePaletteAs();     // 名前を付けて保存
+    void chooseMetric();      // 色の近さ
+    void chooseCsvEncoding(); // CSV の文字コード
+    void closeWindow();       // 閉じる
 
 private:
     void showPalette();
@@ -43,6 +40,7 @@ private:
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
     // The palette last opened from a file, the combo box's sixth entry.
-    std::shared_ptr<const tesserin::Palette> m_opened;
-    QString m_path;
+    std::shared_ptr<const tesserin::Palette> m_openedPalette;
+    // Where a palette file was last opened or saved, for the next dialog.
+    QString m_palettePath;
 };

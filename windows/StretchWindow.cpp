@@ -1,7 +1,7 @@
 #include "windows/StretchWindow.h"
 
 #include "windows/Command.h"
-#include "windows/WindowPlacement.h"
+#include "windows/WindowSetup.h"
 #include "imaging/IntegerText.h"
 #include "imaging/Stretch.h"
 #include "workspace/ImagingCommands.h"
@@ -17,32 +17,27 @@ StretchWindow::StretchWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
       m_ui(std::make_unique<Ui::StretchWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    QFont labelFont = f;
-    labelFont.setPixelSize(15);
-    m_ui->Label1->setFont(labelFont);
-    m_ui->Label2->setFont(labelFont);
-    setFixedSize(250, 205);
+    tesserin::setUpFixedWindow(this, QSize(250, 205));
+    tesserin::setFontPixels(m_ui->widthCaption, 15);
+    tesserin::setFontPixels(m_ui->heightCaption, 15);
 
-    m_mode = new QButtonGroup(this);
-    m_mode->addButton(m_ui->RadioGroup1Item0, 0);
-    m_mode->addButton(m_ui->RadioGroup1Item1, 1);
-    if (QAbstractButton *b = m_mode->button(m_ws.resizeMode()))
+    m_modeButtons = new QButtonGroup(this);
+    m_modeButtons->addButton(m_ui->actualSizeRadio, 0);
+    m_modeButtons->addButton(m_ui->resizeRadio, 1);
+    if (QAbstractButton *b = m_modeButtons->button(m_ws.resizeMode()))
         b->setChecked(true);
 
     // The group is only a view of resize mode: the user's choice goes to the
     // workspace, and every real change of the mode comes back through its
     // signal, the same way as the main window's reset to 0.
-    connect(m_mode, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(m_modeButtons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             tesserin::runCommand(this, m_dialogs, [this, id] { m_ws.setResizeMode(id); });
     });
     connect(&m_ws, &tesserin::Workspace::resizeModeChanged, this, &StretchWindow::followResizeMode);
-    connect(m_ui->Edit1, &QLineEdit::textChanged, this, &StretchWindow::Edit1Change);
-    connect(m_ui->Edit2, &QLineEdit::textChanged, this, &StretchWindow::Edit2Change);
-    connect(m_ui->Button1, &QPushButton::clicked, this, &StretchWindow::Button1Click);
+    connect(m_ui->widthEdit, &QLineEdit::textChanged, this, &StretchWindow::keepAspectFromWidth);
+    connect(m_ui->heightEdit, &QLineEdit::textChanged, this, &StretchWindow::keepAspectFromHeight);
+    connect(m_ui->resizeButton, &QPushButton::clicked, this, &StretchWindow::applySize);
 }
 
 StretchWindow::~StretchWindow() = default;
@@ -51,49 +46,50 @@ void StretchWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        showWorkingSize();
 }
 
 void StretchWindow::followResizeMode(int mode)
 {
-    if (QAbstractButton *b = m_mode->button(mode); b && !b->isChecked())
+    if (QAbstractButton *b = m_modeButtons->button(mode); b && !b->isChecked())
         b->setChecked(true);
-    RadioGroup1Click();
+    enableSizeFieldsForMode();
 }
 
-void StretchWindow::FormShow()
+void StretchWindow::showWorkingSize()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        tesserin::centreOnScreen(this);
         if (m_ws.resizeMode() == 0) {
-            m_ui->Edit1->setText(QString::number(m_ws.workingPicture().width()));
-            m_ui->Edit2->setText(QString::number(m_ws.workingPicture().height()));
-            m_ui->Edit1->setEnabled(false);
-            m_ui->Edit2->setEnabled(false);
+            m_ui->widthEdit->setText(QString::number(m_ws.workingPicture().width()));
+            m_ui->heightEdit->setText(QString::number(m_ws.workingPicture().height()));
+            m_ui->widthEdit->setEnabled(false);
+            m_ui->heightEdit->setEnabled(false);
         }
     });
 }
 
-void StretchWindow::RadioGroup1Click()
+void StretchWindow::enableSizeFieldsForMode()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const bool enabled = m_ws.resizeMode() != 0;
-        m_ui->Edit1->setEnabled(enabled);
-        m_ui->Edit2->setEnabled(enabled);
+        m_ui->widthEdit->setEnabled(enabled);
+        m_ui->heightEdit->setEnabled(enabled);
     });
 }
 
-void StretchWindow::Edit1Change()
+void StretchWindow::keepAspectFromWidth()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        sizeFieldChanged(m_ui->Edit1, m_ui->Edit2, m_ws.workingPicture().width(), m_ws.workingPicture().height());
+        const tesserin::Picture &picture = m_ws.workingPicture();
+        sizeFieldChanged(m_ui->widthEdit, m_ui->heightEdit, picture.width(), picture.height());
     });
 }
 
-void StretchWindow::Edit2Change()
+void StretchWindow::keepAspectFromHeight()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        sizeFieldChanged(m_ui->Edit2, m_ui->Edit1, m_ws.workingPicture().height(), m_ws.workingPicture().width());
+        const tesserin::Picture &picture = m_ws.workingPicture();
+        sizeFieldChanged(m_ui->heightEdit, m_ui->widthEdit, picture.height(), picture.width());
     });
 }
 
@@ -110,7 +106,7 @@ void StretchWindow::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int own
         m_syncArmed = true;
         return;
     }
-    if (m_ws.resizeMode() == 0 || !m_ui->CheckBox1->isChecked())
+    if (m_ws.resizeMode() == 0 || !m_ui->keepAspectCheck->isChecked())
         return;
     if (own->text().isEmpty()) {
         m_syncArmed = false;
@@ -138,18 +134,18 @@ void StretchWindow::sizeFieldChanged(QLineEdit *own, QLineEdit *partner, int own
     partner->setText(QString::number(locked.partner));
 }
 
-void StretchWindow::Button1Click()
+void StretchWindow::applySize()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        if (m_ui->Edit1->text().isEmpty() || m_ui->Edit2->text().isEmpty())
+        if (m_ui->widthEdit->text().isEmpty() || m_ui->heightEdit->text().isEmpty())
             return;
         if (m_ws.resizeMode() == 0) {
             tesserin::showActualSize(m_ws);
-            m_ui->Edit1->setText(QString::number(m_ws.workingPicture().width()));
-            m_ui->Edit2->setText(QString::number(m_ws.workingPicture().height()));
+            m_ui->widthEdit->setText(QString::number(m_ws.workingPicture().width()));
+            m_ui->heightEdit->setText(QString::number(m_ws.workingPicture().height()));
         } else {
-            const int w = tesserin::integerFromText(m_ui->Edit1->text());
-            const int h = tesserin::integerFromText(m_ui->Edit2->text());
+            const int w = tesserin::integerFromText(m_ui->widthEdit->text());
+            const int h = tesserin::integerFromText(m_ui->heightEdit->text());
             tesserin::runStretch(m_ws, w, h);
         }
         hide();

@@ -17,20 +17,25 @@ class StretchWindow;
 // width and height and shows the result as the stretched view, or goes back
 // to the working picture. Its mode group is the workspace's resize mode: a
 // change from either side (the user here, the main window setting it back to
-// 0) runs RadioGroup1Click. With the aspect lock on, typing one side fills in
-// the other, neither above the lock's limit (tesserin::lockAspect). Closing
-// only hides it.
+// 0) runs enableSizeFieldsForMode. With the aspect lock on, typing one side
+// fills in the other, neither above the lock's limit (tesserin::lockAspect).
+// Closing only hides it.
 class StretchWindow : public QWidget {
     Q_OBJECT
 public:
     StretchWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent = nullptr);
     ~StretchWindow() override;
 
-    void FormShow();
-    void RadioGroup1Click();
-    void Edit1Change();
-    void Edit2Change();
-    void Button1Click();
+    // Each time the window goes from hidden to shown: at actual size the
+    // fields show the working picture's size and cannot be typed in.
+    void showWorkingSize();
+    // The size fields can be typed in only in the resize mode.
+    void enableSizeFieldsForMode();
+    // A typed width or height: with the lock on, the other side follows.
+    void keepAspectFromWidth();
+    void keepAspectFromHeight();
+    // 拡大・縮小: stretches to the typed size, or back to actual size.
+    void applySize();
 
     // Whether the next change of a size field is processed (false: the next
     // change notification only re-arms it).
@@ -46,6 +51,6 @@ private:
     std::unique_ptr<Ui::StretchWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
-    QButtonGroup *m_mode = nullptr;
+    QButtonGroup *m_modeButtons = nullptr;
     bool m_syncArmed = false;
 };

@@ -6,8 +6,8 @@ namespace tesserin {
 
 // Puts a window in the middle of its screen by its outer size (frame and
 // title bar included): left = screen width div 2 - width div 2, top likewise.
-// Windows call it from a non-spontaneous show event, so it runs only when
-// they go from hidden to shown.
+// It runs from a non-spontaneous show event only (centreWhenShown in
+// WindowSetup.h), so only when a window goes from hidden to shown.
 void centreOnScreen(QWidget *window);
 
 // Shows a modeless window, or only brings it to the front (restoring it when

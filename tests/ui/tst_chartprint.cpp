@@ -40,7 +40,7 @@ class ChartPrintTest : public QObject {
             qFatal("no control %s", qPrintable(name));
         return w;
     }
-    QSpinBox *spin(int n) { return child<QSpinBox>(QStringLiteral("SpinEdit%1").arg(n)); }
+    QSpinBox *spin(const char *name) { return child<QSpinBox>(QString::fromLatin1(name)); }
     void click(const char *button) { child<QPushButton>(QString::fromLatin1(button))->click(); }
 
     void open(int w, int h)
@@ -204,9 +204,9 @@ private slots:
     void onePageArrivesAtTrueSize()
     {
         open(10, 10);
-        child<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(true);
+        child<QCheckBox>(QStringLiteral("blackWhiteMarksCheck"))->setChecked(true);
         dialogs->printAnswers = {true};
-        click("Button3");
+        click("printButton");
         const QStringList pdfs = arrived(1);
         QCOMPARE(pdfs.size(), 1);
 
@@ -249,17 +249,17 @@ private slots:
     void continuousPrintSendsEveryPageInOrder()
     {
         open(4, 6); // 2 columns and 2 rows a page: 2 page columns by 3 page rows
-        child<QRadioButton>(QStringLiteral("RadioGroup1Item1"))->click();
-        spin(2)->setValue(2);
-        spin(1)->setValue(3);
+        child<QRadioButton>(QStringLiteral("partRadio"))->click();
+        spin("columnDivisionsSpin")->setValue(2);
+        spin("rowDivisionsSpin")->setValue(3);
         dialogs->printAnswers = {true};
         dialogs->yesNo = {true};
-        click("Button4");
+        click("printAllButton");
         QCOMPARE(dialogs->asked.back().kind, QStringLiteral("yesno"));
         QCOMPARE(dialogs->asked.back().title, QStringLiteral("確認"));
         QCOMPARE(dialogs->asked.back().text, QStringLiteral("印刷しますか。用紙枚数は6枚です"));
-        QCOMPARE(spin(3)->value(), 2);
-        QCOMPARE(spin(4)->value(), 3);
+        QCOMPARE(spin("pageColumnSpin")->value(), 2);
+        QCOMPARE(spin("pageRowSpin")->value(), 3);
 
         const QStringList pdfs = arrived(6);
         QCOMPARE(pdfs.size(), 6);
@@ -296,17 +296,17 @@ private slots:
     void cancelOrNoPrintsNothing()
     {
         open(4, 6);
-        child<QRadioButton>(QStringLiteral("RadioGroup1Item1")) ->click();
-        spin(2)->setValue(2);
-        spin(3)->setValue(2);
+        child<QRadioButton>(QStringLiteral("partRadio")) ->click();
+        spin("columnDivisionsSpin")->setValue(2);
+        spin("pageColumnSpin")->setValue(2);
         dialogs->printAnswers = {false, false, true};
         dialogs->yesNo = {false};
-        click("Button3"); // dialog cancelled
-        click("Button4"); // dialog cancelled
-        click("Button4"); // "いいえ"
+        click("printButton"); // dialog cancelled
+        click("printAllButton"); // dialog cancelled
+        click("printAllButton"); // "いいえ"
         QCOMPARE(dialogs->asked.size(), size_t(4));
-        QCOMPARE(spin(3)->value(), 2);
-        QCOMPARE(spin(4)->value(), 1);
+        QCOMPARE(spin("pageColumnSpin")->value(), 2);
+        QCOMPARE(spin("pageRowSpin")->value(), 1);
         QVERIFY(!form->hasPreview());
         QCOMPARE(arrived(0), QStringList());
     }

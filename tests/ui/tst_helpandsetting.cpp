@@ -25,18 +25,25 @@
 
 using tesserin::test::ScriptedDialogs;
 
+namespace {
+
+// The setting's four items, in the order of the color text modes 0 to 3.
+const char *const kTextFormRadios[] = {"kanjiRadio", "kanjiWithCoordinatesRadio", "rgbRadio", "rgbWithCoordinatesRadio"};
+
+} // namespace
+
 class TestHelpAndSetting : public QObject {
     Q_OBJECT
 
     std::unique_ptr<tesserin::Workspace> m_ws;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<MainWindow> m_form1;
-    std::unique_ptr<HelpWindow> m_form2;
-    std::unique_ptr<ColorTextSettingsWindow> m_form3;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<HelpWindow> m_helpWindow;
+    std::unique_ptr<ColorTextSettingsWindow> m_settingsWindow;
 
     void trigger(const char *action)
     {
-        auto *a = m_form1->findChild<QAction *>(QString::fromLatin1(action));
+        auto *a = m_mainWindow->findChild<QAction *>(QString::fromLatin1(action));
         QVERIFY(a);
         a->trigger();
     }
@@ -73,43 +80,43 @@ private slots:
     {
         m_ws = std::make_unique<tesserin::Workspace>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_form1 = std::make_unique<MainWindow>(*m_ws, *m_dialogs);
-        m_form2 = std::make_unique<HelpWindow>(*m_ws, *m_dialogs);
-        m_form3 = std::make_unique<ColorTextSettingsWindow>(*m_ws, *m_dialogs);
-        m_form1->setWindows(m_form2.get(), m_form3.get(), nullptr, nullptr, nullptr, nullptr);
-        m_form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+        m_mainWindow = std::make_unique<MainWindow>(*m_ws, *m_dialogs);
+        m_helpWindow = std::make_unique<HelpWindow>(*m_ws, *m_dialogs);
+        m_settingsWindow = std::make_unique<ColorTextSettingsWindow>(*m_ws, *m_dialogs);
+        m_mainWindow->setWindows(m_helpWindow.get(), m_settingsWindow.get(), nullptr, nullptr, nullptr, nullptr);
+        m_mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_mainWindow.get()));
     }
 
     void cleanup()
     {
-        m_form3.reset();
-        m_form2.reset();
-        m_form1.reset();
+        m_settingsWindow.reset();
+        m_helpWindow.reset();
+        m_mainWindow.reset();
         m_dialogs.reset();
         m_ws.reset();
     }
 
     void onlyTheMainWindowAtStart()
     {
-        QVERIFY(!m_form2->isVisible());
-        QVERIFY(!m_form3->isVisible());
+        QVERIFY(!m_helpWindow->isVisible());
+        QVERIFY(!m_settingsWindow->isVisible());
     }
 
     void helpShownTwiceIsOneWindow()
     {
-        trigger("N4");
-        QVERIFY(QTest::qWaitForWindowExposed(m_form2.get()));
-        QCOMPARE(m_form2->windowTitle(), QStringLiteral("せつめい"));
-        QCOMPARE(m_form2->pos(), centredPosition(m_form2.get()));
+        trigger("helpAction");
+        QVERIFY(QTest::qWaitForWindowExposed(m_helpWindow.get()));
+        QCOMPARE(m_helpWindow->windowTitle(), QStringLiteral("せつめい"));
+        QCOMPARE(m_helpWindow->pos(), centredPosition(m_helpWindow.get()));
 
         // Moved by the user, then asked for again while shown: it comes to
         // the front where it is, it is not centred again.
-        const QPoint moved = m_form2->pos() + QPoint(40, 30);
-        m_form2->move(moved);
-        trigger("N4");
+        const QPoint moved = m_helpWindow->pos() + QPoint(40, 30);
+        m_helpWindow->move(moved);
+        trigger("helpAction");
         QCOMPARE(shownWindowsOfClass("HelpWindow"), 1);
-        QCOMPARE(m_form2->pos(), moved);
+        QCOMPARE(m_helpWindow->pos(), moved);
         QVERIFY(m_dialogs->errors().isEmpty());
     }
 
@@ -122,28 +129,28 @@ private slots:
     void helpClosedAndShownAgainIsCentredAgain()
     {
         QFETCH(bool, byButton);
-        trigger("N4");
-        m_form2->move(m_form2->pos() + QPoint(25, 15));
+        trigger("helpAction");
+        m_helpWindow->move(m_helpWindow->pos() + QPoint(25, 15));
         if (byButton)
-            child<QPushButton>(m_form2.get(), "Button1")->click();
+            child<QPushButton>(m_helpWindow.get(), "closeButton")->click();
         else
-            m_form2->close();
-        QVERIFY(!m_form2->isVisible());
-        QVERIFY(m_form1->isVisible());
+            m_helpWindow->close();
+        QVERIFY(!m_helpWindow->isVisible());
+        QVERIFY(m_mainWindow->isVisible());
 
-        trigger("N4");
-        QVERIFY(m_form2->isVisible());
-        QCOMPARE(m_form2->pos(), centredPosition(m_form2.get()));
+        trigger("helpAction");
+        QVERIFY(m_helpWindow->isVisible());
+        QCOMPARE(m_helpWindow->pos(), centredPosition(m_helpWindow.get()));
     }
 
     void helpWindowIsFixedAndHoldsTheText()
     {
-        trigger("N4");
-        QCOMPARE(m_form2->size(), QSize(461, 296));
-        QCOMPARE(m_form2->minimumSize(), m_form2->maximumSize());
-        QVERIFY(!(m_form2->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+        trigger("helpAction");
+        QCOMPARE(m_helpWindow->size(), QSize(461, 296));
+        QCOMPARE(m_helpWindow->minimumSize(), m_helpWindow->maximumSize());
+        QVERIFY(!(m_helpWindow->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
 
-        auto *memo = child<QTextEdit>(m_form2.get(), "Memo1");
+        auto *memo = child<QTextEdit>(m_helpWindow.get(), "helpText");
         QVERIFY(!memo->isReadOnly());
         QCOMPARE(memo->lineWrapMode(), QTextEdit::WidgetWidth);
         QVERIFY(!memo->verticalScrollBar()->isVisible());
@@ -165,7 +172,7 @@ private slots:
             QVERIFY2(!lines[i].isEmpty() && !lines[i].startsWith(QChar(0x3000)), qPrintable(lines[i]));
         // The purpose: the eight colors, written as kanji to a CSV file.
         if (const QString dir = qEnvironmentVariable("TESSERIN_SHOT_DIR"); !dir.isEmpty())
-            m_form2->grab().save(dir + QStringLiteral("/help.png"));
+            m_helpWindow->grab().save(dir + QStringLiteral("/help.png"));
         const QString all = memo->toPlainText();
         for (const char *word : {"赤", "緑", "青", "白", "水色", "黄", "紫", "黒", "*.csv", "誤差拡散", "壁画"})
             QVERIFY2(all.contains(QString::fromUtf8(word)), word);
@@ -173,41 +180,41 @@ private slots:
 
     void settingHasFourItemsAndStartsAtTheFirst()
     {
-        trigger("N3");
-        QVERIFY(QTest::qWaitForWindowExposed(m_form3.get()));
-        QCOMPARE(m_form3->windowTitle(), QStringLiteral("色変換設定"));
-        QCOMPARE(m_form3->size(), QSize(261, 210));
-        QCOMPARE(m_form3->pos(), centredPosition(m_form3.get()));
-        QCOMPARE(child<QGroupBox>(m_form3.get(), "RadioGroup1")->title(), QStringLiteral("CSV変換設定"));
+        trigger("colorTextSettingsAction");
+        QVERIFY(QTest::qWaitForWindowExposed(m_settingsWindow.get()));
+        QCOMPARE(m_settingsWindow->windowTitle(), QStringLiteral("色変換設定"));
+        QCOMPARE(m_settingsWindow->size(), QSize(261, 210));
+        QCOMPARE(m_settingsWindow->pos(), centredPosition(m_settingsWindow.get()));
+        QCOMPARE(child<QGroupBox>(m_settingsWindow.get(), "textFormGroup")->title(), QStringLiteral("CSV変換設定"));
         const QStringList expected = {QStringLiteral("漢字［白黒、８色のみ］"), QStringLiteral("漢字（座標あり）［白黒、８色のみ］"),
                                       QStringLiteral("RGB(赤-緑-青)値"), QStringLiteral("RGB(赤-緑-青)値（座標あり）")};
         for (int i = 0; i < 4; ++i) {
-            auto *item = child<QRadioButton>(m_form3.get(), qPrintable(QStringLiteral("RadioGroup1Item%1").arg(i)));
+            auto *item = child<QRadioButton>(m_settingsWindow.get(), kTextFormRadios[i]);
             QCOMPARE(item->text(), expected[i]);
             QCOMPARE(item->isChecked(), i == 0);
         }
         if (const QString dir = qEnvironmentVariable("TESSERIN_SHOT_DIR"); !dir.isEmpty())
-            m_form3->grab().save(dir + QStringLiteral("/setting.png"));
+            m_settingsWindow->grab().save(dir + QStringLiteral("/setting.png"));
         // "OK" holds the focus when the window opens.
-        QCOMPARE(m_form3->focusWidget(), child<QPushButton>(m_form3.get(), "Button1"));
+        QCOMPARE(m_settingsWindow->focusWidget(), child<QPushButton>(m_settingsWindow.get(), "okButton"));
     }
 
     void selectionCountsAtOnceAndStaysAfterOk()
     {
-        trigger("N3");
+        trigger("colorTextSettingsAction");
         for (int mode : {2, 1, 3, 0}) {
-            child<QRadioButton>(m_form3.get(), qPrintable(QStringLiteral("RadioGroup1Item%1").arg(mode)))->click();
+            child<QRadioButton>(m_settingsWindow.get(), kTextFormRadios[mode])->click();
             QCOMPARE(m_ws->colorTextMode(), mode);
         }
-        child<QRadioButton>(m_form3.get(), "RadioGroup1Item3")->click();
-        child<QPushButton>(m_form3.get(), "Button1")->click();
-        QVERIFY(!m_form3->isVisible());
+        child<QRadioButton>(m_settingsWindow.get(), "rgbWithCoordinatesRadio")->click();
+        child<QPushButton>(m_settingsWindow.get(), "okButton")->click();
+        QVERIFY(!m_settingsWindow->isVisible());
         QCOMPARE(m_ws->colorTextMode(), 3);
 
-        trigger("N3");
-        trigger("N3");
+        trigger("colorTextSettingsAction");
+        trigger("colorTextSettingsAction");
         QCOMPARE(shownWindowsOfClass("ColorTextSettingsWindow"), 1);
-        QVERIFY(child<QRadioButton>(m_form3.get(), "RadioGroup1Item3")->isChecked());
+        QVERIFY(child<QRadioButton>(m_settingsWindow.get(), "rgbWithCoordinatesRadio")->isChecked());
     }
 
     void settingDecidesTheExportedText()
@@ -219,13 +226,13 @@ private slots:
         const QString bmp = dir.filePath(QStringLiteral("red.bmp"));
         tesserin::writeBmp(bmp, p);
         m_dialogs->files.push_back({bmp, 1});
-        trigger("N1");
+        trigger("openAction");
 
-        trigger("N3");
-        child<QRadioButton>(m_form3.get(), "RadioGroup1Item3")->click();
+        trigger("colorTextSettingsAction");
+        child<QRadioButton>(m_settingsWindow.get(), "rgbWithCoordinatesRadio")->click();
         const QString csv = dir.filePath(QStringLiteral("red.csv"));
         m_dialogs->files.push_back({csv, 1});
-        trigger("CSV2");
+        trigger("csvExportAction");
 
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));

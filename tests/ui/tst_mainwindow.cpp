@@ -104,7 +104,7 @@ class TestMainWindow : public QObject {
     void open(const QString &file, int filterIndex)
     {
         m_dialogs->files.push_back({file, filterIndex});
-        trigger("N1");
+        trigger("openAction");
     }
     // Writes a picture file and opens it through the menu.
     void openPicture(const Picture &p, PictureFormat format = PictureFormat::Bmp)
@@ -144,8 +144,8 @@ private slots:
 
     void startState()
     {
-        QCOMPARE(text("Label2"), QStringLiteral("×"));
-        for (const char *label : {"Label7", "Label8", "Label10", "Label11", "Label12"})
+        QCOMPARE(text("sizeLabel"), QStringLiteral("×"));
+        for (const char *label : {"rowLabel", "columnLabel", "redLabel", "greenLabel", "blueLabel"})
             QVERIFY2(text(label).isEmpty(), label);
         QCOMPARE(m_ws->openedWidth(), 0);
         QCOMPARE(m_ws->openedHeight(), 0);
@@ -165,9 +165,9 @@ private slots:
         // The menu bar lies above the client area, not inside it.
         QCOMPARE(m_form->size().height(), 414 + m_form->menuBar()->height());
         // The scroll box and the last button sit where the layout puts them.
-        QCOMPARE(child<QScrollArea>("ScrollBox1")->geometry(), QRect(15, 8, 410, 393));
-        QCOMPARE(child<QPushButton>("Button4")->geometry(), QRect(456, 376, 89, 25));
-        QCOMPARE(child<QPushButton>("Button2")->mapTo(m_form->centralWidget(), QPoint(0, 0)), QPoint(456, 328));
+        QCOMPARE(child<QScrollArea>("pictureScrollArea")->geometry(), QRect(15, 8, 410, 393));
+        QCOMPARE(child<QPushButton>("restoreButton")->geometry(), QRect(456, 376, 89, 25));
+        QCOMPARE(child<QPushButton>("reduceButton")->mapTo(m_form->centralWidget(), QPoint(0, 0)), QPoint(456, 328));
     }
 
     void centredWhenShown()
@@ -201,8 +201,8 @@ private slots:
                 items << a->text();
             QCOMPARE(items, expected[i].second);
         }
-        QCOMPARE(child<QPushButton>("Button2")->toolTip(), QStringLiteral("各ピクセルの色を８色に変換し表示します"));
-        QCOMPARE(child<QPushButton>("Button4")->toolTip(), QStringLiteral("最初に読み取った画像を表示します"));
+        QCOMPARE(child<QPushButton>("reduceButton")->toolTip(), QStringLiteral("各ピクセルの色を８色に変換し表示します"));
+        QCOMPARE(child<QPushButton>("restoreButton")->toolTip(), QStringLiteral("最初に読み取った画像を表示します"));
     }
 
     void opensBothFormats_data()
@@ -224,7 +224,7 @@ private slots:
                  QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png"));
         QCOMPARE(m_ws->openedWidth(), 7);
         QCOMPARE(m_ws->openedHeight(), 3);
-        QCOMPARE(text("Label2"), QStringLiteral("7×3"));
+        QCOMPARE(text("sizeLabel"), QStringLiteral("7×3"));
         auto *image1 = child<QWidget>("workingPictureView");
         QCOMPARE(image1->size(), QSize(7, 3));
         QVERIFY(image1->isVisibleTo(m_form.get()));
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(m_ws->workingPicture().pixel(3, 1), (Rgb{255, 255, 255}));
 
         // The dialog comes back on the entry and the name chosen last.
-        trigger("N1");
+        trigger("openAction");
         QCOMPARE(m_dialogs->asked.back().filterIndex, filterIndex);
         QCOMPARE(m_dialogs->asked.back().initialPath, m_dialogs->asked.front().initialPath.isEmpty()
                                                           ? path(filterIndex == 1   ? QStringLiteral("in.bmp")
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(!m_dialogs->errors().front().isEmpty());
         QCOMPARE(m_ws->openedWidth(), 5);
         QCOMPARE(m_ws->openedHeight(), 4);
-        QCOMPARE(text("Label2"), QStringLiteral("5×4"));
+        QCOMPARE(text("sizeLabel"), QStringLiteral("5×4"));
         QVERIFY(m_ws->workingPicture() == before);
         QVERIFY(m_ws->loadedPicture() == before);
         QCOMPARE(child<QWidget>("workingPictureView")->size(), QSize(5, 4));
@@ -276,10 +276,10 @@ private slots:
 
     void cancelledOpenChangesNothing()
     {
-        trigger("N1"); // no scripted answer: cancelled
+        trigger("openAction"); // no scripted answer: cancelled
         QCOMPARE(m_dialogs->asked.size(), size_t(1));
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(text("Label2"), QStringLiteral("×"));
+        QCOMPARE(text("sizeLabel"), QStringLiteral("×"));
         QVERIFY(m_ws->workingPicture().isEmpty());
     }
 
@@ -288,7 +288,7 @@ private slots:
         const Picture original = inspectorPicture();
         openPicture(original);
         // Black and white by the simple method (the default items).
-        child<QPushButton>("Button2")->click();
+        child<QPushButton>("reduceButton")->click();
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(m_ws->workingPicture().pixel(2, 1), (Rgb{0, 0, 0}));
         // A stretched view shown in place of the working picture.
@@ -297,29 +297,29 @@ private slots:
         m_ws->setResizeMode(1);
         m_ws->refreshSize(12, 9);
         QVERIFY(child<QWidget>("stretchedPictureView")->isVisibleTo(m_form.get()));
-        QCOMPARE(text("Label2"), QStringLiteral("12×9"));
+        QCOMPARE(text("sizeLabel"), QStringLiteral("12×9"));
 
-        child<QPushButton>("Button4")->click();
+        child<QPushButton>("restoreButton")->click();
 
         QVERIFY(m_ws->workingPicture() == original);
         QCOMPARE(m_ws->resizeMode(), 0);
-        QCOMPARE(text("Label2"), QStringLiteral("5×4"));
+        QCOMPARE(text("sizeLabel"), QStringLiteral("5×4"));
         QVERIFY(child<QWidget>("workingPictureView")->isVisibleTo(m_form.get()));
         QVERIFY(!child<QWidget>("stretchedPictureView")->isVisibleTo(m_form.get()));
-        QCOMPARE(child<QWidget>("ScrollBox1Contents")->size(), QSize(5, 4));
+        QCOMPARE(child<QWidget>("pictureScrollContents")->size(), QSize(5, 4));
     }
 
     void restoreBeforeAnyOpenShowsZeroSize()
     {
-        child<QPushButton>("Button4")->click();
+        child<QPushButton>("restoreButton")->click();
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(text("Label2"), QStringLiteral("0×0"));
+        QCOMPARE(text("sizeLabel"), QStringLiteral("0×0"));
     }
 
     void largePictureGetsScrollBars()
     {
         openPicture(Picture::filled(600, 500, {10, 10, 10}));
-        auto *box = child<QScrollArea>("ScrollBox1");
+        auto *box = child<QScrollArea>("pictureScrollArea");
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QVERIFY(box->horizontalScrollBar()->maximum() > 0);
@@ -349,7 +349,7 @@ private slots:
         // take a widget position of (0, 0) for "the centre").
         QTest::mouseMove(m_form->windowHandle(), child<QWidget>("workingPictureView")->mapTo(m_form.get(), at));
 
-        const QStringList shown = {text("Label8"), text("Label7"), text("Label10"), text("Label11"), text("Label12")};
+        const QStringList shown = {text("columnLabel"), text("rowLabel"), text("redLabel"), text("greenLabel"), text("blueLabel")};
         QCOMPARE(shown, labels);
         const QColor expected(labels[2].toInt(), labels[3].toInt(), labels[4].toInt());
         QCOMPARE(m_form->swatchColor(), std::optional<QColor>(expected));
@@ -381,9 +381,9 @@ private slots:
         };
         for (const Case &c : {Case{{-3, 2}, "-2", "3"}, Case{{9, 30}, "10", "31"}, Case{{2, -1}, "3", "0"}}) {
             QTest::mouseMove(image1, c.at);
-            QCOMPARE(text("Label8"), QString::fromLatin1(c.column));
-            QCOMPARE(text("Label7"), QString::fromLatin1(c.row));
-            QCOMPARE(text("Label10") + text("Label11") + text("Label12"), QStringLiteral("255255255"));
+            QCOMPARE(text("columnLabel"), QString::fromLatin1(c.column));
+            QCOMPARE(text("rowLabel"), QString::fromLatin1(c.row));
+            QCOMPARE(text("redLabel") + text("greenLabel") + text("blueLabel"), QStringLiteral("255255255"));
             QCOMPARE(m_form->swatchColor(), std::optional<QColor>(QColor(255, 255, 255)));
         }
         QTest::mouseRelease(image1, Qt::LeftButton, {}, QPoint(2, -1));
@@ -396,12 +396,12 @@ private slots:
         // working picture is still shown, but the stretched view is read.
         m_ws->setStretchedPicture(Picture::filled(3, 3, {0, 255, 255}));
         m_ws->setResizeMode(1);
-        m_form->Image1MouseMove(2, 1);
-        QCOMPARE(text("Label10") + QLatin1Char(',') + text("Label11") + QLatin1Char(',') + text("Label12"),
+        m_form->inspectPixel(2, 1);
+        QCOMPARE(text("redLabel") + QLatin1Char(',') + text("greenLabel") + QLatin1Char(',') + text("blueLabel"),
                  QStringLiteral("0,255,255"));
         // An empty stretched view reads white everywhere.
         m_ws->setStretchedPicture(Picture());
-        m_form->Image1MouseMove(0, 0);
+        m_form->inspectPixel(0, 0);
         QCOMPARE(m_form->swatchColor(), std::optional<QColor>(QColor(255, 255, 255)));
     }
 
@@ -427,7 +427,7 @@ private slots:
         writeFile(csv, QByteArray(500, 'x')); // replaced, not appended to
         m_dialogs->files.push_back({csv, 1});
 
-        trigger("CSV2");
+        trigger("csvExportAction");
 
         QVERIFY(m_dialogs->errors().isEmpty());
         const auto &asked = m_dialogs->asked.back();
@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(readAll(csv), bytes);
 
         // The next export offers the last name again.
-        trigger("CSV2");
+        trigger("csvExportAction");
         QCOMPARE(m_dialogs->asked.back().initialPath, csv);
     }
 
@@ -447,7 +447,7 @@ private slots:
         openPicture(inspectorPicture());
         const QString existing = path(QStringLiteral("keep.csv"));
         writeFile(existing, "old");
-        trigger("CSV2"); // no scripted answer: cancelled
+        trigger("csvExportAction"); // no scripted answer: cancelled
         QCOMPARE(m_dialogs->asked.back().kind, QStringLiteral("save"));
         QCOMPARE(readAll(existing), QByteArray("old"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), latin({"in.bmp", "keep.csv"}));
@@ -459,7 +459,7 @@ private slots:
     {
         const QString csv = path(QStringLiteral("empty.csv"));
         m_dialogs->files.push_back({csv, 1});
-        trigger("CSV2");
+        trigger("csvExportAction");
         QVERIFY(m_dialogs->errors().isEmpty());
         QVERIFY(QFile::exists(csv));
         QCOMPARE(readAll(csv), QByteArray());
@@ -469,7 +469,7 @@ private slots:
     {
         openPicture(inspectorPicture());
         m_dialogs->files.push_back({path(QStringLiteral("no/such/folder/x.csv")), 1});
-        trigger("CSV2");
+        trigger("csvExportAction");
         QCOMPARE(m_dialogs->errors().size(), 1);
     }
 
@@ -479,21 +479,21 @@ private slots:
         Picture p = Picture::filled(4, 2, {250, 10, 10});
         p.setPixel(3, 1, {0, 0, 0});
         openPicture(p);
-        child<QRadioButton>("RadioGroup2Item1")->click(); // ８色
-        child<QPushButton>("Button2")->click();
+        child<QRadioButton>("eightColorsRadio")->click(); // ８色
+        child<QPushButton>("reduceButton")->click();
         QCOMPARE(m_ws->workingPicture().pixel(0, 0), (Rgb{255, 0, 0}));
-        child<QPushButton>("Button4")->click();
+        child<QPushButton>("restoreButton")->click();
         QCOMPARE(m_ws->workingPicture().pixel(0, 0), (Rgb{250, 10, 10}));
 
         const QString csv = path(QStringLiteral("road.csv"));
         m_dialogs->files.push_back({csv, 1});
-        trigger("CSV2");
+        trigger("csvExportAction");
         // Restored, so only the black pixel has a name.
         QCOMPARE(readAll(csv), QByteArray(",,,\r\n,,,\x8D\x95\r\n"));
 
         const QString saved = path(QStringLiteral("road.bmp"));
         m_dialogs->files.push_back({saved, 1});
-        trigger("N2");
+        trigger("saveAsAction");
         QVERIFY(m_dialogs->errors().isEmpty());
         const auto &asked = m_dialogs->asked.back();
         QCOMPARE(asked.text, QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png"));
@@ -502,15 +502,15 @@ private slots:
 
         // Saved again as JPEG: the dialog remembers entry 2 for next time.
         m_dialogs->files.push_back({path(QStringLiteral("road.jpg")), 2});
-        trigger("N2");
+        trigger("saveAsAction");
         QCOMPARE(tesserin::readPicture(path(QStringLiteral("road.jpg")), PictureFormat::Jpeg).width(), 4);
-        trigger("N2");
+        trigger("saveAsAction");
         QCOMPARE(m_dialogs->asked.back().filterIndex, 2);
         QCOMPARE(m_dialogs->asked.back().initialPath, path(QStringLiteral("road.jpg")));
 
         // Entry 3 writes a PNG, whatever the name says, with the same pixels.
         m_dialogs->files.push_back({path(QStringLiteral("road-png.bmp")), 3});
-        trigger("N2");
+        trigger("saveAsAction");
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(readAll(path(QStringLiteral("road-png.bmp"))).left(4), QByteArray("\x89PNG"));
         QVERIFY(tesserin::readPicture(path(QStringLiteral("road-png.bmp")), PictureFormat::Png) == p);
@@ -522,7 +522,7 @@ private slots:
         m_form->setWindows(&other, nullptr, nullptr, nullptr, nullptr, nullptr);
         m_form->show();
         other.show();
-        trigger("Exit1");
+        trigger("exitAction");
         QVERIFY(!m_form->isVisible());
         QVERIFY(!other.isVisible());
     }
@@ -598,9 +598,9 @@ private slots:
         };
         // Black and white by the simple method, the opened picture again,
         // then gray.
-        for (const Step &step : {Step{"Button2", QColor(0, 0, 0), QColor(0, 0, 0)},
-                                 Step{"Button4", QColor(255, 0, 0), QColor(1, 2, 3)},
-                                 Step{"Button1", QColor(85, 85, 85), QColor(2, 2, 2)}}) {
+        for (const Step &step : {Step{"reduceButton", QColor(0, 0, 0), QColor(0, 0, 0)},
+                                 Step{"restoreButton", QColor(255, 0, 0), QColor(1, 2, 3)},
+                                 Step{"grayButton", QColor(85, 85, 85), QColor(2, 2, 2)}}) {
             child<QPushButton>(step.button)->click();
             QVERIFY2(m_dialogs->errors().isEmpty(), step.button);
             QCOMPARE(shown(2, 1), step.at21);
@@ -611,7 +611,7 @@ private slots:
         openPicture(Picture::filled(9, 7, {0, 0, 255}));
         QCOMPARE(image1->size(), QSize(9, 7));
         QCOMPARE(shown(8, 6), QColor(0, 0, 255));
-        QCOMPARE(child<QWidget>("ScrollBox1Contents")->size(), QSize(9, 7));
+        QCOMPARE(child<QWidget>("pictureScrollContents")->size(), QSize(9, 7));
     }
 
     // The faces the layouts and the printed chart name reach the IPA faces.

@@ -41,8 +41,8 @@ class TestPaletteWindow : public QObject {
             qFatal("no control %s", name);
         return w;
     }
-    QComboBox *palettes() { return child<QComboBox>(m_form.get(), "ComboBox1"); }
-    QListWidget *swatches() { return child<QListWidget>(m_form.get(), "ListBox1"); }
+    QComboBox *palettes() { return child<QComboBox>(m_form.get(), "paletteCombo"); }
+    QListWidget *swatches() { return child<QListWidget>(m_form.get(), "swatchList"); }
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
     void write(const char *name, const QByteArray &bytes)
     {
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(palettes()->currentIndex(), 0);
         QVERIFY(!m_ws->palette());
         QCOMPARE(swatches()->count(), 0);
-        QVERIFY(!child<QPushButton>(m_form.get(), "Button2")->isEnabled());
+        QVERIFY(!child<QPushButton>(m_form.get(), "saveAsButton")->isEnabled());
         palettes()->setCurrentIndex(3); // the 16 web colors
         QVERIFY(m_ws->palette());
         QCOMPARE(m_ws->palette()->size(), 16);
@@ -81,7 +81,7 @@ private slots:
     {
         write("tiles.gpl", "GIMP Palette\nName: タイル\n200 30 40 朱\n20 40 160 藍\n");
         m_dialogs->files.push_back({path("tiles.gpl"), 1});
-        child<QPushButton>(m_form.get(), "Button1")->click();
+        child<QPushButton>(m_form.get(), "openButton")->click();
         QVERIFY(m_dialogs->errors().isEmpty());
         QCOMPARE(palettes()->count(), 6);
         QCOMPARE(palettes()->currentText(), QStringLiteral("タイル"));
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(swatches()->item(1)->text().startsWith(QStringLiteral("藍")));
 
         m_dialogs->files.push_back({path("saved.gpl"), 1});
-        child<QPushButton>(m_form.get(), "Button2")->click();
+        child<QPushButton>(m_form.get(), "saveAsButton")->click();
         const tesserin::Palette saved = tesserin::loadGpl(path("saved.gpl"));
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved.entry(0).name, QStringLiteral("朱"));
@@ -102,7 +102,7 @@ private slots:
         palettes()->setCurrentIndex(4); // gray ramp
         write("bad.gpl", "GIMP Palette\n1 2 3 a\n4 5 999 b\n");
         m_dialogs->files.push_back({path("bad.gpl"), 1});
-        child<QPushButton>(m_form.get(), "Button1")->click();
+        child<QPushButton>(m_form.get(), "openButton")->click();
         QCOMPARE(m_dialogs->errors(), QStringList{tesserin::msg::paletteValueOver255(3, 999)});
         QCOMPARE(palettes()->currentIndex(), 4);
         QCOMPARE(m_ws->palette()->size(), 16);
@@ -117,8 +117,8 @@ private slots:
                 picture.setPixel(x, y, {static_cast<std::uint8_t>(6 * x), static_cast<std::uint8_t>(8 * y), 100});
         const auto colorsAfterReduction = [&] {
             m_ws->setOpenedPicture(picture);
-            child<QRadioButton>(&main, "RadioGroup1Item1")->click(); // 誤差拡散
-            child<QPushButton>(&main, "Button2")->click();
+            child<QRadioButton>(&main, "diffusionRadio")->click(); // 誤差拡散
+            child<QPushButton>(&main, "reduceButton")->click();
             std::set<std::uint32_t> colors;
             for (int y = 0; y < 30; ++y)
                 for (int x = 0; x < 40; ++x) {
@@ -145,7 +145,7 @@ private slots:
     void theViewerCountsEachEntry()
     {
         palettes()->setCurrentIndex(3); // the 16 web colors
-        child<QComboBox>(m_form.get(), "ComboBox3")->setCurrentIndex(1); // UTF-8
+        child<QComboBox>(m_form.get(), "csvEncodingCombo")->setCurrentIndex(1); // UTF-8
         tesserin::Picture p(4, 3); // black
         p.setPixel(0, 0, {255, 0, 0});
         p.setPixel(1, 0, {255, 0, 0});
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         auto *list = viewer.findChild<QListWidget *>();
         QVERIFY(list && list->isVisible());
-        QVERIFY(!child<QLabel>(&viewer, "Label10")->isVisible());
+        QVERIFY(!child<QLabel>(&viewer, "redCountLabel")->isVisible());
         QCOMPARE(list->count(), 16);
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("赤=2")));
         QVERIFY(texts.contains(QStringLiteral("紺=1")));
         QVERIFY(texts.contains(QStringLiteral("白=0")));
-        const QAbstractItemModel *grid = child<QTableView>(&viewer, "StringGrid1")->model();
+        const QAbstractItemModel *grid = child<QTableView>(&viewer, "colorTextGrid")->model();
         QCOMPARE(grid->index(0, 2).data().toString(), QStringLiteral("紺"));
         QCOMPARE(grid->index(0, 3).data().toString(), QString());
 
@@ -179,8 +179,8 @@ private slots:
         viewer.showColorText();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         QVERIFY(!list->isVisible());
-        QVERIFY(child<QLabel>(&viewer, "Label10")->isVisible());
-        QCOMPARE(child<QLabel>(&viewer, "Label10")->text(), QStringLiteral("赤=2"));
+        QVERIFY(child<QLabel>(&viewer, "redCountLabel")->isVisible());
+        QCOMPARE(child<QLabel>(&viewer, "redCountLabel")->text(), QStringLiteral("赤=2"));
         QVERIFY(m_dialogs->errors().isEmpty());
     }
 };

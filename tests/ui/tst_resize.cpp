@@ -31,8 +31,8 @@ class TestResize : public QObject {
             qFatal("no control %s", name);
         return w;
     }
-    QLineEdit *edit1() { return child<QLineEdit>("Edit1"); }
-    QLineEdit *edit2() { return child<QLineEdit>("Edit2"); }
+    QLineEdit *widthEdit() { return child<QLineEdit>("widthEdit"); }
+    QLineEdit *heightEdit() { return child<QLineEdit>("heightEdit"); }
 
     // A working picture whose pixels tell their column, so the stretched
     // view can be checked.
@@ -61,7 +61,7 @@ class TestResize : public QObject {
     void showInStretchMode()
     {
         m_form->show();
-        child<QRadioButton>("RadioGroup1Item1")->click();
+        child<QRadioButton>("resizeRadio")->click();
         QCOMPARE(m_ws->resizeMode(), 1);
     }
 
@@ -83,21 +83,21 @@ private slots:
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("拡大率の指定"));
         QCOMPARE(m_form->size(), QSize(250, 205));
-        QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
-        QVERIFY(child<QRadioButton>("RadioGroup1Item0")->isChecked());
-        QVERIFY(edit1()->text().isEmpty());
+        QVERIFY(child<QCheckBox>("keepAspectCheck")->isChecked());
+        QVERIFY(child<QRadioButton>("actualSizeRadio")->isChecked());
+        QVERIFY(widthEdit()->text().isEmpty());
         QVERIFY(!m_form->syncArmed());
-        QCOMPARE(child<QPushButton>("Button1")->text(), QStringLiteral("拡大・縮小"));
+        QCOMPARE(child<QPushButton>("resizeButton")->text(), QStringLiteral("拡大・縮小"));
     }
 
     void showInSameSizeModeFillsAndDisablesTheFields()
     {
         openPicture(64, 48);
         m_form->show();
-        QCOMPARE(edit1()->text(), QStringLiteral("64"));
-        QCOMPARE(edit2()->text(), QStringLiteral("48"));
-        QVERIFY(!edit1()->isEnabled());
-        QVERIFY(!edit2()->isEnabled());
+        QCOMPARE(widthEdit()->text(), QStringLiteral("64"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("48"));
+        QVERIFY(!widthEdit()->isEnabled());
+        QVERIFY(!heightEdit()->isEnabled());
         const QSize screen = m_form->screen()->geometry().size();
         const QSize outer = m_form->frameGeometry().size();
         QCOMPARE(m_form->frameGeometry().topLeft(),
@@ -130,9 +130,9 @@ private slots:
         QFETCH(QString, typed);
         openPicture(pw, ph);
         showInStretchMode();
-        type(field == 1 ? edit1() : edit2(), typed);
-        QTEST(edit1()->text(), "width");
-        QTEST(edit2()->text(), "height");
+        type(field == 1 ? widthEdit() : heightEdit(), typed);
+        QTEST(widthEdit()->text(), "width");
+        QTEST(heightEdit()->text(), "height");
         QVERIFY(m_dialogs->errors().isEmpty());
     }
 
@@ -140,13 +140,13 @@ private slots:
     {
         openPicture(640, 480);
         showInStretchMode();
-        type(edit1(), QStringLiteral("320"));
-        QCOMPARE(edit2()->text(), QStringLiteral("240"));
-        type(edit2(), QString());
-        QVERIFY(edit1()->text().isEmpty());
+        type(widthEdit(), QStringLiteral("320"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("240"));
+        type(heightEdit(), QString());
+        QVERIFY(widthEdit()->text().isEmpty());
         // The lock goes on working afterwards.
-        type(edit1(), QStringLiteral("64"));
-        QCOMPARE(edit2()->text(), QStringLiteral("48"));
+        type(widthEdit(), QStringLiteral("64"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("48"));
     }
 
     // A partner that already holds the computed text raises no change, so
@@ -155,17 +155,17 @@ private slots:
     {
         openPicture(640, 480);
         showInStretchMode();
-        edit1()->setText(QStringLiteral("320"));
-        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        widthEdit()->setText(QStringLiteral("320"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("240"));
         QVERIFY(m_form->syncArmed());
-        edit1()->setText(QStringLiteral("321")); // 240.75 -> 240: no change of Edit2
-        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        widthEdit()->setText(QStringLiteral("321")); // 240.75 -> 240: no change of heightEdit
+        QCOMPARE(heightEdit()->text(), QStringLiteral("240"));
         QVERIFY(!m_form->syncArmed());
-        edit1()->setText(QStringLiteral("640")); // swallowed
-        QCOMPARE(edit2()->text(), QStringLiteral("240"));
+        widthEdit()->setText(QStringLiteral("640")); // swallowed
+        QCOMPARE(heightEdit()->text(), QStringLiteral("240"));
         QVERIFY(m_form->syncArmed());
-        edit1()->setText(QStringLiteral("64"));
-        QCOMPARE(edit2()->text(), QStringLiteral("48"));
+        widthEdit()->setText(QStringLiteral("64"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("48"));
     }
 
     // A clamped partner is written alone and its own change brings the typed
@@ -175,13 +175,13 @@ private slots:
     {
         openPicture(100, 1000);
         showInStretchMode();
-        type(edit1(), QStringLiteral("600"));
-        QCOMPARE(edit1()->text(), QStringLiteral("500"));
-        QCOMPARE(edit2()->text(), QStringLiteral("5000"));
+        type(widthEdit(), QStringLiteral("600"));
+        QCOMPARE(widthEdit()->text(), QStringLiteral("500"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("5000"));
         QVERIFY(m_form->syncArmed());
-        edit1()->setText(QStringLiteral("700"));
-        QCOMPARE(edit1()->text(), QStringLiteral("700"));
-        QCOMPARE(edit2()->text(), QStringLiteral("5000"));
+        widthEdit()->setText(QStringLiteral("700"));
+        QCOMPARE(widthEdit()->text(), QStringLiteral("700"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("5000"));
         QVERIFY(m_form->syncArmed());
         QVERIFY(m_dialogs->errors().isEmpty());
     }
@@ -190,21 +190,21 @@ private slots:
     {
         openPicture(640, 480);
         showInStretchMode();
-        type(edit1(), QStringLiteral("320"));
-        child<QCheckBox>("CheckBox1")->setChecked(false);
-        type(edit1(), QStringLiteral("6000"));
-        QCOMPARE(edit1()->text(), QStringLiteral("6000"));
-        QCOMPARE(edit2()->text(), QStringLiteral("240"));
-        type(edit2(), QString());
-        QCOMPARE(edit1()->text(), QStringLiteral("6000"));
+        type(widthEdit(), QStringLiteral("320"));
+        child<QCheckBox>("keepAspectCheck")->setChecked(false);
+        type(widthEdit(), QStringLiteral("6000"));
+        QCOMPARE(widthEdit()->text(), QStringLiteral("6000"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("240"));
+        type(heightEdit(), QString());
+        QCOMPARE(widthEdit()->text(), QStringLiteral("6000"));
     }
 
     void notANumberShowsTheErrorAndKeepsThePartner()
     {
         openPicture(640, 480);
         showInStretchMode();
-        type(edit1(), QStringLiteral("12x"));
-        QCOMPARE(edit2()->text(), QStringLiteral("9")); // from "12"
+        type(widthEdit(), QStringLiteral("12x"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("9")); // from "12"
         QCOMPARE(m_dialogs->errors().size(), 1);
         QVERIFY(m_dialogs->errors().first().contains(QStringLiteral("12x")));
     }
@@ -212,37 +212,37 @@ private slots:
     void lockWithoutPictureReportsTheDivision()
     {
         showInStretchMode();
-        edit2()->setText(QStringLiteral("7"));
+        heightEdit()->setText(QStringLiteral("7"));
         m_dialogs->asked.clear();
-        edit1()->setText(QStringLiteral("5"));
+        widthEdit()->setText(QStringLiteral("5"));
         QCOMPARE(m_dialogs->errors().size(), 1);
-        QCOMPARE(edit2()->text(), QStringLiteral("7"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("7"));
     }
 
     void modeFollowsTheWorkspace()
     {
         openPicture(64, 48);
         showInStretchMode();
-        QVERIFY(edit1()->isEnabled());
-        QVERIFY(edit2()->isEnabled());
+        QVERIFY(widthEdit()->isEnabled());
+        QVERIFY(heightEdit()->isEnabled());
         // The main window sets the mode back to 0 (after a reduction, say).
         m_ws->setResizeMode(0);
-        QVERIFY(child<QRadioButton>("RadioGroup1Item0")->isChecked());
-        QVERIFY(!edit1()->isEnabled());
-        QVERIFY(!edit2()->isEnabled());
+        QVERIFY(child<QRadioButton>("actualSizeRadio")->isChecked());
+        QVERIFY(!widthEdit()->isEnabled());
+        QVERIFY(!heightEdit()->isEnabled());
         // The user's choice is the workspace's mode.
-        child<QRadioButton>("RadioGroup1Item1")->click();
+        child<QRadioButton>("resizeRadio")->click();
         QCOMPARE(m_ws->resizeMode(), 1);
-        QVERIFY(edit1()->isEnabled());
+        QVERIFY(widthEdit()->isEnabled());
     }
 
     void stretchShowsTheStretchedView()
     {
         openPicture(64, 48);
         showInStretchMode();
-        type(edit1(), QStringLiteral("32"));
-        QCOMPARE(edit2()->text(), QStringLiteral("24"));
-        m_form->Button1Click();
+        type(widthEdit(), QStringLiteral("32"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("24"));
+        m_form->applySize();
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_ws->stretchedPicture().width(), 32);
         QCOMPARE(m_ws->stretchedPicture().height(), 24);
@@ -258,15 +258,15 @@ private slots:
 
         // Back to the working picture: mode 0 and "拡大・縮小" again.
         m_form->show();
-        QCOMPARE(edit1()->text(), QStringLiteral("32")); // mode 1 keeps the fields
-        child<QRadioButton>("RadioGroup1Item0")->click();
-        m_form->Button1Click();
+        QCOMPARE(widthEdit()->text(), QStringLiteral("32")); // mode 1 keeps the fields
+        child<QRadioButton>("actualSizeRadio")->click();
+        m_form->applySize();
         QVERIFY(!m_form->isVisible());
         QVERIFY(m_ws->workingPictureVisible());
         QVERIFY(!m_ws->stretchedPictureVisible());
         QVERIFY(m_ws->stretchedPicture().isEmpty());
-        QCOMPARE(edit1()->text(), QStringLiteral("64"));
-        QCOMPARE(edit2()->text(), QStringLiteral("48"));
+        QCOMPARE(widthEdit()->text(), QStringLiteral("64"));
+        QCOMPARE(heightEdit()->text(), QStringLiteral("48"));
         QCOMPARE(m_ws->sizeText(), QStringLiteral("64×48"));
     }
 
@@ -290,10 +290,10 @@ private slots:
         openPicture(8, 6);
         const tesserin::Picture before = m_ws->workingPicture();
         showInStretchMode();
-        child<QCheckBox>("CheckBox1")->setChecked(false);
-        edit1()->setText(width);
-        edit2()->setText(height);
-        m_form->Button1Click();
+        child<QCheckBox>("keepAspectCheck")->setChecked(false);
+        widthEdit()->setText(width);
+        heightEdit()->setText(height);
+        m_form->applySize();
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_dialogs->errors().size(), error ? 1 : 0);
         QVERIFY(m_ws->workingPicture() == before);
@@ -307,11 +307,11 @@ private slots:
     {
         openPicture(8, 6);
         showInStretchMode();
-        type(edit1(), QStringLiteral("4"));
+        type(widthEdit(), QStringLiteral("4"));
         m_form->close();
         QVERIFY(!m_form->isVisible());
         m_form->show();
-        QCOMPARE(edit1()->text(), QStringLiteral("4"));
+        QCOMPARE(widthEdit()->text(), QStringLiteral("4"));
         QCOMPARE(m_ws->resizeMode(), 1);
     }
 };

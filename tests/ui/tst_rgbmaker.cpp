@@ -24,19 +24,19 @@ class TestRgbMaker : public QObject {
     std::unique_ptr<OneColorBitmapWindow> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    QLineEdit *edit(int n) { return m_form->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
+    QLineEdit *edit(const char *name) { return m_form->findChild<QLineEdit *>(QString::fromLatin1(name)); }
     void enter(const QString &r, const QString &g, const QString &b)
     {
-        edit(1)->setText(r);
-        edit(2)->setText(g);
-        edit(3)->setText(b);
-        m_form->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        edit("redEdit")->setText(r);
+        edit("greenEdit")->setText(g);
+        edit("blueEdit")->setText(b);
+        m_form->findChild<QPushButton *>(QStringLiteral("makeColorButton"))->click();
     }
     QString saveAs(const QString &name)
     {
         const QString path = m_dir->filePath(name);
         m_dialogs->files.push_back({path, 1});
-        m_form->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+        m_form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
         return path;
     }
     // The window as painted, in device-independent pixels.
@@ -69,9 +69,9 @@ private slots:
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("RGB値入力"));
         QCOMPARE(m_form->size(), QSize(338, 223));
-        QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("Button1"))->text(), QStringLiteral("色作成"));
-        QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("Button2"))->text(), QStringLiteral("ファイル保存"));
-        QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("Button3"))->text(), QStringLiteral("閉じる"));
+        QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("makeColorButton"))->text(), QStringLiteral("色作成"));
+        QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("saveButton"))->text(), QStringLiteral("ファイル保存"));
+        QCOMPARE(m_form->findChild<QPushButton *>(QStringLiteral("closeButton"))->text(), QStringLiteral("閉じる"));
     }
 
     void showEmptiesTheFields()
@@ -79,8 +79,8 @@ private slots:
         enter(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
         m_form->hide();
         m_form->show();
-        for (int n = 1; n <= 3; ++n)
-            QVERIFY(edit(n)->text().isEmpty());
+        for (const char *name : {"redEdit", "greenEdit", "blueEdit"})
+            QVERIFY2(edit(name)->text().isEmpty(), name);
         QCOMPARE(m_form->colorR(), 1); // the values live on
     }
 
@@ -159,7 +159,7 @@ private slots:
         if (!typed.isEmpty())
             enter(typed[0], typed[1], typed[2]);
         // Fields changed without "色作成" do not count.
-        edit(1)->setText(QStringLiteral("17"));
+        edit("redEdit")->setText(QStringLiteral("17"));
         const QString path = saveAs(QStringLiteral("one.bmp"));
         QVERIFY(m_dialogs->errors().isEmpty());
         const auto &save = m_dialogs->asked.back();
@@ -183,7 +183,7 @@ private slots:
     void cancelWritesNothing()
     {
         enter(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
-        m_form->findChild<QPushButton *>(QStringLiteral("Button2"))->click(); // no scripted answer: cancelled
+        m_form->findChild<QPushButton *>(QStringLiteral("saveButton"))->click(); // no scripted answer: cancelled
         QCOMPARE(m_dialogs->asked.back().kind, QStringLiteral("save"));
         QVERIFY(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         QVERIFY(m_dialogs->errors().isEmpty());
@@ -193,14 +193,14 @@ private slots:
     {
         const QString path = m_dir->filePath(QStringLiteral("missing/one.bmp"));
         m_dialogs->files.push_back({path, 1});
-        m_form->Button2Click();
+        m_form->saveBitmap();
         QCOMPARE(m_dialogs->errors().size(), 1);
         QVERIFY(!QFile::exists(path));
     }
 
     void closeHides()
     {
-        m_form->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+        m_form->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
         QVERIFY(!m_form->isVisible());
     }
 };

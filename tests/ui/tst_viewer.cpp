@@ -47,7 +47,7 @@ class ViewerTest : public QObject {
         return w;
     }
     QString text(const char *label) { return child<QLabel>(label)->text(); }
-    QSpinBox *spin(int n) { return child<QSpinBox>(qPrintable(QStringLiteral("SpinEdit%1").arg(n))); }
+    QSpinBox *spin(const char *name) { return child<QSpinBox>(name); }
 
     void load(const tesserin::Picture &p, int mode = 0)
     {
@@ -70,7 +70,7 @@ class ViewerTest : public QObject {
             p.setPixel(i % 3, i / 3, c[i]);
         return p;
     }
-    void choosePart() { child<QRadioButton>("RadioGroup1Item1")->click(); }
+    void choosePart() { child<QRadioButton>("partRadio")->click(); }
 
 private slots:
     void init()
@@ -85,27 +85,32 @@ private slots:
         QVERIFY2(dialogs->errors().isEmpty(), qPrintable(dialogs->errors().join(QLatin1Char('\n'))));
     }
 
-    void controlsStartAsTheFormSays()
+    void controlsStartAsLaidOut()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("色テキスト縦横確認・印刷(漢字のみ)"));
         QCOMPARE(form->size(), QSize(661, 422));
-        QCOMPARE(child<QGroupBox>("RadioGroup1")->title(), QStringLiteral("印刷範囲"));
-        QVERIFY(child<QRadioButton>("RadioGroup1Item0")->isChecked());
-        QCOMPARE(child<QCheckBox>("CheckBox1")->text(), QStringLiteral("黒を■、白を空白で印刷"));
-        QVERIFY(!child<QCheckBox>("CheckBox1")->isChecked());
-        const int range[6][3] = {{1, 1000, 1}, {1, 1000, 1}, {1, 1, 1}, {1, 1, 1}, {0, 100, 15}, {0, 100, 15}};
-        for (int n = 1; n <= 6; ++n) {
-            QCOMPARE(spin(n)->minimum(), range[n - 1][0]);
-            QCOMPARE(spin(n)->maximum(), range[n - 1][1]);
-            QCOMPARE(spin(n)->value(), range[n - 1][2]);
+        QCOMPARE(child<QGroupBox>("rangeGroup")->title(), QStringLiteral("印刷範囲"));
+        QVERIFY(child<QRadioButton>("wholeRadio")->isChecked());
+        QCOMPARE(child<QCheckBox>("blackWhiteMarksCheck")->text(), QStringLiteral("黒を■、白を空白で印刷"));
+        QVERIFY(!child<QCheckBox>("blackWhiteMarksCheck")->isChecked());
+        struct Range {
+            const char *spin;
+            int minimum, maximum, value;
+        };
+        for (const Range r : {Range{"rowDivisionsSpin", 1, 1000, 1}, Range{"columnDivisionsSpin", 1, 1000, 1},
+                              Range{"pageColumnSpin", 1, 1, 1}, Range{"pageRowSpin", 1, 1, 1},
+                              Range{"leftRightMarginSpin", 0, 100, 15}, Range{"topBottomMarginSpin", 0, 100, 15}}) {
+            QCOMPARE(spin(r.spin)->minimum(), r.minimum);
+            QCOMPARE(spin(r.spin)->maximum(), r.maximum);
+            QCOMPARE(spin(r.spin)->value(), r.value);
         }
-        QCOMPARE(child<QPushButton>("Button4")->toolTip(), QStringLiteral("分割した頁を連続印刷をします"));
+        QCOMPARE(child<QPushButton>("printAllButton")->toolTip(), QStringLiteral("分割した頁を連続印刷をします"));
     }
 
     void noPictureShowsThePlaceholder()
     {
         openViewer();
-        const QTableView *grid = child<QTableView>("StringGrid1");
+        const QTableView *grid = child<QTableView>("colorTextGrid");
         QCOMPARE(grid->model()->columnCount(), 4);
         QCOMPARE(grid->model()->rowCount(), 15);
         QCOMPARE(grid->verticalHeader()->width(), 30);
@@ -116,14 +121,14 @@ private slots:
         QCOMPARE(grid->model()->headerData(14, Qt::Vertical).toString(), QStringLiteral("15"));
         QCOMPARE(grid->rowHeight(0), 18);
         QVERIFY(grid->model()->index(0, 0).data().toString().isEmpty());
-        QVERIFY(!child<QGroupBox>("RadioGroup1")->isEnabled());
-        QCOMPARE(text("Label10"), QStringLiteral("赤=0"));
-        QCOMPARE(text("Label20"), QStringLiteral("行数=0"));
+        QVERIFY(!child<QGroupBox>("rangeGroup")->isEnabled());
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=0"));
+        QCOMPARE(text("rowsLabel"), QStringLiteral("行数=0"));
         QCOMPARE(ws->ColorTotal, 0);
         // Nothing to draw: the preview stays untouched and nothing is asked.
-        child<QPushButton>("Button2")->click();
-        child<QPushButton>("Button3")->click();
-        child<QPushButton>("Button4")->click();
+        child<QPushButton>("previewButton")->click();
+        child<QPushButton>("printButton")->click();
+        child<QPushButton>("printAllButton")->click();
         QVERIFY(!form->hasPreview());
         QVERIFY(dialogs->asked.empty());
     }
@@ -132,24 +137,28 @@ private slots:
     {
         load(nineColors());
         openViewer();
-        const QTableView *grid = child<QTableView>("StringGrid1");
+        const QTableView *grid = child<QTableView>("colorTextGrid");
         QCOMPARE(grid->model()->columnCount(), 3);
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(grid->columnWidth(0), 30);
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("水色"));
         QCOMPARE(grid->model()->index(2, 2).data().toString(), QString()); // gray has no name
         QCOMPARE(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 251, 240));
-        const char *expected[8] = {"赤=1", "青=1", "黄=1", "水=1", "緑=1", "白=1", "黒=1", "紫=1"};
-        for (int i = 0; i < 8; ++i)
-            QCOMPARE(text(qPrintable(QStringLiteral("Label%1").arg(10 + i))), QString::fromUtf8(expected[i]));
+        const struct {
+            const char *label, *shown;
+        } expected[8] = {{"redCountLabel", "赤=1"},   {"blueCountLabel", "青=1"},   {"yellowCountLabel", "黄=1"},
+                         {"lightBlueCountLabel", "水=1"}, {"greenCountLabel", "緑=1"}, {"whiteCountLabel", "白=1"},
+                         {"blackCountLabel", "黒=1"}, {"purpleCountLabel", "紫=1"}};
+        for (const auto &count : expected)
+            QCOMPARE(text(count.label), QString::fromUtf8(count.shown));
         QCOMPARE(ws->ColorTotal, 8);
-        QCOMPARE(text("Label20"), QStringLiteral("行数=3"));
-        QCOMPARE(text("Label21"), QStringLiteral("列数=3"));
-        QVERIFY(child<QGroupBox>("RadioGroup1")->isEnabled());
-        QVERIFY(child<QLabel>("Label9")->isVisible());
-        QVERIFY(!spin(1)->isEnabled()); // "全体": the four fields are off
-        QCOMPARE(spin(1)->maximum(), 3);
-        QCOMPARE(spin(2)->maximum(), 3);
+        QCOMPARE(text("rowsLabel"), QStringLiteral("行数=3"));
+        QCOMPARE(text("columnsLabel"), QStringLiteral("列数=3"));
+        QVERIFY(child<QGroupBox>("rangeGroup")->isEnabled());
+        QVERIFY(child<QLabel>("printSettingCaption")->isVisible());
+        QVERIFY(!spin("rowDivisionsSpin")->isEnabled()); // "全体": the four fields are off
+        QCOMPARE(spin("rowDivisionsSpin")->maximum(), 3);
+        QCOMPARE(spin("columnDivisionsSpin")->maximum(), 3);
     }
 
     void otherTextFormsWidenTheColumnsAndCountNothing_data()
@@ -168,13 +177,13 @@ private slots:
         QFETCH(QString, cell);
         load(nineColors(), mode);
         openViewer();
-        const QTableView *grid = child<QTableView>("StringGrid1");
+        const QTableView *grid = child<QTableView>("colorTextGrid");
         QCOMPARE(grid->columnWidth(2), width);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), cell);
         QCOMPARE(ws->ColorTotal, 0);
-        QCOMPARE(text("Label16"), QStringLiteral("黒=0"));
-        child<QPushButton>("Button2")->click();
-        child<QPushButton>("Button3")->click();
+        QCOMPARE(text("blackCountLabel"), QStringLiteral("黒=0"));
+        child<QPushButton>("previewButton")->click();
+        child<QPushButton>("printButton")->click();
         QVERIFY(!form->hasPreview());
         QVERIFY(dialogs->asked.empty());
     }
@@ -183,12 +192,12 @@ private slots:
     {
         load(tesserin::Picture::filled(1, 1, kRed));
         openViewer();
-        QCOMPARE(child<QTableView>("StringGrid1")->model()->columnCount(), 1);
+        QCOMPARE(child<QTableView>("colorTextGrid")->model()->columnCount(), 1);
         choosePart();
-        for (int n : {1, 2}) {
-            QCOMPARE(spin(n)->maximum(), 1);
-            spin(n)->stepUp();
-            QCOMPARE(spin(n)->value(), 1);
+        for (const char *divisions : {"rowDivisionsSpin", "columnDivisionsSpin"}) {
+            QCOMPARE(spin(divisions)->maximum(), 1);
+            spin(divisions)->stepUp();
+            QCOMPARE(spin(divisions)->value(), 1);
         }
     }
 
@@ -201,10 +210,10 @@ private slots:
             int columnDivisions, rowDivisions, pageColumns, pageRows;
         };
         for (const Case c : {Case{4, 2, 5, 3}, Case{3, 7, 4, 7}, Case{10, 1, 10, 1}, Case{1, 3, 1, 4}}) {
-            spin(2)->setValue(c.columnDivisions);
-            spin(1)->setValue(c.rowDivisions);
-            QCOMPARE(spin(3)->maximum(), c.pageColumns);
-            QCOMPARE(spin(4)->maximum(), c.pageRows);
+            spin("columnDivisionsSpin")->setValue(c.columnDivisions);
+            spin("rowDivisionsSpin")->setValue(c.rowDivisions);
+            QCOMPARE(spin("pageColumnSpin")->maximum(), c.pageColumns);
+            QCOMPARE(spin("pageRowSpin")->maximum(), c.pageRows);
         }
     }
 
@@ -220,21 +229,21 @@ private slots:
         load(p);
         openViewer();
         choosePart();
-        spin(2)->setValue(3);
-        spin(3)->setValue(4);
-        child<QPushButton>("Button2")->click();
+        spin("columnDivisionsSpin")->setValue(3);
+        spin("pageColumnSpin")->setValue(4);
+        child<QPushButton>("previewButton")->click();
         QVERIFY(form->hasPreview());
-        QVERIFY(!child<QLabel>("Label9")->isVisible());
-        QCOMPARE(text("Label10"), QStringLiteral("赤=2"));
-        QCOMPARE(text("Label15"), QStringLiteral("白=0"));
-        QCOMPARE(text("Label21"), QStringLiteral("列数=1"));
-        QCOMPARE(text("Label20"), QStringLiteral("行数=2"));
+        QVERIFY(!child<QLabel>("printSettingCaption")->isVisible());
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=2"));
+        QCOMPARE(text("whiteCountLabel"), QStringLiteral("白=0"));
+        QCOMPARE(text("columnsLabel"), QStringLiteral("列数=1"));
+        QCOMPARE(text("rowsLabel"), QStringLiteral("行数=2"));
         QCOMPARE(ws->ColorCounts, (std::array<int, 8>{2, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(ws->ColorTotal, 20); // the whole picture's, untouched
 
         // The paint box shows it: ink in the first cell (15 to 75 mm across,
         // 15 to 75 mm down at a pitch of 60 mm), none in the second column.
-        const QImage shot = child<QWidget>("PaintBox1")->grab().toImage();
+        const QImage shot = child<QWidget>("previewBox")->grab().toImage();
         QCOMPARE(shot.size(), QSize(233, 313));
         auto inkIn = [&](QRectF mm) {
             const QRect r = QRectF(mm.x() * 233 / 210, mm.y() * 313 / 297, mm.width() * 233 / 210,
@@ -256,14 +265,14 @@ private slots:
         // pixel each, every one a black square.
         load(tesserin::Picture::filled(300, 400, kBlack));
         openViewer();
-        child<QCheckBox>("CheckBox1")->setChecked(true);
-        child<QPushButton>("Button2")->click();
+        child<QCheckBox>("blackWhiteMarksCheck")->setChecked(true);
+        child<QPushButton>("previewButton")->click();
         QVERIFY(form->hasPreview());
         QCOMPARE(form->preview()->result.geometry.cellPitch, 6);
 
         // The paint box shows the page as it draws onto any picture of its
         // size: a gray block from 15 to 195 mm across and 15 to 255 mm down.
-        const QImage shot = child<QWidget>("PaintBox1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = child<QWidget>("previewBox")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(233, 313, QImage::Format_RGB32);
         expected.fill(Qt::white);
         {
@@ -290,21 +299,21 @@ private slots:
         load(tesserin::Picture::filled(10, 10, kBlack));
         openViewer();
         choosePart();
-        spin(1)->setValue(2);
-        spin(2)->setValue(5);
-        spin(3)->setValue(3);
-        spin(4)->setValue(2);
-        QVERIFY(spin(3)->isEnabled());
-        child<QRadioButton>("RadioGroup1Item0")->click();
-        for (int n = 1; n <= 4; ++n) {
-            QCOMPARE(spin(n)->value(), 1);
-            QVERIFY(!spin(n)->isEnabled());
+        spin("rowDivisionsSpin")->setValue(2);
+        spin("columnDivisionsSpin")->setValue(5);
+        spin("pageColumnSpin")->setValue(3);
+        spin("pageRowSpin")->setValue(2);
+        QVERIFY(spin("pageColumnSpin")->isEnabled());
+        child<QRadioButton>("wholeRadio")->click();
+        for (const char *field : {"rowDivisionsSpin", "columnDivisionsSpin", "pageColumnSpin", "pageRowSpin"}) {
+            QCOMPARE(spin(field)->value(), 1);
+            QVERIFY(!spin(field)->isEnabled());
         }
-        QCOMPARE(spin(3)->maximum(), 1);
-        QCOMPARE(spin(4)->maximum(), 1);
+        QCOMPARE(spin("pageColumnSpin")->maximum(), 1);
+        QCOMPARE(spin("pageRowSpin")->maximum(), 1);
         QVERIFY(form->hasPreview());
-        QCOMPARE(text("Label16"), QStringLiteral("黒=100"));
-        QCOMPARE(text("Label21"), QStringLiteral("列数=10"));
+        QCOMPARE(text("blackCountLabel"), QStringLiteral("黒=100"));
+        QCOMPARE(text("columnsLabel"), QStringLiteral("列数=10"));
     }
 
     void reopeningWhileShownRefillsOnlyTheGrid()
@@ -313,15 +322,15 @@ private slots:
         openViewer();
         ws->setColorTextMode(2);
         openViewer();
-        QCOMPARE(child<QTableView>("StringGrid1")->model()->index(0, 0).data().toString(),
+        QCOMPARE(child<QTableView>("colorTextGrid")->model()->index(0, 0).data().toString(),
                  QStringLiteral("(255-0-0)"));
         QCOMPARE(ws->ColorTotal, 8);
-        QCOMPARE(text("Label10"), QStringLiteral("赤=1"));
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=1"));
         // The old total still lets the page be drawn: each cell prints its
         // first two bytes.
-        child<QPushButton>("Button2")->click();
+        child<QPushButton>("previewButton")->click();
         QVERIFY(form->hasPreview());
-        QCOMPARE(text("Label10"), QStringLiteral("赤=0"));
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=0"));
 
         // Closing and opening again counts anew.
         form->close();
@@ -334,17 +343,17 @@ private slots:
         load(tesserin::Picture::filled(20, 20, kRed));
         openViewer();
         choosePart();
-        spin(1)->setValue(20);
-        spin(2)->setValue(20);
-        QCOMPARE(spin(3)->maximum(), 20);
+        spin("rowDivisionsSpin")->setValue(20);
+        spin("columnDivisionsSpin")->setValue(20);
+        QCOMPARE(spin("pageColumnSpin")->maximum(), 20);
         form->close();
         load(tesserin::Picture::filled(4, 3, kRed));
         openViewer();
-        QCOMPARE(spin(1)->maximum(), 3);
-        QCOMPARE(spin(2)->maximum(), 4);
-        QCOMPARE(spin(3)->maximum(), 4);
-        QCOMPARE(spin(4)->maximum(), 3);
-        child<QPushButton>("Button2")->click();
+        QCOMPARE(spin("rowDivisionsSpin")->maximum(), 3);
+        QCOMPARE(spin("columnDivisionsSpin")->maximum(), 4);
+        QCOMPARE(spin("pageColumnSpin")->maximum(), 4);
+        QCOMPARE(spin("pageRowSpin")->maximum(), 3);
+        child<QPushButton>("previewButton")->click();
         QVERIFY(form->hasPreview());
     }
 
@@ -352,11 +361,11 @@ private slots:
     {
         load(tesserin::Picture::filled(2000, 1, kBlack));
         openViewer();
-        child<QPushButton>("Button2")->click();
+        child<QPushButton>("previewButton")->click();
         QCOMPARE(dialogs->errors(), QStringList{tesserin::msg::chartPageTooDense()});
         QVERIFY(!form->hasPreview());
         // Printing is refused before anything is asked or printed.
-        child<QPushButton>("Button3")->click();
+        child<QPushButton>("printButton")->click();
         QCOMPARE(dialogs->errors().size(), 2);
         QVERIFY(std::none_of(dialogs->asked.begin(), dialogs->asked.end(),
                              [](const auto &a) { return a.kind == QStringLiteral("print"); }));
@@ -367,7 +376,7 @@ private slots:
     {
         load(tesserin::Picture::filled(4, 4, kRed));
         openViewer();
-        for (const char *button : {"Button3", "Button4"}) {
+        for (const char *button : {"printButton", "printAllButton"}) {
             dialogs->asked.clear();
             child<QPushButton>(button)->click();
             QCOMPARE(dialogs->errors(), QStringList{QStringLiteral("デフォルト プリンタが存在しません")});
@@ -393,7 +402,7 @@ private slots:
         QFETCH(QString, white);
         load(tesserin::Picture::filled(width, height, kWhite));
         openViewer();
-        QLabel *label = child<QLabel>("Label15");
+        QLabel *label = child<QLabel>("whiteCountLabel");
         QCOMPARE(label->text(), white);
         // Beside the preview frame, never over it.
         QVERIFY(label->geometry().right() < 415);
@@ -411,8 +420,8 @@ private slots:
         QVERIFY(shown && whole);
         QCOMPARE(shown->width(), whole->width());
         // A short count keeps the window's own lettering.
-        QCOMPARE(text("Label10"), QStringLiteral("赤=0"));
-        QCOMPARE(QFontMetrics(child<QLabel>("Label10")->font()).horizontalAdvance(QStringLiteral("赤=0")),
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=0"));
+        QCOMPARE(QFontMetrics(child<QLabel>("redCountLabel")->font()).horizontalAdvance(QStringLiteral("赤=0")),
                  QFontMetrics(form->font()).horizontalAdvance(QStringLiteral("赤=0")));
     }
 
@@ -420,19 +429,19 @@ private slots:
     {
         load(tesserin::Picture::filled(10, 10, kBlack));
         openViewer();
-        child<QPushButton>("Button2")->click();
+        child<QPushButton>("previewButton")->click();
         QVERIFY(form->hasPreview());
         form->close();
 
         load(nineColors());
         openViewer();
         QVERIFY(!form->hasPreview());
-        QVERIFY(child<QLabel>("Label9")->isVisible());
+        QVERIFY(child<QLabel>("printSettingCaption")->isVisible());
         // The area inside the preview frame shows neither the old chart nor
         // the white of a blanked page: only the window, and the label.
         const QImage shot = form->grab().toImage();
         const QRect area(416, 16, 233, 313);
-        const QRect label = child<QLabel>("Label9")->geometry();
+        const QRect label = child<QLabel>("printSettingCaption")->geometry();
         const QColor window = form->palette().color(QPalette::Window);
         QVERIFY(window != QColor(Qt::white));
         int other = 0;
@@ -457,9 +466,9 @@ private slots:
         openViewer();
         QCOMPARE(ws->ColorTotal, 4);
         choosePart();
-        spin(2)->setValue(2);
-        spin(3)->setValue(2);
-        child<QPushButton>("Button2")->click();
+        spin("columnDivisionsSpin")->setValue(2);
+        spin("pageColumnSpin")->setValue(2);
+        child<QPushButton>("previewButton")->click();
         QVERIFY(form->hasPreview());
 
         auto *list = form->findChild<QListWidget *>();
@@ -472,7 +481,7 @@ private slots:
         QCOMPARE(ws->ColorTotal, 4); // the whole picture's, untouched
 
         // The page's cells are in the preview, its legend above them.
-        const QImage shot = child<QWidget>("PaintBox1")->grab().toImage();
+        const QImage shot = child<QWidget>("previewBox")->grab().toImage();
         // The legend's letters are 1.5 mm, under two pixels here: only gray.
         auto inkIn = [&](QRectF mm, int darkerThan) {
             const QRect r = QRectF(mm.x() * 233 / 210, mm.y() * 313 / 297, mm.width() * 233 / 210,
@@ -495,15 +504,15 @@ private slots:
         load(tesserin::Picture::filled(10, 10, kBlack));
         openViewer();
         choosePart();
-        spin(2)->setValue(4);
-        child<QCheckBox>("CheckBox1")->setChecked(true);
-        child<QPushButton>("Button1")->click();
+        spin("columnDivisionsSpin")->setValue(4);
+        child<QCheckBox>("blackWhiteMarksCheck")->setChecked(true);
+        child<QPushButton>("closeButton")->click();
         QVERIFY(!form->isVisible());
         openViewer();
-        QCOMPARE(spin(2)->value(), 4);
-        QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
-        QVERIFY(child<QRadioButton>("RadioGroup1Item1")->isChecked());
-        QVERIFY(spin(2)->isEnabled());
+        QCOMPARE(spin("columnDivisionsSpin")->value(), 4);
+        QVERIFY(child<QCheckBox>("blackWhiteMarksCheck")->isChecked());
+        QVERIFY(child<QRadioButton>("partRadio")->isChecked());
+        QVERIFY(spin("columnDivisionsSpin")->isEnabled());
     }
 };
 
