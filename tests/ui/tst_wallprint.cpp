@@ -45,24 +45,24 @@ private slots:
         convertToColorText(ws);
         form.showColorText();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        child<QRadioButton>(form, "RadioGroup1Item1")->click();
+        child<QRadioButton>(form, "partRadio")->click();
 
-        QSpinBox *cell = child<QSpinBox>(form, "SpinEdit7");
+        QSpinBox *cell = child<QSpinBox>(form, "cellSizeSpin");
         QCOMPARE(cell->value(), 0);
         // Stepping up from "分割" skips 1 mm.
         cell->stepUp();
         QCOMPARE(cell->value(), 2);
         cell->setValue(5);
         // 36 x 53 cells of 5 mm between 15 mm margins: 3 x 2 pages.
-        QCOMPARE(child<QSpinBox>(form, "SpinEdit3")->maximum(), 3);
-        QCOMPARE(child<QSpinBox>(form, "SpinEdit4")->maximum(), 2);
+        QCOMPARE(child<QSpinBox>(form, "pageColumnSpin")->maximum(), 3);
+        QCOMPARE(child<QSpinBox>(form, "pageRowSpin")->maximum(), 2);
         // Wider margins hold fewer cells: 30 mm leaves 150 mm, 30 cells.
-        child<QSpinBox>(form, "SpinEdit5")->setValue(30);
-        QCOMPARE(child<QSpinBox>(form, "SpinEdit3")->maximum(), 4);
+        child<QSpinBox>(form, "leftRightMarginSpin")->setValue(30);
+        QCOMPARE(child<QSpinBox>(form, "pageColumnSpin")->maximum(), 4);
 
-        child<QCheckBox>(form, "CheckBox2")->setChecked(true);
-        child<QSpinBox>(form, "SpinEdit3")->setValue(2);
-        child<QPushButton>(form, "Button2")->click();
+        child<QCheckBox>(form, "gridLinesCheck")->setChecked(true);
+        child<QSpinBox>(form, "pageColumnSpin")->setValue(2);
+        child<QPushButton>(form, "previewButton")->click();
         QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(QLatin1Char('\n'))));
         QVERIFY(form.preview());
         QCOMPARE(form.preview()->result.geometry.cellPitch, 50);
@@ -71,12 +71,12 @@ private slots:
 
         // Back to the divisions: their page maxima again.
         cell->setValue(0);
-        QCOMPARE(child<QSpinBox>(form, "SpinEdit3")->maximum(), 1);
+        QCOMPARE(child<QSpinBox>(form, "pageColumnSpin")->maximum(), 1);
 
         // Numbers that do not fit are refused with the reason.
         cell->setValue(5);
-        child<QSpinBox>(form, "SpinEdit6")->setValue(5);
-        child<QPushButton>(form, "Button2")->click();
+        child<QSpinBox>(form, "topBottomMarginSpin")->setValue(5);
+        child<QPushButton>(form, "previewButton")->click();
         QCOMPARE(dialogs.errors(), QStringList{msg::chartGridNoRoomTop(10)});
     }
 
