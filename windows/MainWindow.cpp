@@ -7,6 +7,7 @@
 #include "ui_MainWindow.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
+#include "windows/LanguageMenu.h"
 #include "windows/ColorTextViewer.h"
 #include "windows/WindowPlacement.h"
 #include "workspace/ImagingCommands.h"
@@ -23,9 +24,17 @@
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png");
-const QString kSaveFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png");
-const QString kCsvFilter = QStringLiteral("csvファイル|*.csv");
+// Functions, not constants: the translation is installed after static
+// initialisation.
+QString openFilter()
+{
+    return MainWindow::tr("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png");
+}
+QString saveFilter()
+{
+    return MainWindow::tr("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png");
+}
+QString csvFilter() { return MainWindow::tr("csvファイル|*.csv"); }
 
 tesserin::PictureFormat formatOf(int filterIndex)
 {
@@ -83,6 +92,7 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     m_colors->addButton(m_ui->RadioGroup2Item1, 1);
 
     m_ui->centralwidget->installEventFilter(this);
+    new LanguageMenu(m_ui->japaneseAction, m_ui->englishAction, m_dialogs, this);
 
     connect(m_ui->N1, &QAction::triggered, this, &MainWindow::N1Click);
     connect(m_ui->N2, &QAction::triggered, this, &MainWindow::N2Click);
@@ -179,7 +189,7 @@ void MainWindow::refreshPictures()
 void MainWindow::N1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto choice = m_dialogs.openFile(this, kOpenFilter, m_openFilterIndex, m_openPath);
+        const auto choice = m_dialogs.openFile(this, openFilter(), m_openFilterIndex, m_openPath);
         if (!choice.accepted())
             return;
         m_openFilterIndex = choice.filterIndex;
@@ -192,7 +202,7 @@ void MainWindow::N2Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto choice =
-            m_dialogs.saveFile(this, kSaveFilter, m_saveFilterIndex, QStringLiteral("bmp"), m_savePath);
+            m_dialogs.saveFile(this, saveFilter(), m_saveFilterIndex, QStringLiteral("bmp"), m_savePath);
         if (!choice.accepted())
             return;
         m_saveFilterIndex = choice.filterIndex;
@@ -244,7 +254,7 @@ void MainWindow::CSV2Click()
         // The conversion runs before the dialog, so a cancelled export has
         // still rebuilt the color text.
         tesserin::convertToColorText(m_ws);
-        const auto choice = m_dialogs.saveFile(this, kCsvFilter, 1, QStringLiteral("csv"), m_csvPath);
+        const auto choice = m_dialogs.saveFile(this, csvFilter(), 1, QStringLiteral("csv"), m_csvPath);
         if (!choice.accepted())
             return;
         m_csvPath = choice.path;

@@ -15,7 +15,9 @@
 
 namespace {
 
-const QString kGplFilter = QStringLiteral("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*");
+// A function, not a constant: the translation is installed after static
+// initialisation.
+QString gplFilter() { return PaletteWindow::tr("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*"); }
 
 // The combo box entries after "なし", in order.
 const QStringList kShipped{QStringLiteral("8"), QStringLiteral("bw"), QStringLiteral("web16"), QStringLiteral("gray16")};
@@ -78,7 +80,7 @@ void PaletteWindow::ComboBox1Change()
 void PaletteWindow::Button1Click()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto choice = m_dialogs.openFile(this, kGplFilter, 1, m_path);
+        const auto choice = m_dialogs.openFile(this, gplFilter(), 1, m_path);
         if (!choice.accepted())
             return;
         // A bad file leaves the palette in use as it was.
@@ -103,7 +105,7 @@ void PaletteWindow::Button2Click()
         const auto palette = m_ws.palette();
         if (!palette)
             return;
-        const auto choice = m_dialogs.saveFile(this, kGplFilter, 1, QStringLiteral("gpl"), m_path);
+        const auto choice = m_dialogs.saveFile(this, gplFilter(), 1, QStringLiteral("gpl"), m_path);
         if (!choice.accepted())
             return;
         tesserin::saveGpl(choice.path, *palette);
@@ -134,10 +136,10 @@ void PaletteWindow::showPalette()
     const auto palette = m_ws.palette();
     m_ui->Button2->setEnabled(palette != nullptr);
     if (!palette) {
-        m_ui->Label2->setText(QStringLiteral("減色は白黒・８色のまま、色の名前も８色です"));
+        m_ui->Label2->setText(tr("減色は白黒・８色のまま、色の名前も８色です"));
         return;
     }
-    m_ui->Label2->setText(QStringLiteral("%1 色").arg(palette->size()));
+    m_ui->Label2->setText(tr("%1 色").arg(palette->size()));
     for (int i = 0; i < palette->size(); ++i) {
         const tesserin::PaletteEntry &e = palette->entry(i);
         auto *item = new QListWidgetItem(swatch(e.rgb), QStringLiteral("%1　(%2-%3-%4)")
