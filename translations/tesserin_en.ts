@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>漢字［白黒、８色のみ］</source>
-        <translation>Color names [b&amp;w, 8 colors only]</translation>
+        <translation>Color names [b/w, 8 colors only]</translation>
     </message>
     <message>
         <source>漢字（座標あり）［白黒、８色のみ］</source>
-        <translation>Color names with position [b&amp;w, 8 colors only]</translation>
+        <translation>Color names with position [b/w, 8 colors only]</translation>
     </message>
     <message>
         <source>RGB(赤-緑-青)値</source>
@@ -217,19 +217,19 @@
         <translation>About</translation>
     </message>
     <message>
-        <source>　　　　　　　　　　　　　　　　　　　ソフトの作りと機能
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;ソフトの作りと機能
 
-　このソフトは、８色画像の色を *.csv ファイルに書き出すことを目的
+&#x3000;このソフトは、８色画像の色を *.csv ファイルに書き出すことを目的
 としています。８色とは、赤・緑・青・白・水色・黄・紫・黒の八色です。
 この８色だけでも、静止画は意外なほどきれいに表現できます。パソコン
 がまだフルカラーを扱えなかったＭＳ－ＤＯＳ時代の技術です。このソフト
 はビットマップファイルを読み込み、色データを漢字で *.csv に書き出します。
-　フルカラーのビットマップの色データも *.csv に書き出せます。
+&#x3000;フルカラーのビットマップの色データも *.csv に書き出せます。
 一つ一つの色を知るのに役立ち、壁画などの計画にも使えるでしょう。
 いろいろな用途にお使いください。
 
-　　　　　　　　　　　　　　　　　　　８色画像について
-　このソフトは、フルカラーの *.bmp を読み込み、誤差拡散法で８色に
+&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;８色画像について
+&#x3000;このソフトは、フルカラーの *.bmp を読み込み、誤差拡散法で８色に
 変換できます。ＭＳ－ＤＯＳ時代には、スキャナーから８色画像をベタ
 ファイルとして読み込めましたが、そのような製品は今では販売されて
 いません。フルカラーのビットマップを８色にきれいに減色するには誤差
@@ -273,7 +273,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>画像サイズ</source>
-        <translation>Picture size</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>横縦＝</source>
@@ -285,7 +285,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>各点の色</source>
-        <translation>Color at a point</translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>縦座標＝</source>
@@ -301,7 +301,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>現在の色→</source>
-        <translation>Color here →</translation>
+        <translation>Color →</translation>
     </message>
     <message>
         <source>モノクロ変換</source>
@@ -317,11 +317,11 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>単純近似</source>
-        <translation>Simple approximation</translation>
+        <translation>Simple</translation>
     </message>
     <message>
         <source>誤差拡散</source>
-        <translation>Error diffusion</translation>
+        <translation>Diffusion</translation>
     </message>
     <message>
         <source>色数設定</source>
@@ -329,7 +329,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>白黒</source>
-        <translation>Black &amp; white</translation>
+        <translation>B/W</translation>
     </message>
     <message>
         <source>８色</source>
@@ -559,8 +559,8 @@ colors cleanly, and it converts with the same quality as then.</translation>
         <translation>The size is out of range</translation>
     </message>
     <message>
-        <source>'%1' は有効な整数値ではありません</source>
-        <translation>'%1' is not a valid integer value</translation>
+        <source>&apos;%1&apos; は有効な整数値ではありません</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
     </message>
     <message>
         <source>０から２５５のでの値を入力しください</source>
@@ -676,11 +676,11 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>パレット ファイルではありません (1 行目が「GIMP Palette」ではありません)</source>
-        <translation>Not a palette file (line 1 is not "GIMP Palette")</translation>
+        <translation>Not a palette file (line 1 is not &quot;GIMP Palette&quot;)</translation>
     </message>
     <message>
         <source>パレット ファイルの %1 行目: 「%2」は 0 以上の整数ではありません</source>
-        <translation>Palette file line %1: "%2" is not a whole number of 0 or more</translation>
+        <translation>Palette file line %1: &quot;%2&quot; is not a whole number of 0 or more</translation>
     </message>
     <message>
         <source>パレット ファイルの %1 行目: 値 %2 が 255 を超えています</source>
@@ -704,11 +704,11 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>パレット「%1」はありません (8, bw, web16, gray16 または .gpl ファイル)</source>
-        <translation>There is no palette "%1" (8, bw, web16, gray16 or a .gpl file)</translation>
+        <translation>There is no palette &quot;%1&quot; (8, bw, web16, gray16 or a .gpl file)</translation>
     </message>
     <message>
         <source>色の名前「%1」は Shift_JIS で書けません。CSV の文字コードに UTF-8 を選んでください</source>
-        <translation>The color name "%1" cannot be written in Shift_JIS. Choose UTF-8 as the CSV encoding</translation>
+        <translation>The color name &quot;%1&quot; cannot be written in Shift_JIS. Choose UTF-8 as the CSV encoding</translation>
     </message>
 </context>
 <context>
@@ -770,7 +770,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>なし（白黒・８色のまま）</source>
-        <translation>None (b&amp;w and 8 colors as they are)</translation>
+        <translation>None (b/w and 8 colors as they are)</translation>
     </message>
     <message>
         <source>８色</source>
@@ -778,7 +778,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>白黒</source>
-        <translation>Black &amp; white</translation>
+        <translation>Black and white</translation>
     </message>
     <message>
         <source>ウェブの基本 16 色</source>
@@ -830,7 +830,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>減色は白黒・８色のまま、色の名前も８色です</source>
-        <translation>Reduction stays b&amp;w and 8 colors, with the eight color names</translation>
+        <translation>Reduction stays b/w and 8 colors, with the eight color names</translation>
     </message>
     <message>
         <source>%1 色</source>

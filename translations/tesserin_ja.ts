@@ -4,12 +4,12 @@
 <context>
     <name>BatchTool</name>
     <message>
-        <source>--%1: '%2' is not one of %3</source>
-        <translation>--%1: '%2' は %3 のどれでもありません</translation>
+        <source>--%1: &apos;%2&apos; is not one of %3</source>
+        <translation>--%1: &apos;%2&apos; は %3 のどれでもありません</translation>
     </message>
     <message>
-        <source>%1: '%2' is not a positive whole number</source>
-        <translation>%1: '%2' は正の整数ではありません</translation>
+        <source>%1: &apos;%2&apos; is not a positive whole number</source>
+        <translation>%1: &apos;%2&apos; は正の整数ではありません</translation>
     </message>
     <message>
         <source>--%1: the output name is empty</source>
@@ -36,12 +36,12 @@
         <translation>表のマス目を MM ミリ (2 から 20) にし、最少の頁数で印刷します (--divisions の代わり)。</translation>
     </message>
     <message>
-        <source>--cell-size: '%1' is not a whole number of mm from 2 to 20</source>
-        <translation>--cell-size: '%1' は 2 から 20 の整数 (mm) ではありません</translation>
+        <source>--cell-size: &apos;%1&apos; is not a whole number of mm from 2 to 20</source>
+        <translation>--cell-size: &apos;%1&apos; は 2 から 20 の整数 (mm) ではありません</translation>
     </message>
     <message>
-        <source>--margins: '%1' is not LR,TB in mm from 0 to 100</source>
-        <translation>--margins: '%1' は 0 から 100 の 左右,上下 (mm) ではありません</translation>
+        <source>--margins: &apos;%1&apos; is not LR,TB in mm from 0 to 100</source>
+        <translation>--margins: &apos;%1&apos; は 0 から 100 の 左右,上下 (mm) ではありません</translation>
     </message>
     <message>
         <source>Color text form: 0 name, 1 name[x-y], 2 (R-G-B), 3 (R-G-B)[x-y] (default 0).</source>
@@ -56,8 +56,8 @@
         <translation>印刷する画像を 列数 x 行数 に分割します (既定は 1x1)。</translation>
     </message>
     <message>
-        <source>--divisions: '%1' is not COLUMNSxROWS</source>
-        <translation>--divisions: '%1' は 列数x行数 ではありません</translation>
+        <source>--divisions: &apos;%1&apos; is not COLUMNSxROWS</source>
+        <translation>--divisions: &apos;%1&apos; は 列数x行数 ではありません</translation>
     </message>
     <message>
         <source>cannot load the drawing module: </source>
@@ -68,12 +68,12 @@
         <translation>標準出力 (-) に書き出せる出力は 1 つだけです</translation>
     </message>
     <message>
-        <source>'%1' would be written more than once; name the outputs of several inputs with {name}, {dir} or {n}</source>
-        <translation>'%1' が 2 回以上書き出されます。複数の入力の出力には {name}、{dir} または {n} で名前を付けてください</translation>
+        <source>&apos;%1&apos; would be written more than once; name the outputs of several inputs with {name}, {dir} or {n}</source>
+        <translation>&apos;%1&apos; が 2 回以上書き出されます。複数の入力の出力には {name}、{dir} または {n} で名前を付けてください</translation>
     </message>
     <message>
         <source>Opens BMP, JPEG or PNG pictures, optionally turns them gray, reduces their colors and stretches them, then writes their color text as CSV, saves them and prints them into PDFs.
-With several inputs, output names are templates: {name} is the input's file name without folder and extension, {dir} its folder, {n} its place in the list. - as INPUT reads the standard input, - as an output name writes the standard output.</source>
+With several inputs, output names are templates: {name} is the input&apos;s file name without folder and extension, {dir} its folder, {n} its place in the list. - as INPUT reads the standard input, - as an output name writes the standard output.</source>
         <translation>BMP、JPEG、PNG の画像を開き、必要に応じてモノクロ変換、減色、拡大縮小をしてから、色テキストを CSV に書き出し、画像を保存し、PDF に印刷します。
 入力が複数のとき、出力の名前はひな形です: {name} は入力のファイル名 (フォルダーと拡張子を除く)、{dir} はそのフォルダー、{n} は並びの中の順番です。INPUT に - を指定すると標準入力を読み、出力の名前に - を指定すると標準出力に書き出します。</translation>
     </message>
@@ -146,16 +146,16 @@ With several inputs, output names are templates: {name} is the input's file name
         <translation>--save で保存する画像を 横 W x 縦 H ドットに拡大・縮小します。W か H を省くと縦横の比を保ちます (そのとき辺は最大 %1)。</translation>
     </message>
     <message>
-        <source>--stretch: '%1' is not WxH, Wx or xH</source>
-        <translation>--stretch: '%1' は WxH、Wx、xH のどれでもありません</translation>
+        <source>--stretch: &apos;%1&apos; is not WxH, Wx or xH</source>
+        <translation>--stretch: &apos;%1&apos; は WxH、Wx、xH のどれでもありません</translation>
     </message>
     <message>
         <source>Save the picture (the stretched one after --stretch): JPEG for a name ending in .jpg or .jpeg, PNG for .png, else BMP.</source>
         <translation>画像を保存します (--stretch のときは拡大・縮小したもの): 名前が .jpg か .jpeg で終われば JPEG、.png なら PNG、それ以外は BMP。</translation>
     </message>
     <message>
-        <source>--%1: '%2' is not a whole number of %3 from %4 to %5</source>
-        <translation>--%1: '%2' は %4 から %5 の整数 (%3) ではありません</translation>
+        <source>--%1: &apos;%2&apos; is not a whole number of %3 from %4 to %5</source>
+        <translation>--%1: &apos;%2&apos; は %4 から %5 の整数 (%3) ではありません</translation>
     </message>
     <message>
         <source>Write every tile sheet of the picture into one PDF.</source>
@@ -182,7 +182,7 @@ With several inputs, output names are templates: {name} is the input's file name
         <translation>隣り合う用紙が MM ミリの帯を重ねて印刷します、0 から 30 (既定は 0)。</translation>
     </message>
     <message>
-        <source>Cut marks at the corners of each tile and alignment marks with the neighbour's number on its inner edges.</source>
+        <source>Cut marks at the corners of each tile and alignment marks with the neighbour&apos;s number on its inner edges.</source>
         <translation>各用紙の角にトンボを、内側の辺に隣の用紙番号の合わせ印を印刷します。</translation>
     </message>
     <message>
@@ -202,8 +202,8 @@ With several inputs, output names are templates: {name} is the input's file name
         <translation>--numbers と --no-numbers は同時に指定できません</translation>
     </message>
     <message>
-        <source>--numbers: '%1' is not a whole number from 1 to 20</source>
-        <translation>--numbers: '%1' は 1 から 20 の整数ではありません</translation>
+        <source>--numbers: &apos;%1&apos; is not a whole number from 1 to 20</source>
+        <translation>--numbers: &apos;%1&apos; は 1 から 20 の整数ではありません</translation>
     </message>
     <message>
         <source>--poster-width and --poster-height exclude each other</source>
