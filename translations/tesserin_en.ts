@@ -17,19 +17,19 @@
     </message>
     <message>
         <source>漢字［白黒、８色のみ］</source>
-        <translation>Color names [b/w, 8 colors only]</translation>
+        <translation>Names [b/w, 8 colors]</translation>
     </message>
     <message>
         <source>漢字（座標あり）［白黒、８色のみ］</source>
-        <translation>Color names with position [b/w, 8 colors only]</translation>
+        <translation>Names+position [b/w, 8]</translation>
     </message>
     <message>
         <source>RGB(赤-緑-青)値</source>
-        <translation>RGB (red-green-blue) values</translation>
+        <translation>RGB values</translation>
     </message>
     <message>
         <source>RGB(赤-緑-青)値（座標あり）</source>
-        <translation>RGB (red-green-blue) values with position</translation>
+        <translation>RGB values, position</translation>
     </message>
 </context>
 <context>
@@ -76,11 +76,11 @@
     </message>
     <message>
         <source>印刷設定(A4)</source>
-        <translation>Print settings (A4)</translation>
+        <translation>Print (A4)</translation>
     </message>
     <message>
         <source>印刷範囲</source>
-        <translation>Print range</translation>
+        <translation>Range</translation>
     </message>
     <message>
         <source>全体</source>
@@ -92,7 +92,7 @@
     </message>
     <message>
         <source>列分割数</source>
-        <translation>Column divisions</translation>
+        <translation>Cols</translation>
     </message>
     <message>
         <source>color: #008080;</source>
@@ -104,7 +104,7 @@
     </message>
     <message>
         <source>分割列</source>
-        <translation>Column band</translation>
+        <translation>Col</translation>
     </message>
     <message>
         <source>番目</source>
@@ -116,7 +116,7 @@
     </message>
     <message>
         <source>行分割数</source>
-        <translation>Row divisions</translation>
+        <translation>Rows</translation>
     </message>
     <message>
         <source>横の行に何分割するかの設定</source>
@@ -124,7 +124,7 @@
     </message>
     <message>
         <source>分割行</source>
-        <translation>Row band</translation>
+        <translation>Row</translation>
     </message>
     <message>
         <source>行数=</source>
@@ -132,11 +132,11 @@
     </message>
     <message>
         <source>黒を■、白を空白で印刷</source>
-        <translation>Print black as ■, white as blank</translation>
+        <translation>■ for black</translation>
     </message>
     <message>
         <source>左右余白</source>
-        <translation>Left/right margin</translation>
+        <translation>L/R</translation>
     </message>
     <message>
         <source>color: #800080;</source>
@@ -148,7 +148,7 @@
     </message>
     <message>
         <source>上下余白</source>
-        <translation>Top/bottom margin</translation>
+        <translation>T/B</translation>
     </message>
     <message>
         <source>印刷プレビュー</source>
@@ -168,7 +168,7 @@
     </message>
     <message>
         <source>連続</source>
-        <translation>All pages</translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>分割した頁を連続印刷をします</source>
@@ -188,7 +188,7 @@
     </message>
     <message>
         <source>分割</source>
-        <translation>Divide</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>マス目の大きさ(2～20mm)。指定すると分割数の代わりに最少の頁数で印刷します</source>
@@ -727,19 +727,19 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>R（赤）値＝</source>
-        <translation>R (red) =</translation>
+        <translation>Red =</translation>
     </message>
     <message>
         <source>Ｇ（緑）値＝</source>
-        <translation>G (green) =</translation>
+        <translation>Green =</translation>
     </message>
     <message>
         <source>Ｂ（青）値＝</source>
-        <translation>B (blue) =</translation>
+        <translation>Blue =</translation>
     </message>
     <message>
         <source>色作成</source>
-        <translation>Make color</translation>
+        <translation>Make</translation>
     </message>
     <message>
         <source>→</source>
@@ -770,7 +770,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>なし（白黒・８色のまま）</source>
-        <translation>None (b/w and 8 colors as they are)</translation>
+        <translation>None (b/w, 8 colors)</translation>
     </message>
     <message>
         <source>８色</source>
@@ -830,7 +830,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>減色は白黒・８色のまま、色の名前も８色です</source>
-        <translation>Reduction stays b/w and 8 colors, with the eight color names</translation>
+        <translation>b/w and 8 colors, with their own names</translation>
     </message>
     <message>
         <source>%1 色</source>
@@ -845,7 +845,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>印刷範囲</source>
-        <translation>Print range</translation>
+        <translation>Range</translation>
     </message>
     <message>
         <source>全体</source>
@@ -857,7 +857,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>列分割数</source>
-        <translation>Column divisions</translation>
+        <translation>Columns</translation>
     </message>
     <message>
         <source>縦の列に何分割するかの設定</source>
@@ -865,7 +865,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>行分割数</source>
-        <translation>Row divisions</translation>
+        <translation>Rows</translation>
     </message>
     <message>
         <source>横の行に何分割するかの設定</source>
@@ -873,7 +873,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>分割列</source>
-        <translation>Column band</translation>
+        <translation>Col</translation>
     </message>
     <message>
         <source>番目</source>
@@ -881,15 +881,15 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>分割行</source>
-        <translation>Row band</translation>
+        <translation>Row</translation>
     </message>
     <message>
         <source>用紙・位置設定</source>
-        <translation>Paper and position</translation>
+        <translation>Paper</translation>
     </message>
     <message>
         <source>用紙設定</source>
-        <translation>Paper</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>通常使うプリンターに、指定用紙で印刷できるように設定します。</source>
@@ -897,23 +897,23 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>A3用紙</source>
-        <translation>A3 paper</translation>
+        <translation>A3</translation>
     </message>
     <message>
         <source>A4用紙</source>
-        <translation>A4 paper</translation>
+        <translation>A4</translation>
     </message>
     <message>
         <source>A5用紙</source>
-        <translation>A5 paper</translation>
+        <translation>A5</translation>
     </message>
     <message>
         <source>B4用紙</source>
-        <translation>B4 paper</translation>
+        <translation>B4</translation>
     </message>
     <message>
         <source>B5用紙</source>
-        <translation>B5 paper</translation>
+        <translation>B5</translation>
     </message>
     <message>
         <source>印刷位置</source>
@@ -933,15 +933,15 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>縦横番号印刷</source>
-        <translation>Tile numbers</translation>
+        <translation>Numbers</translation>
     </message>
     <message>
         <source>番号あり</source>
-        <translation>With numbers</translation>
+        <translation>On</translation>
     </message>
     <message>
         <source>番号なし</source>
-        <translation>No numbers</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>番号文字サイズ</source>
@@ -1101,7 +1101,7 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>指定なし</source>
-        <translation>Not given</translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>幅</source>
@@ -1171,15 +1171,15 @@ colors cleanly, and it converts with the same quality as then.</translation>
     </message>
     <message>
         <source>横</source>
-        <translation>Width</translation>
+        <translation>W</translation>
     </message>
     <message>
         <source>×縦</source>
-        <translation>× Height</translation>
+        <translation>× H</translation>
     </message>
     <message>
         <source>縦と横の比を一定</source>
-        <translation>Keep the proportions</translation>
+        <translation>Keep ratio</translation>
     </message>
     <message>
         <source>拡大・縮小</source>
