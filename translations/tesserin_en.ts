@@ -236,22 +236,24 @@
 拡散法が最適で、当時と同じ品質で変換できます。</source>
         <translation>                    How the program works
 
- This program writes the colors of an eight-color picture into a *.csv
-file. The eight colors are red, green, blue, white, aqua, yellow, purple
-and black. These eight colors alone show a still picture surprisingly
-well: a technique from the MS-DOS days, before personal computers could
-show full color. The program reads a bitmap file and writes its color
-data into a *.csv file as color names.
- It writes the color data of full-color bitmaps into *.csv files, too.
-Knowing every single color helps, for example, to plan a mural.
-Use it for whatever you like.
+ This program writes the colors of an eight-color picture into
+a *.csv file. The eight colors are red, green, blue, white,
+aqua, yellow, purple and black. These eight colors alone show
+a still picture surprisingly well: a technique from the MS-DOS
+days, before personal computers could show full color. The
+program reads a bitmap file and writes its color data into a
+*.csv file as color names.
+ It writes the color data of full-color bitmaps into *.csv
+files, too. Knowing every single color helps, for example, to
+plan a mural. Use it for whatever you like.
 
                     About eight-color pictures
- The program reads a full-color *.bmp and turns it into eight colors by
-error diffusion. In the MS-DOS days a scanner could read an eight-color
-picture straight into a raw file, but no such product is sold any more.
-Error diffusion is the best way to reduce a full-color bitmap to eight
-colors cleanly, and it converts with the same quality as then.</translation>
+ The program reads a full-color *.bmp and turns it into eight
+colors by error diffusion. In the MS-DOS days a scanner could
+read an eight-color picture straight into a raw file, but no
+such product is sold any more. Error diffusion is the best way
+to reduce a full-color bitmap to eight colors cleanly, and it
+converts with the same quality as then.</translation>
     </message>
     <message>
         <source>閉じる</source>
