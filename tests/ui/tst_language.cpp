@@ -12,6 +12,8 @@
 #include "windows/PicturePrintWindow.h"
 #include "windows/StretchWindow.h"
 #include "ui/support/ScriptedDialogs.h"
+#include "picture/Picture.h"
+#include "workspace/ColorTextConversion.h"
 #include "workspace/Workspace.h"
 
 #include <QAbstractButton>
@@ -217,6 +219,26 @@ private slots:
         QCOMPARE(m_dialogs->errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(m_dialogs->asked[2].kind, QStringLiteral("save"));
         QVERIFY2(!hasJapanese(m_dialogs->asked[2].text), qPrintable(m_dialogs->asked[2].text));
+    }
+
+    // The viewer's labels set when it shows a color text: the counts by
+    // color name, the rows and columns.
+    void englishViewerShowingAColorText()
+    {
+        tesserin::installTranslations(UiLanguage::English);
+        buildWindows();
+        auto *viewer = static_cast<ColorTextViewer *>(m_windows[5].get());
+        m_ws->setOpenedPicture(tesserin::Picture::filled(3, 2, tesserin::Rgb{255, 0, 0}));
+        tesserin::convertToColorText(*m_ws);
+        viewer->showColorText();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        const QStringList texts = textsOf(viewer);
+        QStringList found;
+        for (const QString &text : texts)
+            if (hasJapanese(text))
+                found << text;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY2(!texts.filter(QStringLiteral("text: Red=6")).isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
     }
 
     void languageMenuKeepsTheChoiceForTheNextStart()
