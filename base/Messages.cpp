@@ -1,5 +1,7 @@
 #include "base/Messages.h"
 
+#include <QCoreApplication>
+
 namespace tesserin::msg {
 
 namespace {
@@ -11,99 +13,100 @@ QString withSize(const QString &text, int width, int height)
 
 } // namespace
 
-QString invalidFileName() { return QStringLiteral("不正なファイル名です"); }
-QString fileNotFound() { return QStringLiteral("ファイルが見つかりません"); }
-QString tooManyOpenFiles() { return QStringLiteral("オープンしたファイルが多すぎます"); }
-QString accessDenied() { return QStringLiteral("ファイルへのアクセスが拒否されました"); }
-QString ioError(int error) { return QStringLiteral("I/O エラー (%1)").arg(error); }
-QString fileEmpty() { return QStringLiteral("ファイルが空です"); }
-QString fileTooLarge() { return QStringLiteral("ファイルが大きすぎます"); }
-QString writeFailed(const QString &detail) { return QStringLiteral("書き込みに失敗しました (%1)").arg(detail); }
+QString invalidFileName() { return QCoreApplication::translate("Messages", "不正なファイル名です"); }
+QString fileNotFound() { return QCoreApplication::translate("Messages", "ファイルが見つかりません"); }
+QString tooManyOpenFiles() { return QCoreApplication::translate("Messages", "オープンしたファイルが多すぎます"); }
+QString accessDenied() { return QCoreApplication::translate("Messages", "ファイルへのアクセスが拒否されました"); }
+QString ioError(int error) { return QCoreApplication::translate("Messages", "I/O エラー (%1)").arg(error); }
+QString fileEmpty() { return QCoreApplication::translate("Messages", "ファイルが空です"); }
+QString fileTooLarge() { return QCoreApplication::translate("Messages", "ファイルが大きすぎます"); }
+QString writeFailed(const QString &detail) { return QCoreApplication::translate("Messages", "書き込みに失敗しました (%1)").arg(detail); }
 
 QString badPictureSize(int width, int height)
 {
-    return withSize(QStringLiteral("画像の大きさが正しくありません (%1×%2)"), width, height);
+    return withSize(QCoreApplication::translate("Messages", "画像の大きさが正しくありません (%1×%2)"), width, height);
 }
 QString pictureTooLarge(int width, int height)
 {
-    return withSize(QStringLiteral("画像が大きすぎます (%1×%2)"), width, height);
+    return withSize(QCoreApplication::translate("Messages", "画像が大きすぎます (%1×%2)"), width, height);
 }
-QString nothingToSave() { return QStringLiteral("保存する画像がありません"); }
-QString notABitmap() { return QStringLiteral("ビットマップファイルとして読み込めません"); }
-QString bitmapCutShort() { return QStringLiteral("ビットマップファイルが途中で終わっています"); }
-QString badPictureFormat() { return QStringLiteral("画像ファイルの形式が正しくありません"); }
-QString jpegCmyk() { return QStringLiteral("この色空間の JPEG ファイルは読み込めません (CMYK)"); }
-QString jpegCutShort() { return QStringLiteral("JPEG ファイルが途中で終わっています"); }
+QString nothingToSave() { return QCoreApplication::translate("Messages", "保存する画像がありません"); }
+QString notABitmap() { return QCoreApplication::translate("Messages", "ビットマップファイルとして読み込めません"); }
+QString bitmapCutShort() { return QCoreApplication::translate("Messages", "ビットマップファイルが途中で終わっています"); }
+QString badPictureFormat() { return QCoreApplication::translate("Messages", "画像ファイルの形式が正しくありません"); }
+QString jpegCmyk() { return QCoreApplication::translate("Messages", "この色空間の JPEG ファイルは読み込めません (CMYK)"); }
+QString jpegCutShort() { return QCoreApplication::translate("Messages", "JPEG ファイルが途中で終わっています"); }
 QString jpegTooManyScans(int maximum)
 {
-    return QStringLiteral("JPEG ファイルのスキャンが多すぎます (%1 を超えています)").arg(maximum);
+    return QCoreApplication::translate("Messages", "JPEG ファイルのスキャンが多すぎます (%1 を超えています)").arg(maximum);
 }
-QString notAJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルとして読み込めません (%1)").arg(detail); }
-QString cannotWriteJpeg(const QString &detail) { return QStringLiteral("JPEG ファイルを書き込めません (%1)").arg(detail); }
-QString notAPicture() { return QStringLiteral("BMP、JPEG、PNG のどのファイルでもありません"); }
-QString pngCutShort() { return QStringLiteral("PNG ファイルが途中で終わっています"); }
-QString notAPng(const QString &detail) { return QStringLiteral("PNG ファイルとして読み込めません (%1)").arg(detail); }
-QString cannotWritePng(const QString &detail) { return QStringLiteral("PNG ファイルを書き込めません (%1)").arg(detail); }
+QString notAJpeg(const QString &detail) { return QCoreApplication::translate("Messages", "JPEG ファイルとして読み込めません (%1)").arg(detail); }
+QString cannotWriteJpeg(const QString &detail) { return QCoreApplication::translate("Messages", "JPEG ファイルを書き込めません (%1)").arg(detail); }
+QString notAPicture() { return QCoreApplication::translate("Messages", "BMP、JPEG、PNG のどのファイルでもありません"); }
+QString pngCutShort() { return QCoreApplication::translate("Messages", "PNG ファイルが途中で終わっています"); }
+QString notAPng(const QString &detail) { return QCoreApplication::translate("Messages", "PNG ファイルとして読み込めません (%1)").arg(detail); }
+QString cannotWritePng(const QString &detail) { return QCoreApplication::translate("Messages", "PNG ファイルを書き込めません (%1)").arg(detail); }
 
-QString badColorTextMode(int mode) { return QStringLiteral("色変換設定が正しくありません (%1)").arg(mode); }
+QString badColorTextMode(int mode) { return QCoreApplication::translate("Messages", "色変換設定が正しくありません (%1)").arg(mode); }
 QString stretchSizeTooSmall(int width, int height)
 {
-    return withSize(QStringLiteral("拡大・縮小の大きさは 1 以上で指定してください (%1×%2)"), width, height);
+    return withSize(QCoreApplication::translate("Messages", "拡大・縮小の大きさは 1 以上で指定してください (%1×%2)"), width, height);
 }
 QString stretchSizeTooLarge(int width, int height)
 {
-    return withSize(QStringLiteral("拡大・縮小の大きさが大きすぎます (%1×%2)"), width, height);
+    return withSize(QCoreApplication::translate("Messages", "拡大・縮小の大きさが大きすぎます (%1×%2)"), width, height);
 }
-QString divisionByZero() { return QStringLiteral("0 で除算しました"); }
-QString sizeOutOfRange() { return QStringLiteral("大きさが範囲を超えています"); }
-QString notAnInteger(const QString &text) { return QStringLiteral("'%1' は有効な整数値ではありません").arg(text); }
+QString divisionByZero() { return QCoreApplication::translate("Messages", "0 で除算しました"); }
+QString sizeOutOfRange() { return QCoreApplication::translate("Messages", "大きさが範囲を超えています"); }
+QString notAnInteger(const QString &text) { return QCoreApplication::translate("Messages", "'%1' は有効な整数値ではありません").arg(text); }
 // The one-color maker's range warning keeps its words as users know them.
-QString rgbOutOfRange() { return QStringLiteral("０から２５５のでの値を入力しください"); }
-QString outOfMemory() { return QStringLiteral("メモリが足りません"); }
+QString rgbOutOfRange() { return QCoreApplication::translate("Messages", "０から２５５のでの値を入力しください"); }
+QString outOfMemory() { return QCoreApplication::translate("Messages", "メモリが足りません"); }
 
-QString noPictureToPrint() { return QStringLiteral("印刷する画像がありません"); }
+QString noPictureToPrint() { return QCoreApplication::translate("Messages", "印刷する画像がありません"); }
 QString noColorTextToPrint()
 {
-    return QStringLiteral("印刷する色テキストがありません（色名だけの色テキストが1つもありません）");
+    return QCoreApplication::translate("Messages", "印刷する色テキストがありません（色名だけの色テキストが1つもありません）");
 }
 QString chartPageTooDense()
 {
-    return QStringLiteral("1ページのマス目が多すぎて印刷できません。分割数を増やすか余白を減らしてください");
+    return QCoreApplication::translate("Messages", "1ページのマス目が多すぎて印刷できません。分割数を増やすか余白を減らしてください");
 }
-QString columnDivisionsRange(int maximum) { return QStringLiteral("列分割数は1から%1までで指定してください").arg(maximum); }
-QString rowDivisionsRange(int maximum) { return QStringLiteral("行分割数は1から%1までで指定してください").arg(maximum); }
-QString badPaper() { return QStringLiteral("用紙の指定が正しくありません"); }
-QString numberSizeRange() { return QStringLiteral("番号文字サイズは1から20の整数で指定してください"); }
-QString noDefaultPrinter() { return QStringLiteral("デフォルト プリンタが存在しません"); }
-QString cannotStartPrinting() { return QStringLiteral("印刷を開始できません"); }
-QString cannotEndPrinting() { return QStringLiteral("印刷を終了できません"); }
-QString cannotWritePdf() { return QStringLiteral("PDFを書き出せません"); }
-QString confirmTitle() { return QStringLiteral("確認"); }
-QString sheetCountQuestion(qint64 sheets) { return QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(sheets); }
+QString columnDivisionsRange(int maximum) { return QCoreApplication::translate("Messages", "列分割数は1から%1までで指定してください").arg(maximum); }
+QString rowDivisionsRange(int maximum) { return QCoreApplication::translate("Messages", "行分割数は1から%1までで指定してください").arg(maximum); }
+QString badPaper() { return QCoreApplication::translate("Messages", "用紙の指定が正しくありません"); }
+QString numberSizeRange() { return QCoreApplication::translate("Messages", "番号文字サイズは1から20の整数で指定してください"); }
+QString noDefaultPrinter() { return QCoreApplication::translate("Messages", "デフォルト プリンタが存在しません"); }
+QString cannotStartPrinting() { return QCoreApplication::translate("Messages", "印刷を開始できません"); }
+QString cannotEndPrinting() { return QCoreApplication::translate("Messages", "印刷を終了できません"); }
+QString cannotWritePdf() { return QCoreApplication::translate("Messages", "PDFを書き出せません"); }
+QString confirmTitle() { return QCoreApplication::translate("Messages", "確認"); }
+QString sheetCountQuestion(qint64 sheets) { return QCoreApplication::translate("Messages", "印刷しますか。用紙枚数は%1枚です").arg(sheets); }
 QString chartGridNoRoomTop(int minimumMm)
 {
-    return QStringLiteral("罫線の番号が上の余白に入りません。上下余白を%1mm以上にしてください").arg(minimumMm);
+    return QCoreApplication::translate("Messages", "罫線の番号が上の余白に入りません。上下余白を%1mm以上にしてください").arg(minimumMm);
 }
 QString chartLegendNoRoom(int lines, int minimumMm)
 {
-    return QStringLiteral("パレットの凡例(%1行)が上の余白に入りません。上下余白を%2mm以上にしてください").arg(lines).arg(minimumMm);
+    return QCoreApplication::translate("Messages", "パレットの凡例(%1行)が上の余白に入りません。上下余白を%2mm以上にしてください").arg(lines).arg(minimumMm);
 }
 QString chartGridNoRoomLeft(int minimumMm)
 {
-    return QStringLiteral("罫線の番号が左の余白に入りません。左右余白を%1mm以上にしてください").arg(minimumMm);
+    return QCoreApplication::translate("Messages", "罫線の番号が左の余白に入りません。左右余白を%1mm以上にしてください").arg(minimumMm);
 }
 QString chartGridCellsTooSmall()
 {
-    return QStringLiteral("マス目が1mmより小さいため罫線と番号を印刷できません。分割数を増やしてください");
+    return QCoreApplication::translate("Messages", "マス目が1mmより小さいため罫線と番号を印刷できません。分割数を増やしてください");
 }
-QString cellSizeRange() { return QStringLiteral("マス目の大きさは2から20mmで指定してください"); }
-QString cellSizeTooLarge() { return QStringLiteral("マス目が余白の内側に入りません。余白を減らしてください"); }
-QString overlapRange() { return QStringLiteral("のりしろは0から30mmで指定してください"); }
-QString posterSizeRange() { return QStringLiteral("仕上がりサイズは1から10000cmで指定してください"); }
+QString cellSizeRange() { return QCoreApplication::translate("Messages", "マス目の大きさは2から20mmで指定してください"); }
+QString cellSizeTooLarge() { return QCoreApplication::translate("Messages", "マス目が余白の内側に入りません。余白を減らしてください"); }
+QString overlapRange() { return QCoreApplication::translate("Messages", "のりしろは0から30mmで指定してください"); }
+QString posterSizeRange() { return QCoreApplication::translate("Messages", "仕上がりサイズは1から10000cmで指定してください"); }
 QString posterTooLarge()
 {
-    return QStringLiteral("この仕上がりサイズには画像の画素が足りません。仕上がりサイズを小さくしてください");
+    return QCoreApplication::translate("Messages", "この仕上がりサイズには画像の画素が足りません。仕上がりサイズを小さくしてください");
 }
+// Printed onto the assembly map: output, the same in every language.
 QString assemblyMapCaption(double widthCm, double heightCm, int sheets)
 {
     return QStringLiteral("貼り合わせ図　仕上がり %1 × %2 cm　用紙 %3 枚")
@@ -112,40 +115,40 @@ QString assemblyMapCaption(double widthCm, double heightCm, int sheets)
         .arg(sheets);
 }
 
-QString progressGray() { return QStringLiteral("モノクロに変換しています…"); }
-QString progressReduce() { return QStringLiteral("減色しています…"); }
-QString progressCsv() { return QStringLiteral("CSVファイルを書き出しています…"); }
-QString progressPrint() { return QStringLiteral("印刷しています…"); }
+QString progressGray() { return QCoreApplication::translate("Messages", "モノクロに変換しています…"); }
+QString progressReduce() { return QCoreApplication::translate("Messages", "減色しています…"); }
+QString progressCsv() { return QCoreApplication::translate("Messages", "CSVファイルを書き出しています…"); }
+QString progressPrint() { return QCoreApplication::translate("Messages", "印刷しています…"); }
 
-QString notAPalette() { return QStringLiteral("パレット ファイルではありません (1 行目が「GIMP Palette」ではありません)"); }
+QString notAPalette() { return QCoreApplication::translate("Messages", "パレット ファイルではありません (1 行目が「GIMP Palette」ではありません)"); }
 QString paletteBadNumber(int line, const QString &text)
 {
-    return QStringLiteral("パレット ファイルの %1 行目: 「%2」は 0 以上の整数ではありません").arg(line).arg(text);
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 「%2」は 0 以上の整数ではありません").arg(line).arg(text);
 }
 QString paletteValueOver255(int line, int value)
 {
-    return QStringLiteral("パレット ファイルの %1 行目: 値 %2 が 255 を超えています").arg(line).arg(value);
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 値 %2 が 255 を超えています").arg(line).arg(value);
 }
 QString paletteMissingValue(int line)
 {
-    return QStringLiteral("パレット ファイルの %1 行目: R G B の 3 つの値がありません").arg(line);
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: R G B の 3 つの値がありません").arg(line);
 }
 QString paletteBadText(int line)
 {
-    return QStringLiteral("パレット ファイルの %1 行目: UTF-8 の文字として読めません").arg(line);
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: UTF-8 の文字として読めません").arg(line);
 }
-QString paletteNoEntries() { return QStringLiteral("パレット ファイルに色が 1 つもありません"); }
+QString paletteNoEntries() { return QCoreApplication::translate("Messages", "パレット ファイルに色が 1 つもありません"); }
 QString paletteTooManyEntries(int line, int maximum)
 {
-    return QStringLiteral("パレット ファイルの %1 行目: 色が %2 を超えています").arg(line).arg(maximum);
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 色が %2 を超えています").arg(line).arg(maximum);
 }
 QString unknownPalette(const QString &name)
 {
-    return QStringLiteral("パレット「%1」はありません (8, bw, web16, gray16 または .gpl ファイル)").arg(name);
+    return QCoreApplication::translate("Messages", "パレット「%1」はありません (8, bw, web16, gray16 または .gpl ファイル)").arg(name);
 }
 QString nameNotShiftJis(const QString &name)
 {
-    return QStringLiteral("色の名前「%1」は Shift_JIS で書けません。CSV の文字コードに UTF-8 を選んでください").arg(name);
+    return QCoreApplication::translate("Messages", "色の名前「%1」は Shift_JIS で書けません。CSV の文字コードに UTF-8 を選んでください").arg(name);
 }
 
 } // namespace tesserin::msg

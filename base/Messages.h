@@ -4,6 +4,8 @@
 
 // Every message the program shows or prints, in one place: the same fault
 // reads the same wherever it is found, and a wording is changed once.
+// The Japanese wording is the source text; other languages come from the
+// translations (context "Messages"), loaded by Translations.
 namespace tesserin::msg {
 
 // Files

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -38,7 +39,7 @@ int readChoice(const QCommandLineParser &parser, const QString &option, const QS
     const QString value = parser.value(option);
     const int index = static_cast<int>(choices.indexOf(value));
     if (index < 0)
-        throw UsageError(QStringLiteral("--%1: '%2' is not one of %3")
+        throw UsageError(QCoreApplication::translate("BatchTool", "--%1: '%2' is not one of %3")
                              .arg(option, value, choices.join(QStringLiteral(", "))));
     return index;
 }
@@ -48,7 +49,7 @@ int readPositiveInt(const QString &text, const QString &what)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value <= 0)
-        throw UsageError(QStringLiteral("%1: '%2' is not a positive whole number").arg(what, text));
+        throw UsageError(QCoreApplication::translate("BatchTool", "%1: '%2' is not a positive whole number").arg(what, text));
     return value;
 }
 
@@ -56,7 +57,7 @@ QString readOutputName(const QCommandLineParser &parser, const QString &option)
 {
     const QString name = parser.value(option);
     if (parser.isSet(option) && name.isEmpty())
-        throw UsageError(QStringLiteral("--%1: the output name is empty").arg(option));
+        throw UsageError(QCoreApplication::translate("BatchTool", "--%1: the output name is empty").arg(option));
     return name;
 }
 

@@ -5,6 +5,7 @@
 #include "print/ChartPdf.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace tesserin::batch {
@@ -24,18 +25,18 @@ public:
     void declare(QCommandLineParser &parser) override
     {
         parser.addOption({kChart,
-                          QStringLiteral("Write every page of the color text chart (bare color names, --mode 0) "
+                          QCoreApplication::translate("BatchTool", "Write every page of the color text chart (bare color names, --mode 0) "
                                          "into one PDF."),
                           QStringLiteral("OUT.pdf")});
         parser.addOption({kMargins,
-                          QStringLiteral("Chart margins in mm, left/right and top/bottom, 0 to 100 "
+                          QCoreApplication::translate("BatchTool", "Chart margins in mm, left/right and top/bottom, 0 to 100 "
                                          "(default 15,15)."),
                           QStringLiteral("LR,TB")});
-        parser.addOption({kMarks, QStringLiteral("Print black as ■ and white as blank on the chart.")});
-        parser.addOption({kGrid, QStringLiteral("Chart with cell lines, heavier every 10 cells, column and row "
+        parser.addOption({kMarks, QCoreApplication::translate("BatchTool", "Print black as ■ and white as blank on the chart.")});
+        parser.addOption({kGrid, QCoreApplication::translate("BatchTool", "Chart with cell lines, heavier every 10 cells, column and row "
                                                 "numbers and a page map.")});
         parser.addOption({kCellSize,
-                          QStringLiteral("Chart cells of MM millimetres, 2 to 20, on the fewest pages (instead of "
+                          QCoreApplication::translate("BatchTool", "Chart cells of MM millimetres, 2 to 20, on the fewest pages (instead of "
                                          "--divisions)."),
                           QStringLiteral("MM")});
     }
@@ -48,7 +49,7 @@ public:
             bool ok = false;
             const int size = parser.value(kCellSize).toInt(&ok);
             if (!ok || size < kMinCellSizeMm || size > kMaxCellSizeMm)
-                throw UsageError(QStringLiteral("--cell-size: '%1' is not a whole number of mm from 2 to 20")
+                throw UsageError(QCoreApplication::translate("BatchTool", "--cell-size: '%1' is not a whole number of mm from 2 to 20")
                                      .arg(parser.value(kCellSize)));
             m_options.cellSizeMm = size;
         }
@@ -60,7 +61,7 @@ public:
         const int lr = match.hasMatch() ? match.captured(1).toInt() : -1;
         const int tb = match.hasMatch() ? match.captured(2).toInt() : -1;
         if (lr < 0 || lr > 100 || tb < 0 || tb > 100)
-            throw UsageError(QStringLiteral("--margins: '%1' is not LR,TB in mm from 0 to 100").arg(text));
+            throw UsageError(QCoreApplication::translate("BatchTool", "--margins: '%1' is not LR,TB in mm from 0 to 100").arg(text));
         m_options.leftRightMargin = lr;
         m_options.topBottomMargin = tb;
     }

@@ -4,6 +4,7 @@
 #include "workspace/ColorTextConversion.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace tesserin::batch {
 
@@ -17,10 +18,10 @@ public:
     void declare(QCommandLineParser &parser) override
     {
         parser.addOption({kMode,
-                          QStringLiteral("Color text form: 0 name, 1 name[x-y], 2 (R-G-B), 3 (R-G-B)[x-y] "
+                          QCoreApplication::translate("BatchTool", "Color text form: 0 name, 1 name[x-y], 2 (R-G-B), 3 (R-G-B)[x-y] "
                                          "(default 0)."),
                           QStringLiteral("0|1|2|3")});
-        parser.addOption({kCsv, QStringLiteral("Write the color text as a Shift_JIS CSV file."),
+        parser.addOption({kCsv, QCoreApplication::translate("BatchTool", "Write the color text as a Shift_JIS CSV file."),
                           QStringLiteral("OUT.csv")});
     }
     void read(const QCommandLineParser &parser) override

@@ -1,6 +1,7 @@
 #include "batch/BatchGroup.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace tesserin::batch {
@@ -16,7 +17,7 @@ public:
     void declare(QCommandLineParser &parser) override
     {
         parser.addOption({kDivisions,
-                          QStringLiteral("Divide the printed picture into COLUMNS x ROWS (default 1x1)."),
+                          QCoreApplication::translate("BatchTool", "Divide the printed picture into COLUMNS x ROWS (default 1x1)."),
                           QStringLiteral("COLUMNSxROWS")});
     }
     void read(const QCommandLineParser &parser) override
@@ -27,7 +28,7 @@ public:
         static const QRegularExpression form(QStringLiteral("^(\\d+)[xX](\\d+)$"));
         const auto match = form.match(text);
         if (!match.hasMatch())
-            throw UsageError(QStringLiteral("--divisions: '%1' is not COLUMNSxROWS").arg(text));
+            throw UsageError(QCoreApplication::translate("BatchTool", "--divisions: '%1' is not COLUMNSxROWS").arg(text));
         m_divisions = QSize(readPositiveInt(match.captured(1), QStringLiteral("--divisions columns")),
                             readPositiveInt(match.captured(2), QStringLiteral("--divisions rows")));
     }

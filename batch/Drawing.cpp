@@ -2,6 +2,8 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -59,7 +61,7 @@ const DrawingFunctions &drawing()
     static QString error;
     std::call_once(once, [] { functions = load(error); });
     if (!functions)
-        throw Error(QStringLiteral("cannot load the drawing module: ") + error);
+        throw Error(QCoreApplication::translate("BatchTool", "cannot load the drawing module: ") + error);
     return *functions;
 }
 

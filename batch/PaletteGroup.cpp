@@ -5,6 +5,7 @@
 #include "workspace/ImagingCommands.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace tesserin::batch {
 
@@ -23,14 +24,14 @@ public:
     void declare(QCommandLineParser &parser) override
     {
         parser.addOption({kPalette,
-                          QStringLiteral("Reduce to a palette and name the colors by it: a GIMP palette file or "
+                          QCoreApplication::translate("BatchTool", "Reduce to a palette and name the colors by it: a GIMP palette file or "
                                          "one of 8, bw, web16, gray16 (instead of --colors)."),
                           QStringLiteral("FILE.gpl|NAME")});
         parser.addOption({kMetric,
-                          QStringLiteral("Nearest palette color by RGB distance or by CIEDE2000 (default rgb)."),
+                          QCoreApplication::translate("BatchTool", "Nearest palette color by RGB distance or by CIEDE2000 (default rgb)."),
                           QStringLiteral("rgb|ciede2000")});
         parser.addOption({kEncoding,
-                          QStringLiteral("Encoding of the CSV file: Shift_JIS, or UTF-8 with a byte-order mark "
+                          QCoreApplication::translate("BatchTool", "Encoding of the CSV file: Shift_JIS, or UTF-8 with a byte-order mark "
                                          "(default sjis)."),
                           QStringLiteral("sjis|utf8")});
     }
@@ -38,9 +39,9 @@ public:
     {
         m_palette = parser.value(kPalette);
         if (!m_palette.isEmpty() && parser.isSet(kColors))
-            throw UsageError(QStringLiteral("--palette and --colors: give one of them"));
+            throw UsageError(QCoreApplication::translate("BatchTool", "--palette and --colors: give one of them"));
         if (m_palette.isEmpty() && parser.isSet(kMetric))
-            throw UsageError(QStringLiteral("--metric: needs --palette"));
+            throw UsageError(QCoreApplication::translate("BatchTool", "--metric: needs --palette"));
         m_method = readChoice(parser, kReduce, {QStringLiteral("simple"), QStringLiteral("diffusion")}, 0) == 1
                        ? ReductionMethod::Diffusion
                        : ReductionMethod::Simple;

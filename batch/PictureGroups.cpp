@@ -7,7 +7,9 @@
 #include "workspace/PictureCommands.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QIODevice>
+
 #include <array>
 #include <optional>
 
@@ -26,19 +28,19 @@ class OpenGroup : public BatchGroup {
 public:
     void declare(QCommandLineParser &parser) override
     {
-        parser.addOption({kFormat, QStringLiteral("Read INPUT as bmp, jpeg or png (default: by its content)."),
+        parser.addOption({kFormat, QCoreApplication::translate("BatchTool", "Read INPUT as bmp, jpeg or png (default: by its content)."),
                           QStringLiteral("bmp|jpeg|png")});
         parser.addPositionalArgument(QStringLiteral("INPUT..."),
-                                     QStringLiteral("The BMP, JPEG or PNG pictures to open; - reads one "
+                                     QCoreApplication::translate("BatchTool", "The BMP, JPEG or PNG pictures to open; - reads one "
                                                     "from the standard input."));
     }
     void read(const QCommandLineParser &parser) override
     {
         const QStringList args = parser.positionalArguments();
         if (args.isEmpty())
-            throw UsageError(QStringLiteral("no INPUT picture given"));
+            throw UsageError(QCoreApplication::translate("BatchTool", "no INPUT picture given"));
         if (args.count(QStringLiteral("-")) > 1)
-            throw UsageError(QStringLiteral("the standard input (-) can be read only once"));
+            throw UsageError(QCoreApplication::translate("BatchTool", "the standard input (-) can be read only once"));
         const int format = readChoice(parser, kFormat,
                                       {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("png")}, -1);
         if (format >= 0)
@@ -64,7 +66,7 @@ class GrayGroup : public BatchGroup {
 public:
     void declare(QCommandLineParser &parser) override
     {
-        parser.addOption({kGray, QStringLiteral("Turn the picture gray.")});
+        parser.addOption({kGray, QCoreApplication::translate("BatchTool", "Turn the picture gray.")});
     }
     void read(const QCommandLineParser &parser) override { m_on = parser.isSet(kGray); }
     void run(BatchContext &context) override
@@ -82,11 +84,11 @@ public:
     void declare(QCommandLineParser &parser) override
     {
         parser.addOption({kReduce,
-                          QStringLiteral("Reduce the colors by simple approximation or error diffusion "
+                          QCoreApplication::translate("BatchTool", "Reduce the colors by simple approximation or error diffusion "
                                          "(default simple when only --colors is given)."),
                           QStringLiteral("simple|diffusion")});
         parser.addOption({kColors,
-                          QStringLiteral("Reduce to black and white or to the eight pure colors "
+                          QCoreApplication::translate("BatchTool", "Reduce to black and white or to the eight pure colors "
                                          "(default bw when only --reduce is given)."),
                           QStringLiteral("bw|8")});
     }
@@ -126,7 +128,7 @@ public:
     void declare(QCommandLineParser &parser) override
     {
         parser.addOption({kStretch,
-                          QStringLiteral("Stretch what --save writes to W x H dots; leave out W or H to keep "
+                          QCoreApplication::translate("BatchTool", "Stretch what --save writes to W x H dots; leave out W or H to keep "
                                          "the proportions (sides then at most %1).")
                               .arg(kAspectLockLimit),
                           QStringLiteral("WxH")});
@@ -138,7 +140,7 @@ public:
         const QString text = parser.value(kStretch);
         const QStringList sides = text.split(QLatin1Char('x'));
         if (sides.size() != 2 || (sides[0].isEmpty() && sides[1].isEmpty()))
-            throw UsageError(QStringLiteral("--stretch: '%1' is not WxH, Wx or xH").arg(text));
+            throw UsageError(QCoreApplication::translate("BatchTool", "--stretch: '%1' is not WxH, Wx or xH").arg(text));
         m_width = sides[0].isEmpty() ? 0 : readPositiveInt(sides[0], QStringLiteral("--stretch width"));
         m_height = sides[1].isEmpty() ? 0 : readPositiveInt(sides[1], QStringLiteral("--stretch height"));
         m_on = true;
@@ -173,7 +175,7 @@ public:
     void declare(QCommandLineParser &parser) override
     {
         parser.addOption({kSave,
-                          QStringLiteral("Save the picture (the stretched one after --stretch): JPEG for a name "
+                          QCoreApplication::translate("BatchTool", "Save the picture (the stretched one after --stretch): JPEG for a name "
                                          "ending in .jpg or .jpeg, PNG for .png, else BMP."),
                           QStringLiteral("OUT.bmp|OUT.jpg|OUT.png")});
     }

@@ -4,6 +4,7 @@
 #include "print/TilePdf.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace tesserin::batch {
 
@@ -26,7 +27,7 @@ int readRange(const QCommandLineParser &parser, const QString &option, int low, 
     bool ok = false;
     const int v = parser.value(option).toInt(&ok);
     if (!ok || v < low || v > high)
-        throw UsageError(QStringLiteral("--%1: '%2' is not a whole number of %3 from %4 to %5")
+        throw UsageError(QCoreApplication::translate("BatchTool", "--%1: '%2' is not a whole number of %3 from %4 to %5")
                              .arg(option, parser.value(option), unit)
                              .arg(low)
                              .arg(high));
@@ -39,28 +40,28 @@ class TilesGroup : public BatchGroup {
 public:
     void declare(QCommandLineParser &parser) override
     {
-        parser.addOption({kTiles, QStringLiteral("Write every tile sheet of the picture into one PDF."),
+        parser.addOption({kTiles, QCoreApplication::translate("BatchTool", "Write every tile sheet of the picture into one PDF."),
                           QStringLiteral("OUT.pdf")});
-        parser.addOption({kPaper, QStringLiteral("Paper of the tile sheets (JIS B sizes; default A4)."),
+        parser.addOption({kPaper, QCoreApplication::translate("BatchTool", "Paper of the tile sheets (JIS B sizes; default A4)."),
                           QStringLiteral("A3|A4|A5|B4|B5")});
-        parser.addOption({kAlign, QStringLiteral("Place of the tile on its sheet (default center)."),
+        parser.addOption({kAlign, QCoreApplication::translate("BatchTool", "Place of the tile on its sheet (default center)."),
                           QStringLiteral("topleft|center")});
-        parser.addOption({kNumbers, QStringLiteral("Size of the tile number, 1 to 20 (default 5)."),
+        parser.addOption({kNumbers, QCoreApplication::translate("BatchTool", "Size of the tile number, 1 to 20 (default 5)."),
                           QStringLiteral("SIZE")});
-        parser.addOption({kNoNumbers, QStringLiteral("Print no tile numbers.")});
+        parser.addOption({kNoNumbers, QCoreApplication::translate("BatchTool", "Print no tile numbers.")});
         parser.addOption({kOverlap,
-                          QStringLiteral("Neighbouring tile sheets repeat a strip of MM millimetres, 0 to 30 "
+                          QCoreApplication::translate("BatchTool", "Neighbouring tile sheets repeat a strip of MM millimetres, 0 to 30 "
                                          "(default 0)."),
                           QStringLiteral("MM")});
-        parser.addOption({kCutMarks, QStringLiteral("Cut marks at the corners of each tile and alignment marks "
+        parser.addOption({kCutMarks, QCoreApplication::translate("BatchTool", "Cut marks at the corners of each tile and alignment marks "
                                                     "with the neighbour's number on its inner edges.")});
         parser.addOption({kPosterWidth,
-                          QStringLiteral("Tiles for a poster CM centimetres wide, on the fewest sheets (instead of "
+                          QCoreApplication::translate("BatchTool", "Tiles for a poster CM centimetres wide, on the fewest sheets (instead of "
                                          "--divisions)."),
                           QStringLiteral("CM")});
-        parser.addOption({kPosterHeight, QStringLiteral("Tiles for a poster CM centimetres high."),
+        parser.addOption({kPosterHeight, QCoreApplication::translate("BatchTool", "Tiles for a poster CM centimetres high."),
                           QStringLiteral("CM")});
-        parser.addOption({kMap, QStringLiteral("Begin the tiles with an assembly map: the picture, the sheets "
+        parser.addOption({kMap, QCoreApplication::translate("BatchTool", "Begin the tiles with an assembly map: the picture, the sheets "
                                                "over it, the finished size.")});
     }
     void read(const QCommandLineParser &parser) override
@@ -74,12 +75,12 @@ public:
                               ? TileAlign::TopLeft
                               : TileAlign::Center;
         if (parser.isSet(kNumbers) && parser.isSet(kNoNumbers))
-            throw UsageError(QStringLiteral("--numbers and --no-numbers exclude each other"));
+            throw UsageError(QCoreApplication::translate("BatchTool", "--numbers and --no-numbers exclude each other"));
         if (parser.isSet(kNumbers)) {
             const auto size = parseNumberSize(parser.value(kNumbers));
             if (!size)
                 throw UsageError(
-                    QStringLiteral("--numbers: '%1' is not a whole number from 1 to 20").arg(parser.value(kNumbers)));
+                    QCoreApplication::translate("BatchTool", "--numbers: '%1' is not a whole number from 1 to 20").arg(parser.value(kNumbers)));
             m_options.numberSize = *size;
         }
         if (parser.isSet(kNoNumbers))
@@ -89,7 +90,7 @@ public:
         m_options.finish.marks = parser.isSet(kCutMarks);
         m_options.finish.map = parser.isSet(kMap);
         if (parser.isSet(kPosterWidth) && parser.isSet(kPosterHeight))
-            throw UsageError(QStringLiteral("--poster-width and --poster-height exclude each other"));
+            throw UsageError(QCoreApplication::translate("BatchTool", "--poster-width and --poster-height exclude each other"));
         if (parser.isSet(kPosterWidth))
             m_options.posterWidthCm = readRange(parser, kPosterWidth, 1, kMaxPosterCm, QStringLiteral("cm"));
         if (parser.isSet(kPosterHeight))

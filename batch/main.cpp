@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "base/Messages.h"
+#include "base/Translations.h"
 #include "base/Version.h"
 #include "batch/BatchGroup.h"
 #include "batch/Drawing.h"
@@ -43,7 +44,8 @@ void printLine(std::FILE *to, const QString &text)
 
 // The help text names the program as it was started; QCommandLineParser
 // reads that from the application object, which a run that draws nothing
-// never makes. Help and usage errors end the run, so one is made just then.
+// and translates nothing never makes. Help and usage errors end the run, so
+// one is made just then.
 QString helpText(const QCommandLineParser &parser, std::optional<QCoreApplication> &app, int &argc, char **argv)
 {
     if (!QCoreApplication::instance())
@@ -114,8 +116,8 @@ void checkOutputNames(const QStringList &inputs, const std::vector<std::unique_p
                 if (writer.contains(key))
                     throw UsageError(
                         isStandardStream(name)
-                            ? QStringLiteral("only one output can go to the standard output (-)")
-                            : QStringLiteral("'%1' would be written more than once; name the outputs of several "
+                            ? QCoreApplication::translate("BatchTool", "only one output can go to the standard output (-)")
+                            : QCoreApplication::translate("BatchTool", "'%1' would be written more than once; name the outputs of several "
                                              "inputs with {name}, {dir} or {n}")
                                   .arg(name));
                 writer.insert(key, nameTemplate);
@@ -215,10 +217,22 @@ int main(int argc, char **argv)
 {
     const QStringList arguments = tesserin::argumentsFromArgv(argc, argv);
 
+    // The texts in the language the locale settings ask for. The help and
+    // the usage errors are written in English, the messages of the work in
+    // Japanese; under C, POSIX or another language each stays as written.
+    // Translations live in the application object, so one is made at once
+    // when there is anything to translate; it is Qt Core's alone, so a run
+    // that draws nothing still does without Qt GUI.
+    const tesserin::Translations translations(tesserin::systemUiLanguage());
+    std::optional<QCoreApplication> coreApp; // for the translations, or to print the help (see helpText)
+    if (!translations.isEmpty()) {
+        coreApp.emplace(argc, argv);
+        translations.install();
+    }
+
     QCommandLineParser parser;
-    std::optional<QCoreApplication> helpApp; // only to print the help, see helpText
     parser.setApplicationDescription(
-        QStringLiteral("Opens BMP, JPEG or PNG pictures, optionally turns them gray, reduces their colors and stretches "
+        QCoreApplication::translate("BatchTool", "Opens BMP, JPEG or PNG pictures, optionally turns them gray, reduces their colors and stretches "
                        "them, then writes their color text as CSV, saves them and prints them into PDFs.\n"
                        "With several inputs, output names are templates: {name} is the input's file name "
                        "without folder and extension, {dir} its folder, {n} its place in the list. "
@@ -226,14 +240,14 @@ int main(int argc, char **argv)
     // Not Qt's help option: it brings --help-all with Qt's own options,
     // which the tool does not read.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Print this help and exit."));
+                                  QCoreApplication::translate("BatchTool", "Print this help and exit."));
     parser.addOption(help);
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+    const QCommandLineOption version(QStringLiteral("version"), QCoreApplication::translate("BatchTool", "Print the version and exit."));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
-                                  QStringLiteral("Work on at most N pictures at once (default: the number of "
+                                  QCoreApplication::translate("BatchTool", "Work on at most N pictures at once (default: the number of "
                                                  "cores)."),
                                   QStringLiteral("N"));
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Show no progress line."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QCoreApplication::translate("BatchTool", "Show no progress line."));
     parser.addOption(version);
     parser.addOption(jobs);
     parser.addOption(quiet);
@@ -247,7 +261,7 @@ int main(int argc, char **argv)
         if (!parser.parse(arguments))
             throw UsageError(parser.errorText());
         if (parser.isSet(help)) {
-            std::fputs(helpText(parser, helpApp, argc, argv).toLocal8Bit().constData(), stdout);
+            std::fputs(helpText(parser, coreApp, argc, argv).toLocal8Bit().constData(), stdout);
             return 0;
         }
         if (parser.isSet(version)) {
@@ -262,14 +276,18 @@ int main(int argc, char **argv)
         checkOutputNames(inputs, groups);
     } catch (const UsageError &e) {
         printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
-        std::fputs(helpText(parser, helpApp, argc, argv).toLocal8Bit().constData(), stderr);
+        std::fputs(helpText(parser, coreApp, argc, argv).toLocal8Bit().constData(), stderr);
         return 2;
     }
 
     std::optional<GuiApplication> app;
     if (std::any_of(groups.begin(), groups.end(), [](const auto &group) { return group->drawsText(); })) {
         try {
+            // There is one application object at a time: the GUI one
+            // replaces the plain one, and takes the translations over.
+            coreApp.reset();
             app.emplace(argc, argv);
+            translations.install();
         } catch (const tesserin::Error &e) {
             printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
             return 1;

@@ -231,12 +231,15 @@ void ColorTextViewer::showCounts(const std::array<int, 8> &counts, int rows, int
     QLabel *labels[8] = {m_ui->redCountLabel, m_ui->blueCountLabel, m_ui->yellowCountLabel, m_ui->lightBlueCountLabel,
                          m_ui->greenCountLabel, m_ui->whiteCountLabel, m_ui->blackCountLabel, m_ui->purpleCountLabel};
     for (int i = 0; i < 8; ++i)
-        showNarrowedToFit(labels[i],
-                          QString::fromUtf8(tesserin::EightColorPalette::inCountOrder(i).shortName) + QLatin1Char('=')
-                              + QString::number(counts[static_cast<std::size_t>(i)]),
+    {
+        // The form's labels ("赤=" ...) are the translation sources of the
+        // count labels' names.
+        const QByteArray name = QByteArray(tesserin::EightColorPalette::inCountOrder(i).shortName) + '=';
+        showNarrowedToFit(labels[i], tr(name.constData()) + QString::number(counts[static_cast<std::size_t>(i)]),
                           font());
-    m_ui->rowsLabel->setText(QStringLiteral("行数=") + QString::number(rows));
-    m_ui->columnsLabel->setText(QStringLiteral("列数=") + QString::number(columns));
+    }
+    m_ui->rowsLabel->setText(tr("行数=%1").arg(rows));
+    m_ui->columnsLabel->setText(tr("列数=%1").arg(columns));
 }
 
 void ColorTextViewer::updatePageRowMaximum()

@@ -41,7 +41,7 @@ bool CommandProgress::update(std::int64_t done, std::int64_t total)
     if (!m_dialog && m_started.elapsed() >= delayMs) {
         m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps, m_parent);
         if (m_cancellable)
-            m_dialog->setCancelButtonText(QStringLiteral("キャンセル"));
+            m_dialog->setCancelButtonText(QCoreApplication::translate("CommandProgress", "キャンセル"));
         else
             m_dialog->setCancelButton(nullptr);
         m_dialog->setWindowTitle(QCoreApplication::applicationName());

@@ -1,14 +1,15 @@
 #include "windows/DesktopSetup.h"
 
+#include "base/Translations.h"
 #include "base/Version.h"
-#include "windows/JapaneseTranslator.h"
+#include "windows/LanguageMenu.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
-#include <QTranslator>
+
+#include <memory>
 
 namespace tesserin {
 
@@ -18,31 +19,51 @@ void useClassicStyle()
         QApplication::setStyle(style);
 }
 
-bool loadJapaneseTranslation(QApplication &app)
+namespace {
+
+// One set for the whole run: the windows are built once, in one language.
+std::unique_ptr<Translations> &installed()
 {
-    // Owned by the application, which outlives every window.
-    auto *translator = new QTranslator(&app);
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qtbase_ja"), dir)) {
-        delete translator;
-        return false;
-    }
-    QApplication::installTranslator(translator);
-    // Ours after Qt's: asked first, for the texts qtbase_ja lacks.
-    QApplication::installTranslator(new JapaneseTranslator(&app));
-    return true;
+    static std::unique_ptr<Translations> translations;
+    return translations;
+}
+
+} // namespace
+
+bool installTranslations(UiLanguage language)
+{
+    installed() = std::make_unique<Translations>(language);
+    installed()->install();
+    return installed()->isComplete();
+}
+
+UiLanguage installedLanguage()
+{
+    return installed() && installed()->language() == UiLanguage::English ? UiLanguage::English
+                                                                         : UiLanguage::Japanese;
+}
+
+bool loadJapaneseTranslation(QApplication &)
+{
+    return installTranslations(UiLanguage::Japanese);
 }
 
 void setUpDesktop(QApplication &app)
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    mapWindowsFonts();
-    useClassicStyle();
-    loadJapaneseTranslation(app);
+    // The names first: the language choice is read from the settings they
+    // name.
+    QApplication::setOrganizationName(QStringLiteral("Tesserin"));
     QApplication::setApplicationName(QStringLiteral("Tesserin"));
     QApplication::setApplicationVersion(version());
+    const UiLanguage language = LanguageMenu::startLanguage();
+    QLocale::setDefault(language == UiLanguage::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                        : QLocale(QLocale::Japanese, QLocale::Japan));
+    mapWindowsFonts();
+    useClassicStyle();
+    installTranslations(language);
     QApplication::setDesktopFileName(QStringLiteral("tesserin"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tesserin.png")));
+    Q_UNUSED(app);
 }
 
 } // namespace tesserin

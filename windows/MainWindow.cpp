@@ -7,6 +7,7 @@
 #include "ui_MainWindow.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
+#include "windows/LanguageMenu.h"
 #include "windows/ColorTextViewer.h"
 #include "windows/WindowPlacement.h"
 #include "windows/WindowSetup.h"
@@ -23,9 +24,17 @@
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png");
-const QString kSaveFilter = QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png");
-const QString kCsvFilter = QStringLiteral("csvファイル|*.csv");
+// Functions, not constants: the translation is installed after static
+// initialisation.
+QString openFilter()
+{
+    return MainWindow::tr("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png");
+}
+QString saveFilter()
+{
+    return MainWindow::tr("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png");
+}
+QString csvFilter() { return MainWindow::tr("csvファイル|*.csv"); }
 
 tesserin::PictureFormat formatOf(int filterIndex)
 {
@@ -76,6 +85,7 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     m_colorsButtons->addButton(m_ui->eightColorsRadio, 1);
 
     m_ui->clientArea->installEventFilter(this);
+    new LanguageMenu(m_ui->japaneseAction, m_ui->englishAction, m_dialogs, this);
 
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::openPicture);
     connect(m_ui->saveAsAction, &QAction::triggered, this, &MainWindow::savePictureAs);
@@ -158,7 +168,7 @@ void MainWindow::refreshPictures()
 void MainWindow::openPicture()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto choice = m_dialogs.openFile(this, kOpenFilter, m_openFilterIndex, m_openPath);
+        const auto choice = m_dialogs.openFile(this, openFilter(), m_openFilterIndex, m_openPath);
         if (!choice.accepted())
             return;
         m_openFilterIndex = choice.filterIndex;
@@ -171,7 +181,7 @@ void MainWindow::savePictureAs()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const auto choice =
-            m_dialogs.saveFile(this, kSaveFilter, m_saveFilterIndex, QStringLiteral("bmp"), m_savePath);
+            m_dialogs.saveFile(this, saveFilter(), m_saveFilterIndex, QStringLiteral("bmp"), m_savePath);
         if (!choice.accepted())
             return;
         m_saveFilterIndex = choice.filterIndex;
@@ -223,7 +233,7 @@ void MainWindow::exportCsv()
         // The conversion runs before the dialog, so a cancelled export has
         // still rebuilt the color text.
         tesserin::convertToColorText(m_ws);
-        const auto choice = m_dialogs.saveFile(this, kCsvFilter, 1, QStringLiteral("csv"), m_csvPath);
+        const auto choice = m_dialogs.saveFile(this, csvFilter(), 1, QStringLiteral("csv"), m_csvPath);
         if (!choice.accepted())
             return;
         m_csvPath = choice.path;

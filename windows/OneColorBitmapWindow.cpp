@@ -77,7 +77,7 @@ void OneColorBitmapWindow::saveBitmap()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const QImage picture = tesserin::oneColorPicture(m_colorR, m_colorG, m_colorB);
-        const auto choice = m_dialogs.saveFile(this, QStringLiteral("ビットマップ (*.bmp)|*.bmp"), 1,
+        const auto choice = m_dialogs.saveFile(this, tr("ビットマップ (*.bmp)|*.bmp"), 1,
                                                QStringLiteral("bmp"), QString());
         if (!choice.accepted())
             return;

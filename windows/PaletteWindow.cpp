@@ -14,7 +14,9 @@
 
 namespace {
 
-const QString kGplFilter = QStringLiteral("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*");
+// A function, not a constant: the translation is installed after static
+// initialisation.
+QString gplFilter() { return PaletteWindow::tr("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*"); }
 
 // The combo box entries after "なし", in order.
 const QStringList kShipped{QStringLiteral("8"), QStringLiteral("bw"), QStringLiteral("web16"), QStringLiteral("gray16")};
@@ -67,7 +69,7 @@ void PaletteWindow::choosePalette()
 void PaletteWindow::openPaletteFile()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto choice = m_dialogs.openFile(this, kGplFilter, 1, m_palettePath);
+        const auto choice = m_dialogs.openFile(this, gplFilter(), 1, m_palettePath);
         if (!choice.accepted())
             return;
         // A bad file leaves the palette in use as it was.
@@ -93,7 +95,7 @@ void PaletteWindow::savePaletteAs()
         const auto palette = m_ws.palette();
         if (!palette)
             return;
-        const auto choice = m_dialogs.saveFile(this, kGplFilter, 1, QStringLiteral("gpl"), m_palettePath);
+        const auto choice = m_dialogs.saveFile(this, gplFilter(), 1, QStringLiteral("gpl"), m_palettePath);
         if (!choice.accepted())
             return;
         tesserin::saveGpl(choice.path, *palette);
@@ -124,10 +126,10 @@ void PaletteWindow::showPalette()
     const auto palette = m_ws.palette();
     m_ui->saveAsButton->setEnabled(palette != nullptr);
     if (!palette) {
-        m_ui->summaryLabel->setText(QStringLiteral("減色は白黒・８色のまま、色の名前も８色です"));
+        m_ui->summaryLabel->setText(tr("減色は白黒・８色のまま、色の名前も８色です"));
         return;
     }
-    m_ui->summaryLabel->setText(QStringLiteral("%1 色").arg(palette->size()));
+    m_ui->summaryLabel->setText(tr("%1 色").arg(palette->size()));
     for (int i = 0; i < palette->size(); ++i) {
         const tesserin::PaletteEntry &e = palette->entry(i);
         auto *item = new QListWidgetItem(swatch(e.rgb), QStringLiteral("%1　(%2-%3-%4)")

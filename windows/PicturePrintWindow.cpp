@@ -362,7 +362,7 @@ void PicturePrintWindow::showFinishedSize()
         m_ui->Label14->setText(QStringLiteral("%1×%2cm")
                                    .arg(poster.widthMm / 10, 0, 'f', 1)
                                    .arg(poster.heightMm / 10, 0, 'f', 1));
-        m_ui->Label15->setText(QStringLiteral("用紙 %1枚").arg(poster.sheets));
+        m_ui->Label15->setText(tr("用紙 %1枚").arg(poster.sheets));
         if (m_ui->ComboBox4->currentIndex() > 0) {
             // The poster's own grid of sheets, to preview any of them.
             m_ui->SpinEdit3->setMaximum(s.grid.columnMax);

@@ -97,9 +97,10 @@ public:
     QString type(const QFileInfo &info) const override
     {
         if (info.isDir())
-            return QStringLiteral("フォルダー");
+            return QCoreApplication::translate("QtDialogs", "フォルダー");
         const QString suffix = info.suffix();
-        return suffix.isEmpty() ? QStringLiteral("ファイル") : suffix.toUpper() + QStringLiteral(" ファイル");
+        return suffix.isEmpty() ? QCoreApplication::translate("QtDialogs", "ファイル")
+                                : QCoreApplication::translate("QtDialogs", "%1 ファイル").arg(suffix.toUpper());
     }
 };
 
@@ -132,7 +133,7 @@ public:
         // Only plain files: a pipe or device could block the reader.
         if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             return;
-        m_size->setText(QStringLiteral("読み込み中…"));
+        m_size->setText(QCoreApplication::translate("QtDialogs", "読み込み中…"));
         std::weak_ptr<QPointer<PicturePreview>> target = m_self;
         QThreadPool::globalInstance()->start([path, request, target] {
             QImage thumbnail;
@@ -274,8 +275,8 @@ bool QtDialogs::print(QWidget *parent, QPrinter &printer)
 bool QtDialogs::askYesNo(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("QtDialogs", "はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("QtDialogs", "いいえ(&N)"));
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -191,6 +191,7 @@ private slots:
             {QStringLiteral("パレット"), {QStringLiteral("パレットの選択・確認")}},
             {QStringLiteral("拡大縮小"), {QStringLiteral("縦横（ﾄﾞｯﾄ）の指定")}},
             {QStringLiteral("ヘルプ"), {QStringLiteral("せつめい")}},
+            {QStringLiteral("言語"), {QStringLiteral("日本語"), QStringLiteral("English")}},
         };
         const QList<QAction *> menus = m_form->menuBar()->actions();
         QCOMPARE(menus.size(), expected.size());

@@ -1,0 +1,1191 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ja_JP">
+<context>
+    <name>ColorTextSettingsWindow</name>
+    <message>
+        <source>色変換設定</source>
+        <translation>Color Text Setting</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>CSV変換設定</source>
+        <translation>CSV Conversion</translation>
+    </message>
+    <message>
+        <source>漢字［白黒、８色のみ］</source>
+        <translation>Names [b/w, 8 colors]</translation>
+    </message>
+    <message>
+        <source>漢字（座標あり）［白黒、８色のみ］</source>
+        <translation>Names+position [b/w, 8]</translation>
+    </message>
+    <message>
+        <source>RGB(赤-緑-青)値</source>
+        <translation>RGB values</translation>
+    </message>
+    <message>
+        <source>RGB(赤-緑-青)値（座標あり）</source>
+        <translation>RGB values, position</translation>
+    </message>
+</context>
+<context>
+    <name>ColorTextViewer</name>
+    <message>
+        <source>色テキスト縦横確認・印刷(漢字のみ)</source>
+        <translation>Color Text View and Print (color names only)</translation>
+    </message>
+    <message>
+        <source>赤=</source>
+        <translation>Red=</translation>
+    </message>
+    <message>
+        <source>青=</source>
+        <translation>Blu=</translation>
+    </message>
+    <message>
+        <source>黄=</source>
+        <translation>Yel=</translation>
+    </message>
+    <message>
+        <source>水=</source>
+        <translation>Aqu=</translation>
+    </message>
+    <message>
+        <source>緑=</source>
+        <translation>Grn=</translation>
+    </message>
+    <message>
+        <source>白=</source>
+        <translation>Wht=</translation>
+    </message>
+    <message>
+        <source>黒=</source>
+        <translation>Blk=</translation>
+    </message>
+    <message>
+        <source>紫=</source>
+        <translation>Pur=</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>印刷設定(A4)</source>
+        <translation>Print (A4)</translation>
+    </message>
+    <message>
+        <source>印刷範囲</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>全体</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>部分</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>列分割数</source>
+        <translation>Cols</translation>
+    </message>
+    <message>
+        <source>color: #008080;</source>
+        <translation>color: #008080;</translation>
+    </message>
+    <message>
+        <source>縦の列に何分割するかの設定</source>
+        <translation>Into how many column bands to divide</translation>
+    </message>
+    <message>
+        <source>分割列</source>
+        <translation>Col</translation>
+    </message>
+    <message>
+        <source>番目</source>
+        <translation>no.</translation>
+    </message>
+    <message>
+        <source>列数=</source>
+        <translation>Cols=</translation>
+    </message>
+    <message>
+        <source>行分割数</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>横の行に何分割するかの設定</source>
+        <translation>Into how many row bands to divide</translation>
+    </message>
+    <message>
+        <source>分割行</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>行数=</source>
+        <translation>Rows=</translation>
+    </message>
+    <message>
+        <source>黒を■、白を空白で印刷</source>
+        <translation>■ for black</translation>
+    </message>
+    <message>
+        <source>左右余白</source>
+        <translation>L/R</translation>
+    </message>
+    <message>
+        <source>color: #800080;</source>
+        <translation>color: #800080;</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>上下余白</source>
+        <translation>T/B</translation>
+    </message>
+    <message>
+        <source>印刷プレビュー</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>印刷は漢字のみの場合に限ります</source>
+        <translation>Only color names can be printed</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>プレビューを印刷します</source>
+        <translation>Prints the previewed page</translation>
+    </message>
+    <message>
+        <source>連続</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>分割した頁を連続印刷をします</source>
+        <translation>Prints every divided page in turn</translation>
+    </message>
+    <message>
+        <source>罫線</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>1マスごとの罫線、10マスごとの太線と列・行番号、頁の位置図を印刷します</source>
+        <translation>Prints a line around every cell, a heavier line every 10 cells with column and row numbers, and a map of where the page lies</translation>
+    </message>
+    <message>
+        <source>マス目</source>
+        <translation>Cell size</translation>
+    </message>
+    <message>
+        <source>分割</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>マス目の大きさ(2～20mm)。指定すると分割数の代わりに最少の頁数で印刷します</source>
+        <translation>Size of a cell (2 to 20 mm). When given, prints on the fewest pages instead of by the divisions</translation>
+    </message>
+    <message>
+        <source>行数=%1</source>
+        <translation>Rows=%1</translation>
+    </message>
+    <message>
+        <source>列数=%1</source>
+        <translation>Cols=%1</translation>
+    </message>
+</context>
+<context>
+    <name>CommandProgress</name>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>せつめい</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;ソフトの作りと機能
+
+&#x3000;このソフトは、８色画像の色を *.csv ファイルに書き出すことを目的
+としています。８色とは、赤・緑・青・白・水色・黄・紫・黒の八色です。
+この８色だけでも、静止画は意外なほどきれいに表現できます。パソコン
+がまだフルカラーを扱えなかったＭＳ－ＤＯＳ時代の技術です。このソフト
+はビットマップファイルを読み込み、色データを漢字で *.csv に書き出します。
+&#x3000;フルカラーのビットマップの色データも *.csv に書き出せます。
+一つ一つの色を知るのに役立ち、壁画などの計画にも使えるでしょう。
+いろいろな用途にお使いください。
+
+&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;８色画像について
+&#x3000;このソフトは、フルカラーの *.bmp を読み込み、誤差拡散法で８色に
+変換できます。ＭＳ－ＤＯＳ時代には、スキャナーから８色画像をベタ
+ファイルとして読み込めましたが、そのような製品は今では販売されて
+いません。フルカラーのビットマップを８色にきれいに減色するには誤差
+拡散法が最適で、当時と同じ品質で変換できます。</source>
+        <translation>                    How the program works
+
+ This program writes the colors of an eight-color picture into
+a *.csv file. The eight colors are red, green, blue, white,
+aqua, yellow, purple and black. These eight colors alone show
+a still picture surprisingly well: a technique from the MS-DOS
+days, before personal computers could show full color. The
+program reads a bitmap file and writes its color data into a
+*.csv file as color names.
+ It writes the color data of full-color bitmaps into *.csv
+files, too. Knowing every single color helps, for example, to
+plan a mural. Use it for whatever you like.
+
+                    About eight-color pictures
+ The program reads a full-color *.bmp and turns it into eight
+colors by error diffusion. In the MS-DOS days a scanner could
+read an eight-color picture straight into a raw file, but no
+such product is sold any more. Error diffusion is the best way
+to reduce a full-color bitmap to eight colors cleanly, and it
+converts with the same quality as then.</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>言語は次に起動したときに切り替わります。</source>
+        <translation>The language changes when the program is started next.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tesserin</source>
+        <translation>Tesserin</translation>
+    </message>
+    <message>
+        <source>画像サイズ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>横縦＝</source>
+        <translation>W×H =</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>各点の色</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>縦座標＝</source>
+        <translation>Y =</translation>
+    </message>
+    <message>
+        <source>横座標＝</source>
+        <translation>X =</translation>
+    </message>
+    <message>
+        <source>R.G.B値＝</source>
+        <translation>R.G.B =</translation>
+    </message>
+    <message>
+        <source>現在の色→</source>
+        <translation>Color →</translation>
+    </message>
+    <message>
+        <source>モノクロ変換</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>減色処理</source>
+        <translation>Color reduction</translation>
+    </message>
+    <message>
+        <source>減色方法設定</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>単純近似</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>誤差拡散</source>
+        <translation>Diffusion</translation>
+    </message>
+    <message>
+        <source>色数設定</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>白黒</source>
+        <translation>B/W</translation>
+    </message>
+    <message>
+        <source>８色</source>
+        <translation>8 colors</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>Reduce</translation>
+    </message>
+    <message>
+        <source>各ピクセルの色を８色に変換し表示します</source>
+        <translation>Turns the color of each pixel into one of the eight colors and shows the picture</translation>
+    </message>
+    <message>
+        <source>読込画像表示</source>
+        <translation>Show original</translation>
+    </message>
+    <message>
+        <source>最初に読み取った画像を表示します</source>
+        <translation>Shows the picture as it was first opened</translation>
+    </message>
+    <message>
+        <source>画像ファイル</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>CSVファイル</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>色作成</source>
+        <translation>Make Color</translation>
+    </message>
+    <message>
+        <source>パレット</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>拡大縮小</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>ヘルプ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>印刷(連続)</source>
+        <translation>Print (all sheets)</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>CSV変換設定</source>
+        <translation>CSV Conversion Setting</translation>
+    </message>
+    <message>
+        <source>色テキスト確認・印刷(漢字のみ)</source>
+        <translation>View and Print Color Text (color names only)</translation>
+    </message>
+    <message>
+        <source>CSV書き出し</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>RGB値画像作成</source>
+        <translation>Make Picture from RGB Values</translation>
+    </message>
+    <message>
+        <source>パレットの選択・確認</source>
+        <translation>Choose and View Palette</translation>
+    </message>
+    <message>
+        <source>縦横（ﾄﾞｯﾄ）の指定</source>
+        <translation>Width and Height (dots)</translation>
+    </message>
+    <message>
+        <source>せつめい</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png</source>
+        <translation>Bitmap (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png</translation>
+    </message>
+    <message>
+        <source>ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png</source>
+        <translation>Bitmap (*.bmp)|*.bmp|JPEG file(*jpg)|*.jpg|PNG file(*png)|*.png</translation>
+    </message>
+    <message>
+        <source>csvファイル|*.csv</source>
+        <translation>CSV file|*.csv</translation>
+    </message>
+    <message>
+        <source>言語</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>日本語</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>不正なファイル名です</source>
+        <translation>Invalid file name</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>オープンしたファイルが多すぎます</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>ファイルへのアクセスが拒否されました</source>
+        <translation>Access to the file was denied</translation>
+    </message>
+    <message>
+        <source>I/O エラー (%1)</source>
+        <translation>I/O error (%1)</translation>
+    </message>
+    <message>
+        <source>ファイルが空です</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>書き込みに失敗しました (%1)</source>
+        <translation>Writing failed (%1)</translation>
+    </message>
+    <message>
+        <source>画像の大きさが正しくありません (%1×%2)</source>
+        <translation>The picture size is not valid (%1×%2)</translation>
+    </message>
+    <message>
+        <source>画像が大きすぎます (%1×%2)</source>
+        <translation>The picture is too large (%1×%2)</translation>
+    </message>
+    <message>
+        <source>保存する画像がありません</source>
+        <translation>There is no picture to save</translation>
+    </message>
+    <message>
+        <source>ビットマップファイルとして読み込めません</source>
+        <translation>Cannot read the file as a bitmap</translation>
+    </message>
+    <message>
+        <source>ビットマップファイルが途中で終わっています</source>
+        <translation>The bitmap file ends too soon</translation>
+    </message>
+    <message>
+        <source>画像ファイルの形式が正しくありません</source>
+        <translation>The picture file format is not valid</translation>
+    </message>
+    <message>
+        <source>この色空間の JPEG ファイルは読み込めません (CMYK)</source>
+        <translation>JPEG files in this color space cannot be read (CMYK)</translation>
+    </message>
+    <message>
+        <source>JPEG ファイルが途中で終わっています</source>
+        <translation>The JPEG file ends too soon</translation>
+    </message>
+    <message>
+        <source>JPEG ファイルのスキャンが多すぎます (%1 を超えています)</source>
+        <translation>The JPEG file has too many scans (more than %1)</translation>
+    </message>
+    <message>
+        <source>JPEG ファイルとして読み込めません (%1)</source>
+        <translation>Cannot read the file as JPEG (%1)</translation>
+    </message>
+    <message>
+        <source>JPEG ファイルを書き込めません (%1)</source>
+        <translation>Cannot write the JPEG file (%1)</translation>
+    </message>
+    <message>
+        <source>BMP、JPEG、PNG のどのファイルでもありません</source>
+        <translation>The file is neither BMP, JPEG nor PNG</translation>
+    </message>
+    <message>
+        <source>PNG ファイルが途中で終わっています</source>
+        <translation>The PNG file ends too soon</translation>
+    </message>
+    <message>
+        <source>PNG ファイルとして読み込めません (%1)</source>
+        <translation>Cannot read the file as PNG (%1)</translation>
+    </message>
+    <message>
+        <source>PNG ファイルを書き込めません (%1)</source>
+        <translation>Cannot write the PNG file (%1)</translation>
+    </message>
+    <message>
+        <source>色変換設定が正しくありません (%1)</source>
+        <translation>The color text setting is not valid (%1)</translation>
+    </message>
+    <message>
+        <source>拡大・縮小の大きさは 1 以上で指定してください (%1×%2)</source>
+        <translation>Give a resize size of 1 or more (%1×%2)</translation>
+    </message>
+    <message>
+        <source>拡大・縮小の大きさが大きすぎます (%1×%2)</source>
+        <translation>The resize size is too large (%1×%2)</translation>
+    </message>
+    <message>
+        <source>0 で除算しました</source>
+        <translation>Division by zero</translation>
+    </message>
+    <message>
+        <source>大きさが範囲を超えています</source>
+        <translation>The size is out of range</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は有効な整数値ではありません</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <source>０から２５５のでの値を入力しください</source>
+        <translation>Enter a value from 0 to 255</translation>
+    </message>
+    <message>
+        <source>メモリが足りません</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>印刷する画像がありません</source>
+        <translation>There is no picture to print</translation>
+    </message>
+    <message>
+        <source>印刷する色テキストがありません（色名だけの色テキストが1つもありません）</source>
+        <translation>There is no color text to print (no color text of color names only)</translation>
+    </message>
+    <message>
+        <source>1ページのマス目が多すぎて印刷できません。分割数を増やすか余白を減らしてください</source>
+        <translation>A page has too many cells to print. Increase the divisions or reduce the margins</translation>
+    </message>
+    <message>
+        <source>列分割数は1から%1までで指定してください</source>
+        <translation>Give column divisions from 1 to %1</translation>
+    </message>
+    <message>
+        <source>行分割数は1から%1までで指定してください</source>
+        <translation>Give row divisions from 1 to %1</translation>
+    </message>
+    <message>
+        <source>用紙の指定が正しくありません</source>
+        <translation>The paper is not valid</translation>
+    </message>
+    <message>
+        <source>番号文字サイズは1から20の整数で指定してください</source>
+        <translation>Give the number size as a whole number from 1 to 20</translation>
+    </message>
+    <message>
+        <source>デフォルト プリンタが存在しません</source>
+        <translation>There is no default printer</translation>
+    </message>
+    <message>
+        <source>印刷を開始できません</source>
+        <translation>Cannot start printing</translation>
+    </message>
+    <message>
+        <source>印刷を終了できません</source>
+        <translation>Cannot finish printing</translation>
+    </message>
+    <message>
+        <source>PDFを書き出せません</source>
+        <translation>Cannot write the PDF</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>印刷しますか。用紙枚数は%1枚です</source>
+        <translation>Print? It takes %1 sheets of paper</translation>
+    </message>
+    <message>
+        <source>罫線の番号が上の余白に入りません。上下余白を%1mm以上にしてください</source>
+        <translation>The grid numbers do not fit into the top margin. Make the top/bottom margin %1 mm or more</translation>
+    </message>
+    <message>
+        <source>パレットの凡例(%1行)が上の余白に入りません。上下余白を%2mm以上にしてください</source>
+        <translation>The palette legend (%1 lines) does not fit into the top margin. Make the top/bottom margin %2 mm or more</translation>
+    </message>
+    <message>
+        <source>罫線の番号が左の余白に入りません。左右余白を%1mm以上にしてください</source>
+        <translation>The grid numbers do not fit into the left margin. Make the left/right margin %1 mm or more</translation>
+    </message>
+    <message>
+        <source>マス目が1mmより小さいため罫線と番号を印刷できません。分割数を増やしてください</source>
+        <translation>The cells are smaller than 1 mm, so the grid and numbers cannot be printed. Increase the divisions</translation>
+    </message>
+    <message>
+        <source>マス目の大きさは2から20mmで指定してください</source>
+        <translation>Give a cell size from 2 to 20 mm</translation>
+    </message>
+    <message>
+        <source>マス目が余白の内側に入りません。余白を減らしてください</source>
+        <translation>A cell does not fit inside the margins. Reduce the margins</translation>
+    </message>
+    <message>
+        <source>のりしろは0から30mmで指定してください</source>
+        <translation>Give an overlap from 0 to 30 mm</translation>
+    </message>
+    <message>
+        <source>仕上がりサイズは1から10000cmで指定してください</source>
+        <translation>Give a finished size from 1 to 10000 cm</translation>
+    </message>
+    <message>
+        <source>この仕上がりサイズには画像の画素が足りません。仕上がりサイズを小さくしてください</source>
+        <translation>The picture has too few pixels for this finished size. Make the finished size smaller</translation>
+    </message>
+    <message>
+        <source>モノクロに変換しています…</source>
+        <translation>Turning gray…</translation>
+    </message>
+    <message>
+        <source>減色しています…</source>
+        <translation>Reducing colors…</translation>
+    </message>
+    <message>
+        <source>CSVファイルを書き出しています…</source>
+        <translation>Writing the CSV file…</translation>
+    </message>
+    <message>
+        <source>印刷しています…</source>
+        <translation>Printing…</translation>
+    </message>
+    <message>
+        <source>パレット ファイルではありません (1 行目が「GIMP Palette」ではありません)</source>
+        <translation>Not a palette file (line 1 is not &quot;GIMP Palette&quot;)</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: 「%2」は 0 以上の整数ではありません</source>
+        <translation>Palette file line %1: &quot;%2&quot; is not a whole number of 0 or more</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: 値 %2 が 255 を超えています</source>
+        <translation>Palette file line %1: the value %2 is over 255</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: R G B の 3 つの値がありません</source>
+        <translation>Palette file line %1: the three values R G B are missing</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: UTF-8 の文字として読めません</source>
+        <translation>Palette file line %1: cannot be read as UTF-8 text</translation>
+    </message>
+    <message>
+        <source>パレット ファイルに色が 1 つもありません</source>
+        <translation>The palette file has no colors</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: 色が %2 を超えています</source>
+        <translation>Palette file line %1: more than %2 colors</translation>
+    </message>
+    <message>
+        <source>パレット「%1」はありません (8, bw, web16, gray16 または .gpl ファイル)</source>
+        <translation>There is no palette &quot;%1&quot; (8, bw, web16, gray16 or a .gpl file)</translation>
+    </message>
+    <message>
+        <source>色の名前「%1」は Shift_JIS で書けません。CSV の文字コードに UTF-8 を選んでください</source>
+        <translation>The color name &quot;%1&quot; cannot be written in Shift_JIS. Choose UTF-8 as the CSV encoding</translation>
+    </message>
+</context>
+<context>
+    <name>OneColorBitmapWindow</name>
+    <message>
+        <source>RGB値入力</source>
+        <translation>RGB Values</translation>
+    </message>
+    <message>
+        <source>RGBの値を入力し、ビットマップファィルを作成</source>
+        <translation>Enter RGB values and make a bitmap file</translation>
+    </message>
+    <message>
+        <source>color: blue;</source>
+        <translation>color: blue;</translation>
+    </message>
+    <message>
+        <source>R（赤）値＝</source>
+        <translation>Red =</translation>
+    </message>
+    <message>
+        <source>Ｇ（緑）値＝</source>
+        <translation>Green =</translation>
+    </message>
+    <message>
+        <source>Ｂ（青）値＝</source>
+        <translation>Blue =</translation>
+    </message>
+    <message>
+        <source>色作成</source>
+        <translation>Make</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>ファイル保存</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ビットマップ (*.bmp)|*.bmp</source>
+        <translation>Bitmap (*.bmp)|*.bmp</translation>
+    </message>
+</context>
+<context>
+    <name>PaletteWindow</name>
+    <message>
+        <source>パレット</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>使うパレット</source>
+        <translation>Palette to use</translation>
+    </message>
+    <message>
+        <source>なし（白黒・８色のまま）</source>
+        <translation>None (b/w, 8 colors)</translation>
+    </message>
+    <message>
+        <source>８色</source>
+        <translation>8 colors</translation>
+    </message>
+    <message>
+        <source>白黒</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>ウェブの基本 16 色</source>
+        <translation>Web basic 16 colors</translation>
+    </message>
+    <message>
+        <source>16 段階のグレー</source>
+        <translation>16 shades of gray</translation>
+    </message>
+    <message>
+        <source>ファイルを開く...</source>
+        <translation>Open file...</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>色の近さ</source>
+        <translation>Color distance</translation>
+    </message>
+    <message>
+        <source>RGB の距離</source>
+        <translation>RGB distance</translation>
+    </message>
+    <message>
+        <source>CIEDE2000（見た目の近さ）</source>
+        <translation>CIEDE2000 (as the eye sees it)</translation>
+    </message>
+    <message>
+        <source>CSV の文字コード</source>
+        <translation>CSV encoding</translation>
+    </message>
+    <message>
+        <source>Shift_JIS</source>
+        <translation>Shift_JIS</translation>
+    </message>
+    <message>
+        <source>UTF-8（BOM 付き）</source>
+        <translation>UTF-8 (with BOM)</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*</source>
+        <translation>GIMP palette (*.gpl)|*.gpl|All files (*.*)|*</translation>
+    </message>
+    <message>
+        <source>減色は白黒・８色のまま、色の名前も８色です</source>
+        <translation>b/w and 8 colors, with their own names</translation>
+    </message>
+    <message>
+        <source>%1 色</source>
+        <translation>%1 colors</translation>
+    </message>
+</context>
+<context>
+    <name>PicturePrintWindow</name>
+    <message>
+        <source>画像印刷</source>
+        <translation>Picture Print</translation>
+    </message>
+    <message>
+        <source>印刷範囲</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>全体</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>部分</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>列分割数</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>縦の列に何分割するかの設定</source>
+        <translation>Into how many column bands to divide</translation>
+    </message>
+    <message>
+        <source>行分割数</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>横の行に何分割するかの設定</source>
+        <translation>Into how many row bands to divide</translation>
+    </message>
+    <message>
+        <source>分割列</source>
+        <translation>Col</translation>
+    </message>
+    <message>
+        <source>番目</source>
+        <translation>no.</translation>
+    </message>
+    <message>
+        <source>分割行</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>用紙・位置設定</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>用紙設定</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>通常使うプリンターに、指定用紙で印刷できるように設定します。</source>
+        <translation>Sets the default printer to print on the chosen paper.</translation>
+    </message>
+    <message>
+        <source>A3用紙</source>
+        <translation>A3</translation>
+    </message>
+    <message>
+        <source>A4用紙</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>A5用紙</source>
+        <translation>A5</translation>
+    </message>
+    <message>
+        <source>B4用紙</source>
+        <translation>B4</translation>
+    </message>
+    <message>
+        <source>B5用紙</source>
+        <translation>B5</translation>
+    </message>
+    <message>
+        <source>印刷位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>左上揃え</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>中央揃え</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>分割した範囲の縦横の番号を用紙の左上に印刷。</source>
+        <translation>Prints the column and row number of the divided part at the top left of the sheet.</translation>
+    </message>
+    <message>
+        <source>縦横番号印刷</source>
+        <translation>Numbers</translation>
+    </message>
+    <message>
+        <source>番号あり</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>番号なし</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>番号文字サイズ</source>
+        <translation>Number size</translation>
+    </message>
+    <message>
+        <source>用紙の左上に印刷する番号のフォントサイズを指定します。</source>
+        <translation>The font size of the number printed at the top left of the sheet.</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>11</source>
+        <translation>11</translation>
+    </message>
+    <message>
+        <source>12</source>
+        <translation>12</translation>
+    </message>
+    <message>
+        <source>13</source>
+        <translation>13</translation>
+    </message>
+    <message>
+        <source>14</source>
+        <translation>14</translation>
+    </message>
+    <message>
+        <source>15</source>
+        <translation>15</translation>
+    </message>
+    <message>
+        <source>16</source>
+        <translation>16</translation>
+    </message>
+    <message>
+        <source>17</source>
+        <translation>17</translation>
+    </message>
+    <message>
+        <source>18</source>
+        <translation>18</translation>
+    </message>
+    <message>
+        <source>19</source>
+        <translation>19</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>設定範囲、設定用紙でプレビューします。用紙の方向はソフトが決定しています。</source>
+        <translation>Previews the chosen range on the chosen paper. The program decides the paper orientation.</translation>
+    </message>
+    <message>
+        <source>印刷プレビュー</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>指定範囲、用紙設定で印刷します</source>
+        <translation>Prints the chosen range on the chosen paper</translation>
+    </message>
+    <message>
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>全範囲を印刷します。分割数が多いと大量の紙を必要とします。</source>
+        <translation>Prints the whole range. Many divisions take a lot of paper.</translation>
+    </message>
+    <message>
+        <source>連続印刷</source>
+        <translation>Print all</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>貼り合わせ設定</source>
+        <translation>Assembly</translation>
+    </message>
+    <message>
+        <source>のりしろ</source>
+        <translation>Overlap</translation>
+    </message>
+    <message>
+        <source>隣の用紙と重なる帯の幅です。0で重なりなし。</source>
+        <translation>Width of the strip shared with the next sheet. 0 for no overlap.</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>トンボ・合印</source>
+        <translation>Cut marks</translation>
+    </message>
+    <message>
+        <source>切り取り位置のトンボと、隣の用紙番号の合わせ印を印刷します。</source>
+        <translation>Prints cut marks where to cut, and alignment marks with the numbers of the neighbouring sheets.</translation>
+    </message>
+    <message>
+        <source>貼り合わせ図</source>
+        <translation>Assembly map</translation>
+    </message>
+    <message>
+        <source>連続印刷の1枚目に、全体図と用紙の並びを印刷します。</source>
+        <translation>Prints the whole picture and the order of the sheets on the first sheet of a print of all sheets.</translation>
+    </message>
+    <message>
+        <source>仕上がりサイズ</source>
+        <translation>Finished size</translation>
+    </message>
+    <message>
+        <source>仕上がりの幅か高さを指定すると、分割数の代わりに最少の用紙枚数で印刷します。</source>
+        <translation>When a finished width or height is given, prints on the fewest sheets instead of by the divisions.</translation>
+    </message>
+    <message>
+        <source>指定なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>幅</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高さ</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>用紙 %1枚</source>
+        <translation>%1 sheets</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>フォルダー</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>%1 ファイル</source>
+        <translation>%1 File</translation>
+    </message>
+    <message>
+        <source>読み込み中…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>StretchWindow</name>
+    <message>
+        <source>拡大率の指定</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>等倍拡大縮小設定</source>
+        <translation>Actual size or resize</translation>
+    </message>
+    <message>
+        <source>等倍</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>拡大縮小</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>拡大縮小設定</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>×縦</source>
+        <translation>× H</translation>
+    </message>
+    <message>
+        <source>縦と横の比を一定</source>
+        <translation>Keep ratio</translation>
+    </message>
+    <message>
+        <source>拡大・縮小</source>
+        <translation>Resize</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,213 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP" sourcelanguage="en_US">
+<context>
+    <name>BatchTool</name>
+    <message>
+        <source>--%1: &apos;%2&apos; is not one of %3</source>
+        <translation>--%1: &apos;%2&apos; は %3 のどれでもありません</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a positive whole number</source>
+        <translation>%1: &apos;%2&apos; は正の整数ではありません</translation>
+    </message>
+    <message>
+        <source>--%1: the output name is empty</source>
+        <translation>--%1: 出力の名前が空です</translation>
+    </message>
+    <message>
+        <source>Write every page of the color text chart (bare color names, --mode 0) into one PDF.</source>
+        <translation>色テキストの表 (色名だけ、--mode 0) の全ページを 1 つの PDF に書き出します。</translation>
+    </message>
+    <message>
+        <source>Chart margins in mm, left/right and top/bottom, 0 to 100 (default 15,15).</source>
+        <translation>表の余白 (mm)、左右と上下、0 から 100 (既定は 15,15)。</translation>
+    </message>
+    <message>
+        <source>Print black as ■ and white as blank on the chart.</source>
+        <translation>表で黒を■、白を空白で印刷します。</translation>
+    </message>
+    <message>
+        <source>Chart with cell lines, heavier every 10 cells, column and row numbers and a page map.</source>
+        <translation>表にマスごとの罫線、10 マスごとの太線、列・行番号と頁の位置図を付けます。</translation>
+    </message>
+    <message>
+        <source>Chart cells of MM millimetres, 2 to 20, on the fewest pages (instead of --divisions).</source>
+        <translation>表のマス目を MM ミリ (2 から 20) にし、最少の頁数で印刷します (--divisions の代わり)。</translation>
+    </message>
+    <message>
+        <source>--cell-size: &apos;%1&apos; is not a whole number of mm from 2 to 20</source>
+        <translation>--cell-size: &apos;%1&apos; は 2 から 20 の整数 (mm) ではありません</translation>
+    </message>
+    <message>
+        <source>--margins: &apos;%1&apos; is not LR,TB in mm from 0 to 100</source>
+        <translation>--margins: &apos;%1&apos; は 0 から 100 の 左右,上下 (mm) ではありません</translation>
+    </message>
+    <message>
+        <source>Color text form: 0 name, 1 name[x-y], 2 (R-G-B), 3 (R-G-B)[x-y] (default 0).</source>
+        <translation>色テキストの形: 0 色名、1 色名[x-y]、2 (R-G-B)、3 (R-G-B)[x-y] (既定は 0)。</translation>
+    </message>
+    <message>
+        <source>Write the color text as a Shift_JIS CSV file.</source>
+        <translation>色テキストを Shift_JIS の CSV ファイルに書き出します。</translation>
+    </message>
+    <message>
+        <source>Divide the printed picture into COLUMNS x ROWS (default 1x1).</source>
+        <translation>印刷する画像を 列数 x 行数 に分割します (既定は 1x1)。</translation>
+    </message>
+    <message>
+        <source>--divisions: &apos;%1&apos; is not COLUMNSxROWS</source>
+        <translation>--divisions: &apos;%1&apos; は 列数x行数 ではありません</translation>
+    </message>
+    <message>
+        <source>cannot load the drawing module: </source>
+        <translation>描画モジュールを読み込めません: </translation>
+    </message>
+    <message>
+        <source>only one output can go to the standard output (-)</source>
+        <translation>標準出力 (-) に書き出せる出力は 1 つだけです</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; would be written more than once; name the outputs of several inputs with {name}, {dir} or {n}</source>
+        <translation>&apos;%1&apos; が 2 回以上書き出されます。複数の入力の出力には {name}、{dir} または {n} で名前を付けてください</translation>
+    </message>
+    <message>
+        <source>Opens BMP, JPEG or PNG pictures, optionally turns them gray, reduces their colors and stretches them, then writes their color text as CSV, saves them and prints them into PDFs.
+With several inputs, output names are templates: {name} is the input&apos;s file name without folder and extension, {dir} its folder, {n} its place in the list. - as INPUT reads the standard input, - as an output name writes the standard output.</source>
+        <translation>BMP、JPEG、PNG の画像を開き、必要に応じてモノクロ変換、減色、拡大縮小をしてから、色テキストを CSV に書き出し、画像を保存し、PDF に印刷します。
+入力が複数のとき、出力の名前はひな形です: {name} は入力のファイル名 (フォルダーと拡張子を除く)、{dir} はそのフォルダー、{n} は並びの中の順番です。INPUT に - を指定すると標準入力を読み、出力の名前に - を指定すると標準出力に書き出します。</translation>
+    </message>
+    <message>
+        <source>Print this help and exit.</source>
+        <translation>このヘルプを表示して終了します。</translation>
+    </message>
+    <message>
+        <source>Print the version and exit.</source>
+        <translation>バージョンを表示して終了します。</translation>
+    </message>
+    <message>
+        <source>Work on at most N pictures at once (default: the number of cores).</source>
+        <translation>同時に処理する画像を最大 N 枚にします (既定はコア数)。</translation>
+    </message>
+    <message>
+        <source>Show no progress line.</source>
+        <translation>進行状況の行を表示しません。</translation>
+    </message>
+    <message>
+        <source>Reduce to a palette and name the colors by it: a GIMP palette file or one of 8, bw, web16, gray16 (instead of --colors).</source>
+        <translation>パレットに減色し、色の名前もパレットから付けます: GIMP パレット ファイル、または 8、bw、web16、gray16 のどれか (--colors の代わり)。</translation>
+    </message>
+    <message>
+        <source>Nearest palette color by RGB distance or by CIEDE2000 (default rgb).</source>
+        <translation>パレットの最も近い色を RGB の距離か CIEDE2000 で選びます (既定は rgb)。</translation>
+    </message>
+    <message>
+        <source>Encoding of the CSV file: Shift_JIS, or UTF-8 with a byte-order mark (default sjis).</source>
+        <translation>CSV ファイルの文字コード: Shift_JIS、または BOM 付きの UTF-8 (既定は sjis)。</translation>
+    </message>
+    <message>
+        <source>--palette and --colors: give one of them</source>
+        <translation>--palette と --colors: どちらか一方を指定してください</translation>
+    </message>
+    <message>
+        <source>--metric: needs --palette</source>
+        <translation>--metric: --palette が必要です</translation>
+    </message>
+    <message>
+        <source>Read INPUT as bmp, jpeg or png (default: by its content).</source>
+        <translation>INPUT を bmp、jpeg、png として読みます (既定は内容から判断)。</translation>
+    </message>
+    <message>
+        <source>The BMP, JPEG or PNG pictures to open; - reads one from the standard input.</source>
+        <translation>開く BMP、JPEG、PNG の画像。- は標準入力から 1 枚読みます。</translation>
+    </message>
+    <message>
+        <source>no INPUT picture given</source>
+        <translation>入力の画像 (INPUT) がありません</translation>
+    </message>
+    <message>
+        <source>the standard input (-) can be read only once</source>
+        <translation>標準入力 (-) は 1 回しか読めません</translation>
+    </message>
+    <message>
+        <source>Turn the picture gray.</source>
+        <translation>画像をモノクロに変換します。</translation>
+    </message>
+    <message>
+        <source>Reduce the colors by simple approximation or error diffusion (default simple when only --colors is given).</source>
+        <translation>単純近似か誤差拡散で減色します (--colors だけのときの既定は simple)。</translation>
+    </message>
+    <message>
+        <source>Reduce to black and white or to the eight pure colors (default bw when only --reduce is given).</source>
+        <translation>白黒か８色に減色します (--reduce だけのときの既定は bw)。</translation>
+    </message>
+    <message>
+        <source>Stretch what --save writes to W x H dots; leave out W or H to keep the proportions (sides then at most %1).</source>
+        <translation>--save で保存する画像を 横 W x 縦 H ドットに拡大・縮小します。W か H を省くと縦横の比を保ちます (そのとき辺は最大 %1)。</translation>
+    </message>
+    <message>
+        <source>--stretch: &apos;%1&apos; is not WxH, Wx or xH</source>
+        <translation>--stretch: &apos;%1&apos; は WxH、Wx、xH のどれでもありません</translation>
+    </message>
+    <message>
+        <source>Save the picture (the stretched one after --stretch): JPEG for a name ending in .jpg or .jpeg, PNG for .png, else BMP.</source>
+        <translation>画像を保存します (--stretch のときは拡大・縮小したもの): 名前が .jpg か .jpeg で終われば JPEG、.png なら PNG、それ以外は BMP。</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is not a whole number of %3 from %4 to %5</source>
+        <translation>--%1: &apos;%2&apos; は %4 から %5 の整数 (%3) ではありません</translation>
+    </message>
+    <message>
+        <source>Write every tile sheet of the picture into one PDF.</source>
+        <translation>画像の全用紙を 1 つの PDF に書き出します。</translation>
+    </message>
+    <message>
+        <source>Paper of the tile sheets (JIS B sizes; default A4).</source>
+        <translation>用紙 (B は JIS 規格、既定は A4)。</translation>
+    </message>
+    <message>
+        <source>Place of the tile on its sheet (default center).</source>
+        <translation>用紙の上での印刷位置 (既定は center)。</translation>
+    </message>
+    <message>
+        <source>Size of the tile number, 1 to 20 (default 5).</source>
+        <translation>番号文字サイズ、1 から 20 (既定は 5)。</translation>
+    </message>
+    <message>
+        <source>Print no tile numbers.</source>
+        <translation>番号を印刷しません。</translation>
+    </message>
+    <message>
+        <source>Neighbouring tile sheets repeat a strip of MM millimetres, 0 to 30 (default 0).</source>
+        <translation>隣り合う用紙が MM ミリの帯を重ねて印刷します、0 から 30 (既定は 0)。</translation>
+    </message>
+    <message>
+        <source>Cut marks at the corners of each tile and alignment marks with the neighbour&apos;s number on its inner edges.</source>
+        <translation>各用紙の角にトンボを、内側の辺に隣の用紙番号の合わせ印を印刷します。</translation>
+    </message>
+    <message>
+        <source>Tiles for a poster CM centimetres wide, on the fewest sheets (instead of --divisions).</source>
+        <translation>幅 CM センチのポスターを最少の用紙枚数で印刷します (--divisions の代わり)。</translation>
+    </message>
+    <message>
+        <source>Tiles for a poster CM centimetres high.</source>
+        <translation>高さ CM センチのポスターを印刷します。</translation>
+    </message>
+    <message>
+        <source>Begin the tiles with an assembly map: the picture, the sheets over it, the finished size.</source>
+        <translation>最初に貼り合わせ図 (画像、その上の用紙の並び、仕上がりサイズ) を印刷します。</translation>
+    </message>
+    <message>
+        <source>--numbers and --no-numbers exclude each other</source>
+        <translation>--numbers と --no-numbers は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>--numbers: &apos;%1&apos; is not a whole number from 1 to 20</source>
+        <translation>--numbers: &apos;%1&apos; は 1 から 20 の整数ではありません</translation>
+    </message>
+    <message>
+        <source>--poster-width and --poster-height exclude each other</source>
+        <translation>--poster-width と --poster-height は同時に指定できません</translation>
+    </message>
+</context>
+</TS>
