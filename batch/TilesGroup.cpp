@@ -1,7 +1,7 @@
 #include "batch/BatchGroup.h"
 #include "batch/Drawing.h"
 
-#include "print/TilePdf.h"
+#include "print/TileSettings.h"
 
 #include <QCommandLineParser>
 
@@ -69,7 +69,7 @@ public:
         QStringList papers;
         for (const char *code : kTilePaperCodes)
             papers << QString::fromLatin1(code);
-        m_options.paperIndex = readChoice(parser, kPaper, papers, int(papers.indexOf(QStringLiteral("A4"))));
+        m_options.paperIndex = readChoice(parser, kPaper, papers, kA4PaperIndex);
         m_options.align = readChoice(parser, kAlign, {QStringLiteral("topleft"), QStringLiteral("center")}, 1) == 0
                               ? TileAlign::TopLeft
                               : TileAlign::Center;
@@ -78,8 +78,9 @@ public:
         if (parser.isSet(kNumbers)) {
             const auto size = parseNumberSize(parser.value(kNumbers));
             if (!size)
-                throw UsageError(
-                    QStringLiteral("--numbers: '%1' is not a whole number from 1 to 20").arg(parser.value(kNumbers)));
+                throw UsageError(QStringLiteral("--numbers: '%1' is not a whole number from %2 to %3")
+                                     .arg(parser.value(kNumbers), QString::number(kMinNumberSize),
+                                          QString::number(kMaxNumberSize)));
             m_options.numberSize = *size;
         }
         if (parser.isSet(kNoNumbers))
@@ -91,9 +92,11 @@ public:
         if (parser.isSet(kPosterWidth) && parser.isSet(kPosterHeight))
             throw UsageError(QStringLiteral("--poster-width and --poster-height exclude each other"));
         if (parser.isSet(kPosterWidth))
-            m_options.posterWidthCm = readRange(parser, kPosterWidth, 1, kMaxPosterCm, QStringLiteral("cm"));
+            m_options.posterWidthCm =
+                readRange(parser, kPosterWidth, kMinPosterCm, kMaxPosterCm, QStringLiteral("cm"));
         if (parser.isSet(kPosterHeight))
-            m_options.posterHeightCm = readRange(parser, kPosterHeight, 1, kMaxPosterCm, QStringLiteral("cm"));
+            m_options.posterHeightCm =
+                readRange(parser, kPosterHeight, kMinPosterCm, kMaxPosterCm, QStringLiteral("cm"));
     }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     bool drawsText() const override { return !m_path.isEmpty(); }
