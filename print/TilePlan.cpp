@@ -3,7 +3,6 @@
 #include "base/Error.h"
 #include "base/Messages.h"
 
-#include <QMarginsF>
 #include <cmath>
 
 namespace tesserin {
@@ -47,10 +46,14 @@ QPageLayout::Orientation tileSheetOrientation(int width, int height)
 
 PrinterMetrics wholeSheetMetrics(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation, int dpi)
 {
-    const QRect full = QPageLayout(QPageSize(paper), orientation, QMarginsF()).fullRectPixels(dpi);
+    // From the size in millimetres, in which the papers are defined: by way
+    // of points an A4 sheet at 254 dpi would lose a pixel of its 2100.
+    QSizeF mm = QPageSize(paper).size(QPageSize::Millimeter);
+    if (orientation == QPageLayout::Landscape)
+        mm.transpose();
     PrinterMetrics m;
-    m.physicalWidth = m.printableWidth = full.width();
-    m.physicalHeight = m.printableHeight = full.height();
+    m.physicalWidth = m.printableWidth = int(std::lround(mmToDevice(mm.width(), dpi)));
+    m.physicalHeight = m.printableHeight = int(std::lround(mmToDevice(mm.height(), dpi)));
     m.dpiX = m.dpiY = dpi;
     return m;
 }

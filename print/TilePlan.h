@@ -39,7 +39,8 @@ TilePlan tilePlan(const Picture &picture, const TileSettings &settings,
 QPageLayout::Orientation tileSheetOrientation(int width, int height);
 
 // A sheet with no unprintable border, as a PDF page has it: the whole paper
-// at dpi pixels an inch, turned as given.
+// at dpi pixels an inch, turned as given, each side rounded from its size
+// in millimetres.
 PrinterMetrics wholeSheetMetrics(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation, int dpi);
 
 // A printed sheet shown at one pixel a millimetre: the paper's outline, and
