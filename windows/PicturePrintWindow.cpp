@@ -57,6 +57,9 @@ PicturePrintWindow::PicturePrintWindow(Workspace &ws, Dialogs &dialogs, QWidget 
     setFixedSize(571, 492);
     m_ui->paperGroup->setStyleSheet(QStringLiteral("QGroupBox#paperGroup::title { color: #008000; }"));
     m_ui->wallGroup->setStyleSheet(QStringLiteral("QGroupBox#wallGroup::title { color: #008000; }"));
+    // The ranges are the tile settings' own, as the command-line tool takes them.
+    m_ui->overlapSpin->setRange(0, kMaxOverlapMm);
+    m_ui->posterSizeSpin->setRange(kMinPosterCm, kMaxPosterCm);
     // The layout leaves the alignment unchosen; showing the window chooses it.
     m_ui->alignCombo->setCurrentIndex(-1);
     m_ui->previewBox->installEventFilter(this);

@@ -322,6 +322,9 @@ void TilePrintTest::layoutAndDefaults()
     QCOMPARE(w.get<QRadioButton>("numbersOffRadio")->text(), QStringLiteral("番号なし"));
     QCOMPARE(w.get<QGroupBox>("paperGroup")->title(), QStringLiteral("用紙・位置設定"));
     QCOMPARE(w.get<QSpinBox>("overlapSpin")->maximum(), kMaxOverlapMm);
+    QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->minimum(), kMinPosterCm);
+    QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->maximum(), kMaxPosterCm);
+    QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->value(), 100);
 
     const std::map<const char *, std::pair<const char *, const char *>> buttons{
         {"previewButton", {"印刷プレビュー", "設定範囲、設定用紙でプレビューします。用紙の方向はソフトが決定しています。"}},
