@@ -182,8 +182,9 @@ void PicturePrintWindow::printAllSheets()
     runCommand(this, m_dialogs, [this] {
         if (!hasPicture())
             return;
-        // A bad number size stops here, before any print job.
-        prepareDefaultPrinter(currentPrinter(), tileJob());
+        // A bad number size stops here, before the printer is looked for.
+        const TileJob toPrepare = tileJob();
+        prepareDefaultPrinter(currentPrinter(), toPrepare);
         if (!m_dialogs.print(this, *m_printer))
             return;
         usePrintersOwnBorder(*m_printer);
