@@ -2,7 +2,7 @@
 #include "batch/Drawing.h"
 
 #include "workspace/ColorTextConversion.h"
-#include "print/ChartPdf.h"
+#include "print/ChartLayout.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,7 +71,7 @@ public:
     {
         if (m_path.isEmpty())
             return;
-        ChartPdfOptions options = m_options;
+        ChartOptions options = m_options;
         options.columnDivisions = context.divisions.width();
         options.rowDivisions = context.divisions.height();
         // Like the viewer: the color text made anew from the working picture.
@@ -88,7 +88,7 @@ public:
 
 private:
     QString m_path;
-    ChartPdfOptions m_options;
+    ChartOptions m_options;
 };
 
 } // namespace

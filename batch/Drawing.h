@@ -8,8 +8,9 @@
 
 #include "colortext/ColorTextGrid.h"
 #include "picture/Picture.h"
-#include "print/ChartPdf.h"
-#include "print/TilePdf.h"
+#include "base/Progress.h"
+#include "print/ChartLayout.h"
+#include "print/TileSettings.h"
 
 #include <QString>
 
@@ -23,9 +24,9 @@ struct DrawingFunctions {
     void (*startGui)(int &argc, char **argv);
     void (*stopGui)();
     int (*chartToDevice)(QIODevice &out, const ColorTextGrid &grid, int width, int height,
-                         const ChartPdfOptions &options, const Progress &progress);
+                         const ChartOptions &options, const Progress &progress);
     int (*chartToFile)(const QString &path, const ColorTextGrid &grid, int width, int height,
-                       const ChartPdfOptions &options, const Progress &progress);
+                       const ChartOptions &options, const Progress &progress);
     bool (*tilesToDevice)(QIODevice &out, const Picture &picture, const TilePdfOptions &options,
                           const Progress &progress);
     bool (*tilesToFile)(const QString &path, const Picture &picture, const TilePdfOptions &options,

@@ -2,6 +2,8 @@
 // loaded by batch/Drawing.cpp when a run draws.
 
 #include "batch/Drawing.h"
+#include "print/ChartPdf.h"
+#include "print/TilePdf.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #include "batch/BatchGroup.h"
 #include "batch/Drawing.h"
 
-#include "print/TilePdf.h"
+#include "print/TileSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -70,7 +70,7 @@ public:
         QStringList papers;
         for (const char *code : kTilePaperCodes)
             papers << QString::fromLatin1(code);
-        m_options.paperIndex = readChoice(parser, kPaper, papers, int(papers.indexOf(QStringLiteral("A4"))));
+        m_options.paperIndex = readChoice(parser, kPaper, papers, kA4PaperIndex);
         m_options.align = readChoice(parser, kAlign, {QStringLiteral("topleft"), QStringLiteral("center")}, 1) == 0
                               ? TileAlign::TopLeft
                               : TileAlign::Center;
@@ -92,9 +92,11 @@ public:
         if (parser.isSet(kPosterWidth) && parser.isSet(kPosterHeight))
             throw UsageError(QCoreApplication::translate("BatchTool", "--poster-width and --poster-height exclude each other"));
         if (parser.isSet(kPosterWidth))
-            m_options.posterWidthCm = readRange(parser, kPosterWidth, 1, kMaxPosterCm, QStringLiteral("cm"));
+            m_options.posterWidthCm =
+                readRange(parser, kPosterWidth, kMinPosterCm, kMaxPosterCm, QStringLiteral("cm"));
         if (parser.isSet(kPosterHeight))
-            m_options.posterHeightCm = readRange(parser, kPosterHeight, 1, kMaxPosterCm, QStringLiteral("cm"));
+            m_options.posterHeightCm =
+                readRange(parser, kPosterHeight, kMinPosterCm, kMaxPosterCm, QStringLiteral("cm"));
     }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     bool drawsText() const override { return !m_path.isEmpty(); }

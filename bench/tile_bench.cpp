@@ -6,8 +6,9 @@
 // it reads only the pixels it shows, so the whole of a 5000 x 5000 picture
 // previews in about the time of one tile of it (target: under 20 ms), and
 // never copies the picture.
-#include "print/TileDrawing.h"
+#include "print/TileJob.h"
 #include "print/TilePdf.h"
+#include "print/TilePlan.h"
 
 #include <QPainter>
 
@@ -64,22 +65,28 @@ void BM_TilesPdf(benchmark::State &state)
 // The small run first: the peak is the whole process's.
 BENCHMARK(BM_TilesPdf)->Args({1000, 4})->Args({5000, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// The preview as the print window draws it: the sheet's tile onto an A4
-// outline, centred, for a picture divided into divisions x divisions.
+// The preview as the print window draws it: the job's own page for a
+// borderless A4 printer at 1200 dpi, scaled onto one pixel a millimetre, for
+// a picture divided into divisions x divisions.
 void BM_TilePreview(benchmark::State &state)
 {
     const int side = static_cast<int>(state.range(0));
     const int divisions = static_cast<int>(state.range(1));
     const tesserin::Picture picture = noisePicture(side);
-    const tesserin::TileGrid grid = tesserin::tileGrid(side, side, divisions, divisions);
-    const tesserin::TileSheet sheet{1, 1, 7};
-    const QRect target = tesserin::sheetRect(grid.tileSize(), QSize(210, 297), tesserin::TileAlign::Center);
+    tesserin::TileSettings settings;
+    settings.columns = divisions;
+    settings.rows = divisions;
+    const tesserin::TileJob job(picture, tesserin::tilePlan(picture, settings));
+    const tesserin::PrinterMetrics printer = tesserin::wholeSheetMetrics(job.paper(), job.orientation(), 1200);
+    const tesserin::SheetPreview sheet = tesserin::sheetPreview(printer);
     const double before = peakMB();
     for (auto _ : state) {
-        QImage preview(210, 297, QImage::Format_ARGB32_Premultiplied);
+        QImage preview(sheet.outline, QImage::Format_ARGB32_Premultiplied);
         preview.fill(Qt::transparent);
         QPainter painter(&preview);
-        tesserin::drawTileSheet(painter, picture, grid, sheet, target);
+        painter.translate(sheet.printableCorner);
+        painter.scale(sheet.scaleX, sheet.scaleY);
+        job.drawPage(painter, {1, 1}, printer);
         painter.end();
         benchmark::DoNotOptimize(preview.constBits());
     }

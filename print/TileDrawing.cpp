@@ -103,11 +103,6 @@ void drawTileSheet(QPainter &painter, const Picture &picture, const TileGrid &gr
 
 namespace {
 
-double mmToDevice(double mm, int dpi)
-{
-    return mm * dpi / 25.4;
-}
-
 // Short lines at each corner of the kept part, in line with its edges and
 // clear of the corner, so that a cut along them leaves exactly the tile.
 void drawCutMarks(QPainter &painter, const QRectF &kept, int dpi)

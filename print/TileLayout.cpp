@@ -75,8 +75,8 @@ QRect sheetRect(QSize tile, QSize printable, TileAlign align)
 
 const std::array<TilePaper, 5> &tilePapers()
 {
-    // The outline is taken from the page size that prints, so the preview
-    // can never show another sheet than the printer gets.
+    // The size is taken from the page size that prints, so a poster planned
+    // on it fits the sheet the printer gets.
     const auto paper = [](int i, QPageSize::PageSizeId id) {
         return TilePaper{QString::fromLatin1(kTilePaperCodes[std::size_t(i)]), id,
                          QPageSize(id).size(QPageSize::Millimeter).toSize()};
@@ -100,40 +100,7 @@ int tilePaperIndex(const QString &code)
     return -1;
 }
 
-TilePreview previewLayout(QSize tile, std::optional<QSize> paperPortraitMm, QSize previousOutline,
-                          const PrinterMetrics &printer, TileAlign align)
-{
-    TilePreview p;
-    // The outline follows the tile, not the printed sheet (which follows the
-    // whole picture): a square tile counts as portrait.
-    p.landscape = tile.width() > tile.height();
-    p.outline = paperPortraitMm ? (p.landscape ? paperPortraitMm->transposed() : *paperPortraitMm)
-                                : previousOutline;
-
-    // The printer reports its border for the sheet as it lies; turn it to
-    // the outline's orientation.
-    int ox = printer.physicalOffsetX;
-    int oy = printer.physicalOffsetY;
-    const bool upright = printer.physicalHeight > printer.physicalWidth;
-    if (upright == p.landscape)
-        std::swap(ox, oy);
-    p.marginX = static_cast<int>(std::trunc(ox * 25.4L / printer.dpiX));
-    p.marginY = static_cast<int>(std::trunc(oy * 25.4L / printer.dpiY));
-
-    // Inside the border on every side. The border is the same on both
-    // sides, so centring inside it is centring on the outline.
-    const int innerW = p.outline.width() - 2 * p.marginX;
-    const int innerH = p.outline.height() - 2 * p.marginY;
-    p.picture = fitTile(tile, QRect(p.marginX, p.marginY, innerW, innerH), align);
-    return p;
-}
-
 namespace {
-
-double toDevice(double mm, int dpi)
-{
-    return mm * dpi / 25.4;
-}
 
 // The area the picture may take: the printable area, less the marks' room.
 QRect sheetArea(QSize printable, const TileFinish &finish, int dpi)
@@ -141,7 +108,7 @@ QRect sheetArea(QSize printable, const TileFinish &finish, int dpi)
     const QRect area(QPoint(0, 0), printable);
     if (!finish.marks)
         return area;
-    const int m = qRound(toDevice(kMarkMarginMm, dpi));
+    const int m = qRound(mmToDevice(kMarkMarginMm, dpi));
     return area.adjusted(m, m, -m, -m);
 }
 
@@ -161,11 +128,11 @@ TileSheetPlace placeTileSheet(const TileGrid &grid, const TileFinish &finish, QS
         return place;
     }
     const QRect area = sheetArea(printable, finish, dpi);
-    const double overlapDevice = toDevice(finish.overlapMm, dpi);
+    const double overlapDevice = mmToDevice(finish.overlapMm, dpi);
 
     if (finish.mmPerPixel > 0) {
         // A poster of a chosen size: every pixel exactly that big.
-        const double scale = toDevice(finish.mmPerPixel, dpi);
+        const double scale = mmToDevice(finish.mmPerPixel, dpi);
         const int k = finish.overlapMm > 0 ? int(std::ceil(finish.overlapMm / finish.mmPerPixel - 1e-9)) : 0;
         QSize size(qRound((tw + k) * scale), qRound((th + k) * scale));
         // A tile that fills the area exactly may round a pixel beyond it.
@@ -248,7 +215,7 @@ PosterPlan posterPlan(int width, int height, QSize paperPortraitMm, bool byWidth
 {
     if (width < 1 || height < 1)
         throw Error(msg::noPictureToPrint());
-    if (sizeCm < 1 || sizeCm > kMaxPosterCm)
+    if (sizeCm < kMinPosterCm || sizeCm > kMaxPosterCm)
         throw Error(msg::posterSizeRange());
     if (overlapMm < 0 || overlapMm > kMaxOverlapMm)
         throw Error(msg::overlapRange());

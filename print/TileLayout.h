@@ -1,13 +1,12 @@
 #pragma once
 
-#include "print/PrinterMetrics.h"
+#include "print/TileSettings.h"
 
 #include <QPageSize>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <array>
-#include <optional>
 
 namespace tesserin {
 
@@ -54,27 +53,14 @@ QString tileNumberText(int column, int row);
 // screen's pixels per inch: size * dpi / 72, rounded to nearest (ties to even).
 int numberPixelSize(int pointSize, qreal screenDpi);
 
-// A number size typed or chosen as text: a whole number from 1 to 20, or
-// nothing. Inline, as the command-line tool reads it without the drawing.
-inline std::optional<int> parseNumberSize(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < 1 || v > 20)
-        return std::nullopt;
-    return v;
-}
-
-enum class TileAlign { None, TopLeft, Center };
-
 // The tile's proportion fitted into area: the area's full width when the
 // tile is at least as wide for its height as the area, else its full height,
 // at the area's top-left corner or centred in it. The other side is the
 // whole side divided or multiplied by the proportion held as a double and
 // truncated, so where it comes out exactly a whole number it may be one
 // pixel short (198 high at 4:3 gives 263 wide, not 264). A null rectangle
-// when no alignment is chosen or either size is empty. The sheet and its
-// preview both place the tile by this one rule.
+// when no alignment is chosen or either size is empty. Every sheet places
+// its tile by this one rule.
 QRect fitTile(QSize tile, const QRect &area, TileAlign align);
 
 // Where the whole tile goes on the printer's page, in printer pixels from the
@@ -83,50 +69,17 @@ QRect fitTile(QSize tile, const QRect &area, TileAlign align);
 QRect sheetRect(QSize tile, QSize printable, TileAlign align);
 
 struct TilePaper {
-    QString code;        // A3 ... B5, as the batch tool and the print window name it
+    QString code;        // one of kTilePaperCodes
     QPageSize::PageSizeId pageSize;
-    // The outline of the preview, one pixel per millimetre: the printed
-    // paper's own size, rounded to whole millimetres.
+    // The printed paper's own size, rounded to whole millimetres.
     QSize portraitMm;
 };
-// The papers' codes, in the order of tilePapers(); the command-line tool
-// reads them without the drawing.
-inline constexpr std::array<const char *, 5> kTilePaperCodes{"A3", "A4", "A5", "B4", "B5"};
 // A3, A4, A5, B4, B5 (the B sizes are JIS B).
 const std::array<TilePaper, 5> &tilePapers();
 // Index in tilePapers() of a code, in either case; -1 when none matches.
 int tilePaperIndex(const QString &code);
 
-// The preview of a sheet: the paper outline in millimetres (= preview
-// pixels), oriented by the tile, with the picture placed inside the
-// printer's unprintable border.
-struct TilePreview {
-    QSize outline;
-    bool landscape = false;
-    int marginX = 0; // mx
-    int marginY = 0; // my
-    QRect picture;   // null when no alignment is chosen
-};
-// paperPortraitMm empty: no paper chosen, the outline keeps previousOutline.
-TilePreview previewLayout(QSize tile, std::optional<QSize> paperPortraitMm, QSize previousOutline,
-                          const PrinterMetrics &printer, TileAlign align);
-
 // ---- Sheets that are put together on a wall ----
-
-constexpr int kMaxOverlapMm = 30;
-// Room kept around the picture for the cut marks and the neighbours' numbers.
-constexpr double kMarkMarginMm = 10;
-
-// Options of the tile sheets beyond the plain tiles; all off by default, and
-// then the sheets are the plain ones.
-struct TileFinish {
-    int overlapMm = 0;     // 0..30: each sheet repeats this much of its right and lower neighbours
-    bool marks = false;    // cut marks at the kept part's corners, alignment marks on inner edges
-    double mmPerPixel = 0; // a poster of a chosen size: each picture pixel this big; 0 fills the sheet
-    bool map = false;      // the assembly map as the first page
-
-    bool changesSheets() const { return overlapMm != 0 || marks || mmPerPixel > 0; }
-};
 
 // Where a sheet's picture goes, in device pixels from the printable area's
 // corner. All sheets of a job are placed alike, at the same scale.
@@ -160,9 +113,5 @@ struct PosterPlan {
 // picture's pixels would each be larger than a sheet.
 PosterPlan posterPlan(int width, int height, QSize paperPortraitMm, bool byWidth, int sizeCm, int overlapMm,
                       bool marks);
-constexpr int kMaxPosterCm = 10000;
-// The border a printer leaves unprinted, taken as the same for every printer
-// when a poster is planned, so that its size holds on paper.
-constexpr double kPosterBorderMm = 5;
 
 } // namespace tesserin

@@ -1,7 +1,11 @@
 #include "print/TileDrawing.h"
 #include "picture/PictureImage.h"
 #include "print/TileLayout.h"
+#include "print/TileJob.h"
 #include "print/TilePdf.h"
+#include "print/TilePlan.h"
+#include "support/Ink.h"
+#include "base/Messages.h"
 #include "base/Error.h"
 
 #include <QBuffer>
@@ -317,65 +321,190 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{{3, 4}, {4800, 6800}, TileAlign::Center, QRect(0, 200, 4800, 6400)},
         SheetCase{{33, 30}, {4800, 6800}, TileAlign::None, QRect()}));
 
-struct PreviewCase {
-    const char *what;
-    QSize tile;
-    std::optional<QSize> paper;
-    PrinterMetrics printer;
-    TileAlign align;
-    QSize outline;
-    int mx, my;
-    QRect picture;
-};
+// ---- the plan and the preview of a sheet -----------------------------------
 
-class PreviewLayoutTest : public ::testing::TestWithParam<PreviewCase> {};
-
-TEST_P(PreviewLayoutTest, OutlineMarginsAndPicture)
+// The sheet lies as the whole picture does, whatever shape the tile has: a
+// 300 x 100 picture in 3 columns has square tiles but prints landscape.
+TEST(TilePlan, SheetTurnsWithTheWholePictureNotTheTile)
 {
-    const PreviewCase c = GetParam();
-    const TilePreview p = previewLayout(c.tile, c.paper, QSize(111, 222), c.printer, c.align);
-    EXPECT_EQ(p.outline, c.outline) << c.what;
-    EXPECT_EQ(p.marginX, c.mx) << c.what;
-    EXPECT_EQ(p.marginY, c.my) << c.what;
-    EXPECT_EQ(p.picture, c.picture) << c.what;
+    const struct {
+        QSize picture;
+        int columns, rows;
+        QPageLayout::Orientation sheet;
+    } cases[] = {{{300, 100}, 3, 1, QPageLayout::Landscape}, // square tiles
+                 {{300, 100}, 1, 4, QPageLayout::Landscape}, // tiles 300 x 25
+                 {{100, 300}, 4, 1, QPageLayout::Portrait},  // tiles 25 x 300
+                 {{100, 300}, 1, 3, QPageLayout::Portrait},  // square tiles
+                 {{120, 120}, 1, 2, QPageLayout::Portrait},  // a square picture: portrait
+                 {{120, 120}, 2, 1, QPageLayout::Portrait}};
+    for (const auto &c : cases) {
+        TileSettings settings;
+        settings.columns = c.columns;
+        settings.rows = c.rows;
+        const TilePlan plan = tilePlan(gradient(c.picture.width(), c.picture.height()), settings);
+        EXPECT_EQ(plan.orientation, c.sheet) << c.picture.width() << "x" << c.picture.height() << " in "
+                                             << c.columns << "x" << c.rows;
+    }
 }
 
-// Printers in 600 dpi pixels: A4 upright with a border of 150 x 150 or
-// 150 x 300, and the same sheet turned (the border turns with it).
-constexpr PrinterMetrics kA4Even{150, 150, 4960, 7016, 4660, 6716, 600, 600};
-constexpr PrinterMetrics kA4Upright{150, 300, 4960, 7016, 4660, 6416, 600, 600};
-constexpr PrinterMetrics kA4Turned{300, 150, 7016, 4960, 6416, 4660, 600, 600};
-const QSize kA4(210, 297);
-const QSize kB5(182, 257);
+TEST(TilePlan, PaperNumberAndPosterFromTheSettings)
+{
+    const Picture picture = gradient(90, 60);
+    TileSettings settings;
+    settings.paperIndex = tilePaperIndex(QStringLiteral("B5"));
+    settings.numberSize = 20;
+    settings.screenDpi = 96;
+    settings.align = TileAlign::TopLeft;
+    TilePlan plan = tilePlan(picture, settings, QPageSize::Letter);
+    EXPECT_EQ(plan.paper, QPageSize::JisB5);
+    EXPECT_EQ(plan.numberPixels, 27);
+    EXPECT_EQ(plan.align, TileAlign::TopLeft);
+
+    // No paper chosen: the one given for that case; no numbers: none.
+    settings.paperIndex = -1;
+    settings.numberSize = 0;
+    plan = tilePlan(picture, settings, QPageSize::Letter);
+    EXPECT_EQ(plan.paper, QPageSize::Letter);
+    EXPECT_EQ(plan.numberPixels, 0);
+
+    // A poster 90 cm wide: a millimetre a pixel, wider than the counts ask
+    // for, planned on the paper that prints.
+    settings.paperIndex = tilePaperIndex(QStringLiteral("A4"));
+    settings.posterWidthCm = 90;
+    plan = tilePlan(picture, settings);
+    const PosterPlan poster = posterPlan(90, 60, tilePapers()[1].portraitMm, true, 90, 0, false);
+    EXPECT_DOUBLE_EQ(plan.finish.mmPerPixel, 10.0);
+    EXPECT_EQ(plan.grid.columns, poster.columns);
+    EXPECT_EQ(plan.grid.rows, poster.rows);
+    EXPECT_GT(plan.grid.columns, 1);
+}
+
+TEST(TilePlan, RefusesTheFirstBadSetting)
+{
+    const Picture picture = gradient(40, 40);
+    const auto refusal = [&](const TileSettings &settings) {
+        try {
+            tilePlan(picture, settings);
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    TileSettings badPaper;
+    badPaper.paperIndex = 5;
+    badPaper.numberSize = 21;
+    EXPECT_EQ(refusal(badPaper), msg::badPaper());
+    TileSettings badCount;
+    badCount.columns = 41;
+    badCount.numberSize = 21;
+    EXPECT_EQ(refusal(badCount), msg::columnDivisionsRange(40));
+    TileSettings badNumber;
+    badNumber.numberSize = 21;
+    badNumber.finish.overlapMm = 31;
+    EXPECT_EQ(refusal(badNumber), msg::numberSizeRange());
+    TileSettings badOverlap;
+    badOverlap.finish.overlapMm = 31;
+    EXPECT_EQ(refusal(badOverlap), msg::overlapRange());
+    TileSettings good;
+    good.numberSize = 0;
+    EXPECT_EQ(refusal(good), QString());
+}
+
+struct SheetPreviewCase {
+    const char *what;
+    PrinterMetrics sheet;
+    QSize outline;
+    QPointF corner; // millimetres
+};
+
+class SheetPreviewTest : public ::testing::TestWithParam<SheetPreviewCase> {};
+
+// The preview is the printed page at one pixel a millimetre: the paper's
+// outline, and the printable area's corner where the printer's border puts
+// it, on each axis at its own resolution.
+TEST_P(SheetPreviewTest, PaperAndBorderInMillimetres)
+{
+    const SheetPreviewCase c = GetParam();
+    const SheetPreview p = sheetPreview(c.sheet);
+    EXPECT_EQ(p.outline, c.outline) << c.what;
+    EXPECT_NEAR(p.printableCorner.x(), c.corner.x(), 1e-9) << c.what;
+    EXPECT_NEAR(p.printableCorner.y(), c.corner.y(), 1e-9) << c.what;
+    EXPECT_DOUBLE_EQ(p.scaleX, 25.4 / c.sheet.dpiX) << c.what;
+    EXPECT_DOUBLE_EQ(p.scaleY, 25.4 / c.sheet.dpiY) << c.what;
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Previews, PreviewLayoutTest,
+    Sheets, SheetPreviewTest,
     ::testing::Values(
-        // 30 x 40 tile on A4, 6 mm borders: A = 198/285, rho = 0.75 >= A.
-        PreviewCase{"A4 top-left", {30, 40}, kA4, kA4Even, TileAlign::TopLeft, kA4, 6, 6,
-                    QRect(QPoint(6, 6), QPoint(203, 269))},
-        PreviewCase{"A4 centred", {30, 40}, kA4, kA4Even, TileAlign::Center, kA4, 6, 6,
-                    QRect(QPoint(6, 16), QPoint(203, 279))},
-        // Wide tile: landscape outline 257 x 182; full height 170, width Trunc(170 * 2) = 340 > 245,
-        // so full width 245, height Trunc(245 / 2) = 122, centred at (182 - 122) div 2 = 30.
-        PreviewCase{"B5 wide tile", {60, 30}, kB5, kA4Even, TileAlign::Center, QSize(257, 182), 6, 6,
-                    QRect(6, 30, 245, 122)},
-        // Square tile: portrait outline; full width 170, centred at (257 - 170) div 2 = 43.
-        PreviewCase{"B5 square tile", {50, 50}, kB5, kA4Even, TileAlign::Center, kB5, 6, 6,
-                    QRect(6, 43, 170, 170)},
-        // No paper chosen: the outline keeps its size.
-        PreviewCase{"no paper", {50, 50}, std::nullopt, kA4Even, TileAlign::TopLeft, QSize(111, 222), 6, 6,
-                    QRect(6, 6, 99, 99)},
-        // The border follows the printer's sheet, whichever way it lies.
-        PreviewCase{"upright printer, portrait outline", {30, 40}, kA4, kA4Upright, TileAlign::TopLeft, kA4, 6,
-                    12, QRect(6, 12, 198, 264)},
-        PreviewCase{"turned printer, portrait outline", {30, 40}, kA4, kA4Turned, TileAlign::TopLeft, kA4, 6,
-                    12, QRect(6, 12, 198, 264)},
-        // Full height 198; 198 * rho with rho = 4/3 held as a double is just
-        // under 264, so the width truncates to 263.
-        PreviewCase{"upright printer, landscape outline", {40, 30}, kA4, kA4Upright, TileAlign::TopLeft,
-                    QSize(297, 210), 12, 6, QRect(12, 6, 263, 198)},
-        PreviewCase{"no alignment", {30, 40}, kA4, kA4Even, TileAlign::None, kA4, 6, 6, QRect()}));
+        // A4 at 600 dpi is 4960 x 7016 pixels (210.0 x 297.0 mm); a border of
+        // 150 pixels is 6.35 mm.
+        SheetPreviewCase{"A4 portrait", {150, 300, 4960, 7016, 4660, 6416, 600, 600}, {210, 297}, {6.35, 12.7}},
+        SheetPreviewCase{"A4 landscape", {300, 150, 7016, 4960, 6416, 4660, 600, 600}, {297, 210}, {12.7, 6.35}},
+        // Another resolution across than down.
+        SheetPreviewCase{"B5 at 300 x 600 dpi", {30, 120, 2150, 6071, 2090, 5831, 300, 600}, {182, 257},
+                         {2.54, 5.08}},
+        // A PDF's sheet has no border.
+        SheetPreviewCase{"whole B4 sheet", wholeSheetMetrics(QPageSize::JisB4, QPageLayout::Landscape, 1200),
+                         {364, 257}, {0, 0}}));
+
+TEST(SheetPreview, WholeSheetIsThePaperTurnedAsAsked)
+{
+    const PrinterMetrics portrait = wholeSheetMetrics(QPageSize::A4, QPageLayout::Portrait, 254);
+    EXPECT_EQ(QSize(portrait.physicalWidth, portrait.physicalHeight), QSize(2100, 2970));
+    EXPECT_EQ(QSize(portrait.printableWidth, portrait.printableHeight), QSize(2100, 2970));
+    EXPECT_EQ(portrait.physicalOffsetX, 0);
+    EXPECT_EQ(portrait.dpiY, 254);
+    const PrinterMetrics landscape = wholeSheetMetrics(QPageSize::JisB5, QPageLayout::Landscape, 254);
+    EXPECT_EQ(QSize(landscape.printableWidth, landscape.printableHeight), QSize(2570, 1820));
+}
+
+// The job's own page drawn onto a preview at one pixel a millimetre puts the
+// tile where the printed page has it, scaled: the rectangle of printer
+// pixels, shifted by the border, in millimetres.
+TEST(SheetPreview, TileLandsWhereThePrintedPageHasIt)
+{
+    const PrinterMetrics printer{150, 300, 7016, 4960, 6716, 4360, 600, 600}; // A4 landscape
+    const struct {
+        QSize picture;
+        int columns, rows;
+        TileAlign align;
+    } cases[] = {{{300, 100}, 3, 1, TileAlign::Center}, {{300, 100}, 3, 1, TileAlign::TopLeft},
+                 {{300, 100}, 1, 4, TileAlign::Center}, {{120, 100}, 4, 1, TileAlign::Center}};
+    for (const auto &c : cases) {
+        TileSettings settings;
+        settings.columns = c.columns;
+        settings.rows = c.rows;
+        settings.align = c.align;
+        settings.numberSize = 0;
+        const Picture picture = gradient(c.picture.width(), c.picture.height());
+        const TileJob job(picture, tilePlan(picture, settings));
+        const SheetPreview sheet = sheetPreview(printer);
+        QImage preview(sheet.outline, QImage::Format_ARGB32_Premultiplied);
+        preview.fill(Qt::transparent);
+        QPainter painter(&preview);
+        painter.translate(sheet.printableCorner);
+        painter.scale(sheet.scaleX, sheet.scaleY);
+        job.drawPage(painter, {1, 1}, printer);
+        painter.end();
+
+        const QRect printed = sheetRect(job.grid().tileSize(), {printer.printableWidth, printer.printableHeight},
+                                        c.align)
+                                  .translated(printer.physicalOffsetX, printer.physicalOffsetY);
+        const QRectF expected(printed.left() * sheet.scaleX, printed.top() * sheet.scaleY,
+                              printed.width() * sheet.scaleX, printed.height() * sheet.scaleY);
+        const QRect shown = test::opaqueBox(preview);
+        const QString what = QStringLiteral("%1x%2 in %3x%4")
+                                 .arg(c.picture.width())
+                                 .arg(c.picture.height())
+                                 .arg(c.columns)
+                                 .arg(c.rows);
+        // Pixels whose centre the tile covers.
+        EXPECT_EQ(shown.left(), qRound(expected.left())) << what.toStdString();
+        EXPECT_EQ(shown.top(), qRound(expected.top())) << what.toStdString();
+        EXPECT_EQ(shown.right() + 1, qRound(expected.right())) << what.toStdString();
+        EXPECT_EQ(shown.bottom() + 1, qRound(expected.bottom())) << what.toStdString();
+    }
+}
 
 // ---- drawing ---------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "colortext/ColorTextGrid.h"
 #include "print/ChartJob.h"
 #include "print/ChartPdf.h"
+#include "print/TileLayout.h"
 #include "print/TilePdf.h"
 
 #include "support/Ink.h"

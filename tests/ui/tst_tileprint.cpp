@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <map>
 
 using namespace tesserin;
@@ -53,27 +54,33 @@ struct Window {
             qFatal("no control %s", name);
         return w;
     }
-    QSpinBox *spin(int n) const { return get<QSpinBox>(QStringLiteral("SpinEdit%1").arg(n).toLatin1().constData()); }
+    QSpinBox *columns() const { return get<QSpinBox>("columnsSpin"); }
+    QSpinBox *rows() const { return get<QSpinBox>("rowsSpin"); }
+    QSpinBox *pageColumn() const { return get<QSpinBox>("pageColumnSpin"); }
+    QSpinBox *pageRow() const { return get<QSpinBox>("pageRowSpin"); }
+    std::array<QSpinBox *, 4> divisionFields() const { return {columns(), rows(), pageColumn(), pageRow()}; }
+    void click(const char *button) const { get<QPushButton>(button)->click(); }
     // Shows the window and chooses "部分" with the given division.
-    void divide(int columns, int rows, int column = 1, int row = 1)
+    void divide(int columnCount, int rowCount, int column = 1, int row = 1)
     {
         form.show();
-        get<QRadioButton>("RadioGroup1Item1")->setChecked(true);
-        spin(1)->setValue(columns);
-        spin(2)->setValue(rows);
-        spin(3)->setValue(column);
-        spin(4)->setValue(row);
+        get<QRadioButton>("partRadio")->setChecked(true);
+        columns()->setValue(columnCount);
+        rows()->setValue(rowCount);
+        pageColumn()->setValue(column);
+        pageRow()->setValue(row);
     }
 };
 
 Rgb rgbOf(QRgb c) { return {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}; }
 
-// Whether the preview shows the tile picture: at points across the drawn
-// rectangle, away from the number in its top-left corner, the colour of the
+// Whether the preview shows the tile picture drawn into the rectangle
+// `drawn` (in preview pixels, where the printed sheet has it): at points
+// across it, away from the number in its top-left corner, the colour of the
 // tile picture's pixel there or of one next to it (at one pixel per
 // millimetre the preview repeats or drops picture pixels). Empty when it
 // does, else what differs.
-QString previewDiffers(const QImage &preview, const Picture &tilePicture)
+QString previewDiffers(const QImage &preview, const Picture &tilePicture, const QRectF &drawn)
 {
     const QRect box = test::opaqueBox(preview);
     if (box.isNull())
@@ -81,8 +88,8 @@ QString previewDiffers(const QImage &preview, const Picture &tilePicture)
     const int w = tilePicture.width(), h = tilePicture.height();
     for (int py = box.top(); py <= box.bottom(); py += 3)
         for (int px = box.left(); px <= box.right(); px += 3) {
-            const int u = int((px - box.left() + 0.5) * w / box.width());
-            const int v = int((py - box.top() + 0.5) * h / box.height());
+            const int u = int((px + 0.5 - drawn.left()) * w / drawn.width());
+            const int v = int((py + 0.5 - drawn.top()) * h / drawn.height());
             if (u < w / 2 && v < h / 5)
                 continue;
             const Rgb shown = rgbOf(preview.pixel(px, py));
@@ -211,7 +218,46 @@ QImage upright(const QImage &page, bool landscape)
     return page.transformed(QTransform().rotate(90));
 }
 
+// Where a sheet's picture lands on the paper, in printer pixels from the
+// paper's corner.
+QRect printedRect(const PrinterMetrics &m, QSize tile, TileAlign align)
+{
+    return sheetRect(tile, {m.printableWidth, m.printableHeight}, align).translated(m.physicalOffsetX,
+                                                                                     m.physicalOffsetY);
+}
+
+// A rectangle of printer pixels on the paper in millimetres: where the
+// preview, at one pixel a millimetre, shows it.
+QRectF inMillimetres(const QRect &onPaper, const PrinterMetrics &m)
+{
+    const double k = 25.4 / m.dpiX;
+    return {onPaper.x() * k, onPaper.y() * k, onPaper.width() * k, onPaper.height() * k};
+}
+
+// The whole picture as the default printer prints it, centred on the paper,
+// in millimetres.
+QRectF wholePictureOnPaperMm(QSize picture, QPageSize::PageSizeId paper)
+{
+    const PrinterMetrics m = preparedMetrics(
+        paper, picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return inMillimetres(printedRect(m, picture, TileAlign::Center), m);
+}
+
+QString cupsPdfDir()
+{
+    return qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
+}
+
+const char *const kNoPrintServer = "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one "
+                                   "for this test (tests/cups; it needs root)";
+
+QString errorsOf(const Window &w)
+{
+    return w.dialogs.errors().join(QLatin1Char('\n'));
+}
+
 } // namespace
+
 
 class TilePrintTest : public QObject {
     Q_OBJECT
@@ -219,25 +265,21 @@ private slots:
     void layoutAndDefaults();
     void showingResetsThePreviewArea_data();
     void showingResetsThePreviewArea();
+    void pageMaximaCoverTheWholePicture_data();
     void pageMaximaCoverTheWholePicture();
     void pageMaximaFollowThePictureShown_data();
     void pageMaximaFollowThePictureShown();
     void wholePictureAfterADivision();
-    void previewShowsTheSheetAtOneMillimetrePerPixel();
+    void previewShowsTheSheetAsItPrints_data();
+    void previewShowsTheSheetAsItPrints();
     void noPictureDoesNothing();
+    void badNumberSizeIsRefusedBeforeAnyJob_data();
     void badNumberSizeIsRefusedBeforeAnyJob();
     void noDefaultPrinter();
-    void continuousPrintSendsEverySheetInReadingOrder();
-    void printSendsTheChosenSheet();
-    void wholePictureIsOneSheet();
+    void printedSheets_data();
+    void printedSheets();
     void cancelledOrDeclinedPrintsNothing();
     void sheetsReachThePaperEdge();
-
-private:
-    bool needPrinter()
-    {
-        return hasDefaultPrinter();
-    }
 };
 
 void TilePrintTest::layoutAndDefaults()
@@ -245,50 +287,61 @@ void TilePrintTest::layoutAndDefaults()
     Window w;
     QCOMPARE(w.form.windowTitle(), QStringLiteral("画像印刷"));
     QCOMPARE(w.form.size(), QSize(571, 492));
-    QVERIFY(w.get<QRadioButton>("RadioGroup1Item0")->isChecked());
-    for (int n = 1; n <= 4; ++n) {
-        QCOMPARE(w.spin(n)->value(), 1);
-        QCOMPARE(w.spin(n)->minimum(), 1);
+    QVERIFY(w.get<QRadioButton>("wholeRadio")->isChecked());
+    for (QSpinBox *field : w.divisionFields()) {
+        QCOMPARE(field->value(), 1);
+        QCOMPARE(field->minimum(), 1);
     }
-    QCOMPARE(w.spin(1)->maximum(), 2000);
-    QCOMPARE(w.spin(2)->maximum(), 2000);
-    QCOMPARE(w.spin(1)->toolTip(), QStringLiteral("縦の列に何分割するかの設定"));
-    QCOMPARE(w.spin(2)->toolTip(), QStringLiteral("横の行に何分割するかの設定"));
+    QCOMPARE(w.columns()->maximum(), 2000);
+    QCOMPARE(w.rows()->maximum(), 2000);
+    QCOMPARE(w.columns()->toolTip(), QStringLiteral("縦の列に何分割するかの設定"));
+    QCOMPARE(w.rows()->toolTip(), QStringLiteral("横の行に何分割するかの設定"));
 
-    auto *papers = w.get<QComboBox>("ComboBox1");
+    auto *papers = w.get<QComboBox>("paperCombo");
     QStringList paperNames;
     for (int i = 0; i < papers->count(); ++i)
         paperNames << papers->itemText(i);
     QCOMPARE(paperNames, (QStringList{QStringLiteral("A3用紙"), QStringLiteral("A4用紙"), QStringLiteral("A5用紙"),
                                       QStringLiteral("B4用紙"), QStringLiteral("B5用紙")}));
     QCOMPARE(papers->currentIndex(), 1);
+    // The list's order is the papers' own: an entry's index is its paper.
     for (int i = 0; i < papers->count(); ++i)
         QCOMPARE(papers->itemText(i), tilePapers()[i].code + QStringLiteral("用紙"));
-    auto *align = w.get<QComboBox>("ComboBox2");
+    auto *align = w.get<QComboBox>("alignCombo");
     QCOMPARE(align->count(), 2);
     QCOMPARE(align->itemText(0), QStringLiteral("左上揃え"));
     QCOMPARE(align->itemText(1), QStringLiteral("中央揃え"));
     QCOMPARE(align->currentIndex(), -1);
-    auto *sizes = w.get<QComboBox>("ComboBox3");
-    QCOMPARE(sizes->count(), 20);
-    QCOMPARE(sizes->itemText(19), QStringLiteral("20"));
-    QCOMPARE(sizes->currentText(), QStringLiteral("5"));
+    auto *sizes = w.get<QComboBox>("numberSizeCombo");
+    QCOMPARE(sizes->count(), kMaxNumberSize);
+    QCOMPARE(sizes->itemText(0), QString::number(kMinNumberSize));
+    QCOMPARE(sizes->itemText(kMaxNumberSize - 1), QString::number(kMaxNumberSize));
+    QCOMPARE(sizes->currentText(), QString::number(kDefaultNumberSize));
     QVERIFY(sizes->isEditable());
-    QVERIFY(w.get<QRadioButton>("RadioGroup2Item0")->isChecked());
-    QCOMPARE(w.get<QRadioButton>("RadioGroup2Item1")->text(), QStringLiteral("番号なし"));
-    QCOMPARE(w.get<QGroupBox>("GroupBox1")->title(), QStringLiteral("用紙・位置設定"));
+    QVERIFY(w.get<QRadioButton>("numbersOnRadio")->isChecked());
+    QCOMPARE(w.get<QRadioButton>("numbersOffRadio")->text(), QStringLiteral("番号なし"));
+    QCOMPARE(w.get<QGroupBox>("paperGroup")->title(), QStringLiteral("用紙・位置設定"));
+    QCOMPARE(w.get<QSpinBox>("overlapSpin")->maximum(), kMaxOverlapMm);
+    QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->minimum(), kMinPosterCm);
+    QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->maximum(), kMaxPosterCm);
+    QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->value(), 100);
 
     const std::map<const char *, std::pair<const char *, const char *>> buttons{
-        {"Button1", {"印刷プレビュー", "設定範囲、設定用紙でプレビューします。用紙の方向はソフトが決定しています。"}},
-        {"Button2", {"印刷", "指定範囲、用紙設定で印刷します"}},
-        {"Button3", {"連続印刷", "全範囲を印刷します。分割数が多いと大量の紙を必要とします。"}},
-        {"Button4", {"閉じる", ""}}};
+        {"previewButton", {"印刷プレビュー", "設定範囲、設定用紙でプレビューします。用紙の方向はソフトが決定しています。"}},
+        {"printSheetButton", {"印刷", "指定範囲、用紙設定で印刷します"}},
+        {"printAllButton", {"連続印刷", "全範囲を印刷します。分割数が多いと大量の紙を必要とします。"}},
+        {"closeButton", {"閉じる", ""}}};
     for (const auto &[name, texts] : buttons) {
         auto *b = w.get<QPushButton>(name);
         QCOMPARE(b->text(), QString::fromUtf8(texts.first));
         QCOMPARE(b->toolTip(), QString::fromUtf8(texts.second));
     }
-    QCOMPARE(w.form.PreviewWidth, 0);
+    QVERIFY(w.form.previewArea().isEmpty());
+
+    // "閉じる" hides the window.
+    w.form.show();
+    w.click("closeButton");
+    QVERIFY(w.form.isHidden());
 }
 
 void TilePrintTest::showingResetsThePreviewArea_data()
@@ -307,17 +360,17 @@ void TilePrintTest::showingResetsThePreviewArea()
     QFETCH(int, height);
     QFETCH(QSize, outline);
     Window w(lightPicture(width, height));
-    auto *align = w.get<QComboBox>("ComboBox2");
-    w.get<QComboBox>("ComboBox1")->setCurrentIndex(4); // B5: the first outline is A4 all the same
+    auto *align = w.get<QComboBox>("alignCombo");
+    w.get<QComboBox>("paperCombo")->setCurrentIndex(4); // B5: the first outline is A4 all the same
     w.form.show();
     QCOMPARE(align->currentIndex(), 1);
-    QCOMPARE(QSize(w.form.PreviewWidth, w.form.PreviewHeight), outline);
-    QCOMPARE(w.get<QWidget>("PaintBox1")->geometry(), QRect(QPoint(135, 16), outline));
+    QCOMPARE(w.form.previewArea(), QRect(QPoint(135, 16), outline));
+    QCOMPARE(w.get<QWidget>("previewBox")->geometry(), QRect(QPoint(135, 16), outline));
     QVERIFY(w.form.previewImage().isNull()); // nothing drawn until asked for
-    QCOMPARE(w.spin(1)->maximum(), width);
-    QCOMPARE(w.spin(2)->maximum(), height);
-    for (int n = 1; n <= 4; ++n)
-        QVERIFY(!w.spin(n)->isEnabled()); // "全体"
+    QCOMPARE(w.columns()->maximum(), width);
+    QCOMPARE(w.rows()->maximum(), height);
+    for (QSpinBox *field : w.divisionFields())
+        QVERIFY(!field->isEnabled()); // "全体"
 
     // The dotted outline runs one pixel outside the preview area.
     const QImage shot = w.form.grab().toImage();
@@ -336,10 +389,11 @@ void TilePrintTest::showingResetsThePreviewArea()
 
     // Asked for, the preview shows the working picture, whole ("全体").
     if (hasDefaultPrinter()) {
-        w.get<QPushButton>("Button1")->click();
-        QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
+        w.click("previewButton");
+        QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
         const QString differs =
-            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.workingPicture(), tileGrid(width, height, 1, 1), {}));
+            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.workingPicture(), tileGrid(width, height, 1, 1), {}),
+                           wholePictureOnPaperMm({width, height}, QPageSize::JisB5));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
@@ -350,23 +404,33 @@ void TilePrintTest::showingResetsThePreviewArea()
     QCOMPARE(align->currentIndex(), 1);
 }
 
+void TilePrintTest::pageMaximaCoverTheWholePicture_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columnMax");
+    QTest::addColumn<int>("rowMax");
+    // On a 100 x 60 picture.
+    QTest::newRow("leftover column") << 3 << 1 << 4 << 1;
+    QTest::newRow("even columns, leftover row") << 4 << 7 << 4 << 8;
+    QTest::newRow("whole") << 1 << 1 << 1 << 1;
+    // Leftover strip of 9 pixels with tiles 7 wide: two extra columns.
+    QTest::newRow("strip wider than a tile") << 13 << 60 << 15 << 60;
+}
+
 void TilePrintTest::pageMaximaCoverTheWholePicture()
 {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, columnMax);
+    QFETCH(int, rowMax);
     Window w(lightPicture(100, 60));
-    w.form.show();
-    w.get<QRadioButton>("RadioGroup1Item1")->setChecked(true);
-    QVERIFY(w.spin(1)->isEnabled());
-    const struct {
-        int columns, rows, columnMax, rowMax;
-    } cases[] = {{3, 1, 4, 1}, {4, 7, 4, 8}, {1, 1, 1, 1},
-                 // Leftover strip of 9 pixels with tiles 7 wide: two extra columns.
-                 {13, 60, 15, 60}};
-    for (const auto &c : cases) {
-        w.spin(1)->setValue(c.columns);
-        w.spin(2)->setValue(c.rows);
-        QCOMPARE(w.spin(3)->maximum(), c.columnMax);
-        QCOMPARE(w.spin(4)->maximum(), c.rowMax);
-    }
+    w.divide(5, 5); // from another division
+    QVERIFY(w.columns()->isEnabled());
+    w.columns()->setValue(columns);
+    w.rows()->setValue(rows);
+    QCOMPARE(w.pageColumn()->maximum(), columnMax);
+    QCOMPARE(w.pageRow()->maximum(), rowMax);
 }
 
 void TilePrintTest::pageMaximaFollowThePictureShown_data()
@@ -394,55 +458,53 @@ void TilePrintTest::pageMaximaFollowThePictureShown()
     w.ws.setOpenedPicture(pic);
     w.form.show();
     // The division stays; the sheets it needs are the new picture's.
-    QCOMPARE(w.spin(1)->value(), 3);
-    QCOMPARE(w.spin(2)->value(), 2);
-    QCOMPARE(w.spin(3)->maximum(), columnMax);
-    QCOMPARE(w.spin(4)->maximum(), rowMax);
+    QCOMPARE(w.columns()->value(), 3);
+    QCOMPARE(w.rows()->value(), 2);
+    QCOMPARE(w.pageColumn()->maximum(), columnMax);
+    QCOMPARE(w.pageRow()->maximum(), rowMax);
 
     // The continuous print asks for as many sheets and prints them, the
     // fields following to the last one, which holds the last pixel column.
-    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
-                                "this test (tests/cups; it needs root)");
+    const QString pdfDir = cupsPdfDir();
+    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
     const QStringList before = pdfsIn(pdfDir);
     w.dialogs.printAnswers = {true};
     w.dialogs.yesNo = {true};
-    w.get<QPushButton>("Button3")->click();
-    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
+    w.click("printAllButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
     QCOMPARE(w.dialogs.asked.back().text, QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(columnMax * rowMax));
-    QCOMPARE(w.spin(3)->value(), columnMax);
-    QCOMPARE(w.spin(4)->value(), rowMax);
+    QCOMPARE(w.pageColumn()->value(), columnMax);
+    QCOMPARE(w.pageRow()->value(), rowMax);
     const QStringList pdfs = newPdfs(pdfDir, before, columnMax * rowMax);
     QCOMPARE(pdfs.size(), columnMax * rowMax);
 
     const bool landscape = second.width() > second.height();
     const PrinterMetrics m = preparedMetrics(QPageSize::A4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     const TileGrid grid = tileGrid(second.width(), second.height(), 3, 2);
-    QRect onPage = sheetRect(grid.tileSize(), {m.printableWidth, m.printableHeight}, TileAlign::Center);
-    onPage.translate(m.physicalOffsetX, m.physicalOffsetY);
     QTemporaryDir tmp;
-    checkSheet(upright(renderPdf(pdfs.constLast(), 60, tmp.path()), landscape), 60, {pic, grid, onPage, m.dpiX},
-               columnMax, rowMax, true);
+    checkSheet(upright(renderPdf(pdfs.constLast(), 60, tmp.path()), landscape), 60,
+               {pic, grid, printedRect(m, grid.tileSize(), TileAlign::Center), m.dpiX}, columnMax, rowMax, true);
 }
 
 void TilePrintTest::wholePictureAfterADivision()
 {
     Window w(lightPicture(100, 60));
     w.divide(3, 2, 4, 2);
-    w.get<QRadioButton>("RadioGroup1Item0")->setChecked(true);
-    for (int n = 1; n <= 4; ++n) {
-        QCOMPARE(w.spin(n)->value(), 1);
-        QVERIFY(!w.spin(n)->isEnabled());
+    w.get<QRadioButton>("wholeRadio")->setChecked(true);
+    for (QSpinBox *field : w.divisionFields()) {
+        QCOMPARE(field->value(), 1);
+        QVERIFY(!field->isEnabled());
     }
-    QCOMPARE(w.spin(3)->maximum(), 1);
-    QCOMPARE(w.spin(4)->maximum(), 1);
+    QCOMPARE(w.pageColumn()->maximum(), 1);
+    QCOMPARE(w.pageRow()->maximum(), 1);
     if (hasDefaultPrinter()) {
         // A preview of the whole picture is drawn.
         QVERIFY(w.dialogs.errors().isEmpty());
         QVERIFY(!w.form.previewImage().isNull());
         // The whole picture, not the tile 4-2 the fields showed before.
         const QString differs =
-            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.workingPicture(), tileGrid(100, 60, 1, 1), {}));
+            previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.workingPicture(), tileGrid(100, 60, 1, 1), {}),
+                           wholePictureOnPaperMm({100, 60}, QPageSize::A4));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
     } else {
         QCOMPARE(w.dialogs.errors(), QStringList{QStringLiteral("デフォルト プリンタが存在しません")});
@@ -450,56 +512,109 @@ void TilePrintTest::wholePictureAfterADivision()
     }
 }
 
-void TilePrintTest::previewShowsTheSheetAtOneMillimetrePerPixel()
+void TilePrintTest::previewShowsTheSheetAsItPrints_data()
 {
-    QVERIFY2(hasDefaultPrinter(), "no default printer: the preview reads the printer's border. ctest starts a "
-                                  "private print server for this test (tests/cups; it needs root)");
-    const Picture pic = lightPicture(90, 120);
-    // The window's printer keeps only the border the printer really has.
-    QPrinter own(QPrinter::HighResolution);
-    usePrintersOwnBorder(own);
-    const PrinterMetrics printer = metricsOf(own);
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("align");
+    // Pictures wide, tall and square, each in a division whose tiles lie the
+    // other way or are square, so that a preview turned with the tile shows
+    // another sheet than the one that prints.
     const struct {
-        int paper, columns, rows, align;
-        QSize outline;
-    } cases[] = {{1, 3, 4, 1, {210, 297}},  // 30 x 30 tile: square, portrait
-                 {4, 2, 3, 0, {257, 182}},  // 45 x 40: wide tile, landscape B5
-                 {0, 3, 1, 1, {297, 420}},  // 30 x 120: tall on A3
-                 {3, 3, 4, 1, {257, 364}}}; // JIS B4, as it prints
-    for (const auto &c : cases) {
-        Window w(pic);
-        w.divide(c.columns, c.rows, 2, 1);
-        w.get<QComboBox>("ComboBox1")->setCurrentIndex(c.paper);
-        w.get<QComboBox>("ComboBox2")->setCurrentIndex(c.align);
-        w.get<QPushButton>("Button1")->click();
-        QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
-        QCOMPARE(QSize(w.form.PreviewWidth, w.form.PreviewHeight), c.outline);
-        QCOMPARE(w.get<QWidget>("PaintBox1")->geometry(), QRect(QPoint(135, 16), c.outline));
-        const QImage &preview = w.form.previewImage();
-        QCOMPARE(preview.size(), c.outline);
+        const char *name;
+        QSize picture;
+        int columns, rows;
+    } pictures[] = {{"wide, square tiles", {300, 100}, 3, 1},  {"wide, tall tiles", {300, 100}, 6, 1},
+                    {"wide, wide tiles", {300, 100}, 1, 2},    {"tall, square tiles", {100, 300}, 1, 3},
+                    {"tall, wide tiles", {100, 300}, 1, 6},    {"square, wide tiles", {120, 120}, 1, 2},
+                    {"square, tall tiles", {120, 120}, 3, 1}};
+    for (const auto &p : pictures)
+        for (int paper = 0; paper < int(kTilePaperCodes.size()); ++paper)
+            for (int align = 0; align < 2; ++align)
+                QTest::addRow("%s, %s, %s", p.name, kTilePaperCodes[std::size_t(paper)],
+                              align == 0 ? "top-left" : "centred")
+                    << p.picture << p.columns << p.rows << paper << align;
+}
 
-        const TileGrid grid = tileGrid(90, 120, c.columns, c.rows);
-        const TilePreview layout = previewLayout(grid.tileSize(), tilePapers()[c.paper].portraitMm, {}, printer,
-                                                 c.align == 0 ? TileAlign::TopLeft : TileAlign::Center);
-        QCOMPARE(test::opaqueBox(preview), layout.picture);
-        // The middle of the preview shows the middle of tile 2-1.
-        const QRect src = grid.source(2, 1);
-        const int tx = src.width() / 2, ty = src.height() / 2;
-        const QPoint middle(layout.picture.left() + int((tx + 0.5) * layout.picture.width() / src.width()),
-                            layout.picture.top() + int((ty + 0.5) * layout.picture.height() / src.height()));
-        QCOMPARE(rgbOf(preview.pixel(middle)), pic.pixel(src.left() + tx, src.top() + ty));
-        // A repaint of the window keeps it (it is kept, not drawn once).
-        w.form.repaint();
-        const QImage shot = w.form.grab().toImage();
-        QCOMPARE(rgbOf(shot.pixel(middle + QPoint(135, 16))), rgbOf(preview.pixel(middle)));
-    }
+void TilePrintTest::previewShowsTheSheetAsItPrints()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, paper);
+    QFETCH(int, align);
+    QVERIFY2(hasDefaultPrinter(), "no default printer: the preview reads the printer. ctest starts a private print "
+                                  "server for this test (tests/cups; it needs root)");
+    const Picture pic = lightPicture(picture.width(), picture.height());
+    Window w(pic);
+    w.divide(columns, rows, 2, 1);
+    w.get<QComboBox>("paperCombo")->setCurrentIndex(paper);
+    w.get<QComboBox>("alignCombo")->setCurrentIndex(align);
+    w.click("previewButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+
+    // The printed sheet: the default printer prepared for the chosen paper,
+    // turned with the whole picture.
+    const bool landscape = picture.width() > picture.height();
+    const PrinterMetrics m =
+        preparedMetrics(tilePapers()[paper].pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const double mmPerPixel = 25.4 / m.dpiX;
+    const QSize sheetMm(qRound(m.physicalWidth * mmPerPixel), qRound(m.physicalHeight * mmPerPixel));
+    QCOMPARE(sheetMm, landscape ? tilePapers()[paper].portraitMm.transposed() : tilePapers()[paper].portraitMm);
+
+    const QImage &preview = w.form.previewImage();
+    QCOMPARE(preview.size(), sheetMm);
+    QCOMPARE(w.form.previewArea(), QRect(QPoint(135, 16), sheetMm));
+    QCOMPARE(w.get<QWidget>("previewBox")->geometry(), w.form.previewArea());
+
+    // The tile where the printed sheet has it, to the millimetre.
+    const TileGrid grid = tileGrid(picture.width(), picture.height(), columns, rows);
+    const QRect printed = printedRect(m, grid.tileSize(), align == 0 ? TileAlign::TopLeft : TileAlign::Center);
+    const QRect expected(QPoint(qRound(printed.left() * mmPerPixel), qRound(printed.top() * mmPerPixel)),
+                         QPoint(qRound((printed.right() + 1) * mmPerPixel) - 1,
+                                qRound((printed.bottom() + 1) * mmPerPixel) - 1));
+    const QRect shown = test::opaqueBox(preview);
+    for (const auto &[got, want] : {std::pair{shown.topLeft(), expected.topLeft()},
+                                    std::pair{shown.bottomRight(), expected.bottomRight()}})
+        QVERIFY2((got - want).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("preview %1,%2 %3x%4, printed %5,%6 %7x%8 mm")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(expected.x())
+                                .arg(expected.y())
+                                .arg(expected.width())
+                                .arg(expected.height())));
+
+    // The middle of the preview shows the middle of the chosen tile (2-1,
+    // or 1-1 in a single column).
+    const QRect src = grid.source(w.pageColumn()->value(), w.pageRow()->value());
+    const QRectF drawn = inMillimetres(printed, m);
+    const int tx = src.width() / 2, ty = src.height() / 2;
+    const QPoint middle(int(drawn.left() + (tx + 0.5) * drawn.width() / src.width()),
+                        int(drawn.top() + (ty + 0.5) * drawn.height() / src.height()));
+    // Where the tile has more pixels than the preview, a neighbour may stand
+    // in for the one in the middle.
+    const Rgb shownMiddle = rgbOf(preview.pixel(middle));
+    bool found = false;
+    for (int dv = -1; dv <= 1; ++dv)
+        for (int du = -1; du <= 1; ++du)
+            found = found || pic.pixel(src.left() + tx + du, src.top() + ty + dv) == shownMiddle;
+    QVERIFY2(found, "the middle of the preview is not the middle of the chosen tile");
+    // A repaint of the window keeps it (it is kept, not drawn once).
+    w.form.repaint();
+    const QImage shot = w.form.grab().toImage();
+    QCOMPARE(rgbOf(shot.pixel(middle + QPoint(135, 16))), rgbOf(preview.pixel(middle)));
 }
 
 void TilePrintTest::noPictureDoesNothing()
 {
     Window w;
     w.form.show();
-    QCOMPARE(QSize(w.form.PreviewWidth, w.form.PreviewHeight), QSize(210, 297));
+    QCOMPARE(w.form.previewArea(), QRect(135, 16, 210, 297));
     // Nothing in the preview area.
     QVERIFY(w.form.previewImage().isNull());
     const QImage area = w.form.grab().toImage().copy(QRect(QPoint(135, 16), QSize(210, 297)));
@@ -508,41 +623,46 @@ void TilePrintTest::noPictureDoesNothing()
         for (int x = 0; x < area.width(); ++x)
             blank = blank && area.pixel(x, y) == area.pixel(0, 0);
     QVERIFY(blank);
-    QCOMPARE(w.spin(1)->minimum(), 1);
-    QCOMPARE(w.spin(1)->value(), 1);
-    w.get<QRadioButton>("RadioGroup1Item1")->setChecked(true);
-    w.spin(1)->setValue(5); // no picture: the column count cannot grow
-    QCOMPARE(w.spin(3)->maximum(), 1);
-    for (const char *b : {"Button1", "Button2", "Button3"})
-        w.get<QPushButton>(b)->click();
+    QCOMPARE(w.columns()->minimum(), 1);
+    QCOMPARE(w.columns()->value(), 1);
+    w.get<QRadioButton>("partRadio")->setChecked(true);
+    w.columns()->setValue(5); // no picture: the column count cannot grow
+    QCOMPARE(w.pageColumn()->maximum(), 1);
+    for (const char *b : {"previewButton", "printSheetButton", "printAllButton"})
+        w.click(b);
     QVERIFY(w.dialogs.asked.empty());
     QVERIFY(w.form.previewImage().isNull());
 }
 
+void TilePrintTest::badNumberSizeIsRefusedBeforeAnyJob_data()
+{
+    QTest::addColumn<QString>("typed");
+    for (const char *typed : {"abc", "0", "25", "2.5"})
+        QTest::newRow(typed) << QString::fromLatin1(typed);
+}
+
 void TilePrintTest::badNumberSizeIsRefusedBeforeAnyJob()
 {
-    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
+    QFETCH(QString, typed);
+    const QString pdfDir = cupsPdfDir();
     const QStringList before = pdfDir.isEmpty() ? QStringList() : pdfsIn(pdfDir);
     const QString message = QStringLiteral("番号文字サイズは1から20の整数で指定してください");
-    for (const char *typed : {"abc", "0", "25", "2.5"}) {
-        Window w(lightPicture(100, 60));
-        w.divide(3, 2);
-        auto *sizes = w.get<QComboBox>("ComboBox3");
-        sizes->setEditText(QString::fromLatin1(typed));
-        w.dialogs.printAnswers = {true};
-        w.dialogs.yesNo = {true};
-        w.get<QPushButton>("Button3")->click();
-        QCOMPARE(w.dialogs.errors(), QStringList{message});
-        QCOMPARE(w.dialogs.asked.size(), size_t(1)); // no print dialog, no question
-        w.get<QPushButton>("Button2")->click();
-        QCOMPARE(w.dialogs.errors().size(), 2);
-        QCOMPARE(w.dialogs.errors().constLast(), message);
+    Window w(lightPicture(100, 60));
+    w.divide(3, 2);
+    w.get<QComboBox>("numberSizeCombo")->setEditText(typed);
+    w.dialogs.printAnswers = {true};
+    w.dialogs.yesNo = {true};
+    w.click("printAllButton");
+    QCOMPARE(w.dialogs.errors(), QStringList{message});
+    QCOMPARE(w.dialogs.asked.size(), size_t(1)); // no print dialog, no question
+    w.click("printSheetButton");
+    QCOMPARE(w.dialogs.errors().size(), 2);
+    QCOMPARE(w.dialogs.errors().constLast(), message);
 
-        // Without numbers the size does not matter.
-        w.get<QRadioButton>("RadioGroup2Item1")->setChecked(true);
-        w.get<QPushButton>("Button1")->click();
-        QCOMPARE(w.dialogs.errors().size(), hasDefaultPrinter() ? 2 : 3);
-    }
+    // Without numbers the size does not matter.
+    w.get<QRadioButton>("numbersOffRadio")->setChecked(true);
+    w.click("previewButton");
+    QCOMPARE(w.dialogs.errors().size(), hasDefaultPrinter() ? 2 : 3);
     if (!pdfDir.isEmpty())
         QCOMPARE(newPdfs(pdfDir, before, 0), QStringList());
 }
@@ -558,8 +678,8 @@ void TilePrintTest::noDefaultPrinter()
         w.dialogs.printAnswers = {true, true};
         w.dialogs.yesNo = {true};
         const QString message = QStringLiteral("デフォルト プリンタが存在しません");
-        for (const char *b : {"Button1", "Button2", "Button3"})
-            w.get<QPushButton>(b)->click();
+        for (const char *b : {"previewButton", "printSheetButton", "printAllButton"})
+            w.click(b);
         QCOMPARE(w.dialogs.errors(), (QStringList{message, message, message}));
         QCOMPARE(w.dialogs.asked.size(), size_t(3)); // neither the print dialog nor the question
         QVERIFY(w.form.previewImage().isNull());
@@ -579,133 +699,128 @@ void TilePrintTest::noDefaultPrinter()
     QVERIFY2(out.contains(QStringLiteral("Totals: 3 passed")), qPrintable(out));
 }
 
-void TilePrintTest::continuousPrintSendsEverySheetInReadingOrder()
-{
-    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
-                                "this test (tests/cups; it needs root)");
-    const QStringList before = pdfsIn(pdfDir);
-    const Picture pic = lightPicture(100, 60);
-    Window w(pic);
-    w.divide(3, 2);
-    w.dialogs.printAnswers = {true};
-    w.dialogs.yesNo = {true};
-    w.get<QPushButton>("Button3")->click();
-    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(w.dialogs.asked.size(), size_t(2));
-    QCOMPARE(w.dialogs.asked[1].title, QStringLiteral("確認"));
-    QCOMPARE(w.dialogs.asked[1].text, QStringLiteral("印刷しますか。用紙枚数は8枚です"));
-    // The fields show the last sheet.
-    QCOMPARE(w.spin(3)->value(), 4);
-    QCOMPARE(w.spin(4)->value(), 2);
+// A sheet to print or the whole job, and the sheets that must arrive, in
+// the order they are sent.
+struct SheetList {
+    QList<QPoint> sheets; // page column, page row
+};
+Q_DECLARE_METATYPE(SheetList)
 
-    const QStringList pdfs = newPdfs(pdfDir, before, 8);
-    QCOMPARE(pdfs.size(), 8);
-    const PrinterMetrics m = preparedMetrics(QPageSize::A4, QPageLayout::Landscape);
-    const TileGrid grid = tileGrid(100, 60, 3, 2);
-    QRect onPage = sheetRect(grid.tileSize(), {m.printableWidth, m.printableHeight}, TileAlign::Center);
-    onPage.translate(m.physicalOffsetX, m.physicalOffsetY);
-    const SheetCheck check{pic, grid, onPage, m.dpiX};
-    QTemporaryDir tmp;
-    const int dpi = 60;
-    int n = 0;
+void TilePrintTest::printedSheets_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("division"); // columns x rows at (page column, page row)
+    QTest::addColumn<bool>("whole");     // "全体" chosen after the division
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("numbers");
+    QTest::addColumn<bool>("all"); // "連続印刷", else "印刷"
+    QTest::addColumn<QSizeF>("paperPoints");
+    QTest::addColumn<SheetList>("expected");
+
+    // 100 x 60 in 3 x 2: a leftover column, 8 sheets in reading order on A4
+    // landscape, centred, numbered.
+    SheetList eight;
     for (int row = 1; row <= 2; ++row)
-        for (int column = 1; column <= 4; ++column) {
-            const QString &pdf = pdfs[n++];
-            const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
-            QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
-            checkSheet(upright(renderPdf(pdf, dpi, tmp.path()), true), dpi, check, column, row, true);
-            if (QTest::currentTestFailed())
-                return;
-        }
-}
-
-void TilePrintTest::printSendsTheChosenSheet()
-{
-    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
-                                "this test (tests/cups; it needs root)");
+        for (int column = 1; column <= 4; ++column)
+            eight.sheets << QPoint(column, row);
+    QTest::newRow("continuous print in reading order")
+        << QSize(100, 60) << QRect(1, 1, 3, 2) << false << 1 << 1 << true << true << QSizeF(595, 842) << eight;
     // A tall picture on B5, top-left, no numbers: sheet 2-3 of 2 x 3.
-    const QStringList before = pdfsIn(pdfDir);
-    const Picture pic = lightPicture(60, 90);
-    Window w(pic);
-    w.divide(2, 3, 2, 3);
-    w.get<QComboBox>("ComboBox1")->setCurrentIndex(4);
-    w.get<QComboBox>("ComboBox2")->setCurrentIndex(0);
-    w.get<QRadioButton>("RadioGroup2Item1")->setChecked(true);
-    w.dialogs.printAnswers = {true};
-    w.get<QPushButton>("Button2")->click();
-    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
-    QVERIFY(!w.form.previewImage().isNull()); // drawn again after printing
-
-    const QStringList pdfs = newPdfs(pdfDir, before, 1);
-    QCOMPARE(pdfs.size(), 1);
-    const QString info = run(QStringLiteral("pdfinfo"), {pdfs[0]});
-    // JIS B5 portrait, 516 x 729 pt, give or take the print server's rounding.
-    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
-    QVERIFY2(size.hasMatch(), qPrintable(info));
-    QVERIFY2(std::abs(size.captured(1).toDouble() - 516) <= 3 && std::abs(size.captured(2).toDouble() - 729) <= 3,
-             qPrintable(info));
-    const PrinterMetrics m = preparedMetrics(QPageSize::JisB5, QPageLayout::Portrait);
-    const TileGrid grid = tileGrid(60, 90, 2, 3);
-    QRect onPage = sheetRect(grid.tileSize(), {m.printableWidth, m.printableHeight}, TileAlign::TopLeft);
-    onPage.translate(m.physicalOffsetX, m.physicalOffsetY);
-    QTemporaryDir tmp;
-    checkSheet(upright(renderPdf(pdfs[0], 60, tmp.path()), false), 60, {pic, grid, onPage, m.dpiX}, 2, 3, false);
+    QTest::newRow("the chosen sheet") << QSize(60, 90) << QRect(2, 3, 2, 3) << false << 4 << 0 << false << false
+                                      << QSizeF(516, 729) << SheetList{{QPoint(2, 3)}};
+    // "全体" after a division: one sheet, the whole picture, numbered 1-1.
+    QTest::newRow("the whole picture") << QSize(40, 50) << QRect(3, 2, 4, 5) << true << 1 << 1 << true << true
+                                       << QSizeF(595, 842) << SheetList{{QPoint(1, 1)}};
 }
 
-void TilePrintTest::wholePictureIsOneSheet()
+void TilePrintTest::printedSheets()
 {
-    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
-                                "this test (tests/cups; it needs root)");
+    QFETCH(QSize, picture);
+    QFETCH(QRect, division);
+    QFETCH(bool, whole);
+    QFETCH(int, paper);
+    QFETCH(int, align);
+    QFETCH(bool, numbers);
+    QFETCH(bool, all);
+    QFETCH(QSizeF, paperPoints);
+    QFETCH(SheetList, expected);
+    const QString pdfDir = cupsPdfDir();
+    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
     const QStringList before = pdfsIn(pdfDir);
-    const Picture pic = lightPicture(40, 50);
+    const Picture pic = lightPicture(picture.width(), picture.height());
     Window w(pic);
-    w.divide(4, 5, 3, 2);
-    w.get<QRadioButton>("RadioGroup1Item0")->setChecked(true); // "全体"
+    w.divide(division.width(), division.height(), division.x(), division.y());
+    if (whole)
+        w.get<QRadioButton>("wholeRadio")->setChecked(true);
+    w.get<QComboBox>("paperCombo")->setCurrentIndex(paper);
+    w.get<QComboBox>("alignCombo")->setCurrentIndex(align);
+    w.get<QRadioButton>(numbers ? "numbersOnRadio" : "numbersOffRadio")->setChecked(true);
     w.dialogs.printAnswers = {true};
     w.dialogs.yesNo = {true};
-    w.get<QPushButton>("Button3")->click();
-    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
-    QCOMPARE(w.dialogs.asked.back().text, QStringLiteral("印刷しますか。用紙枚数は1枚です"));
+    w.click(all ? "printAllButton" : "printSheetButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+    const int count = int(expected.sheets.size());
+    if (all) {
+        QCOMPARE(w.dialogs.asked.size(), size_t(2));
+        QCOMPARE(w.dialogs.asked[1].title, QStringLiteral("確認"));
+        QCOMPARE(w.dialogs.asked[1].text, QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(count));
+    }
+    // The fields show the last sheet printed; a preview is drawn again.
+    QCOMPARE(QPoint(w.pageColumn()->value(), w.pageRow()->value()), expected.sheets.constLast());
+    QVERIFY(!w.form.previewImage().isNull());
 
-    const QStringList pdfs = newPdfs(pdfDir, before, 1);
-    QCOMPARE(pdfs.size(), 1);
-    const PrinterMetrics m = preparedMetrics(QPageSize::A4, QPageLayout::Portrait);
-    const TileGrid grid = tileGrid(40, 50, 1, 1);
-    QRect onPage = sheetRect(grid.tileSize(), {m.printableWidth, m.printableHeight}, TileAlign::Center);
-    onPage.translate(m.physicalOffsetX, m.physicalOffsetY);
+    const QStringList pdfs = newPdfs(pdfDir, before, count);
+    QCOMPARE(pdfs.size(), count);
+    const bool landscape = picture.width() > picture.height();
+    const PrinterMetrics m = preparedMetrics(tilePapers()[paper].pageSize,
+                                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const TileGrid grid = whole ? tileGrid(picture.width(), picture.height(), 1, 1)
+                                : tileGrid(picture.width(), picture.height(), division.width(), division.height());
+    const SheetCheck check{pic, grid, printedRect(m, grid.tileSize(), align == 0 ? TileAlign::TopLeft : TileAlign::Center),
+                           m.dpiX};
+    static const QRegularExpression pageSize(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
     QTemporaryDir tmp;
-    checkSheet(upright(renderPdf(pdfs[0], 60, tmp.path()), false), 60, {pic, grid, onPage, m.dpiX}, 1, 1, true);
+    for (int n = 0; n < count; ++n) {
+        const QString info = run(QStringLiteral("pdfinfo"), {pdfs[n]});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        // The paper, give or take the print server's rounding, whichever
+        // way it lays the sheet.
+        const auto size = pageSize.match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        const double a = size.captured(1).toDouble(), b = size.captured(2).toDouble();
+        QVERIFY2(std::abs(std::min(a, b) - paperPoints.width()) <= 3 && std::abs(std::max(a, b) - paperPoints.height()) <= 3,
+                 qPrintable(info));
+        checkSheet(upright(renderPdf(pdfs[n], 60, tmp.path()), landscape), 60, check, expected.sheets[n].x(),
+                   expected.sheets[n].y(), numbers);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TilePrintTest::cancelledOrDeclinedPrintsNothing()
 {
-    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
-                                "this test (tests/cups; it needs root)");
+    const QString pdfDir = cupsPdfDir();
+    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
     const QStringList before = pdfsIn(pdfDir);
     Window w(lightPicture(100, 60));
     w.divide(3, 2, 2, 1);
     w.dialogs.printAnswers = {false, false, true};
     w.dialogs.yesNo = {false};
-    w.get<QPushButton>("Button2")->click(); // dialog cancelled
-    w.get<QPushButton>("Button3")->click(); // dialog cancelled
-    w.get<QPushButton>("Button3")->click(); // "いいえ"
+    w.click("printSheetButton"); // dialog cancelled
+    w.click("printAllButton");   // dialog cancelled
+    w.click("printAllButton");   // "いいえ"
     QVERIFY(w.dialogs.errors().isEmpty());
     QCOMPARE(w.dialogs.asked.size(), size_t(4));
-    QCOMPARE(w.spin(3)->value(), 2);
-    QCOMPARE(w.spin(4)->value(), 1);
+    QCOMPARE(w.pageColumn()->value(), 2);
+    QCOMPARE(w.pageRow()->value(), 1);
     QCOMPARE(newPdfs(pdfDir, before, 0), QStringList());
 }
 
 void TilePrintTest::sheetsReachThePaperEdge()
 {
-    const QString pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-    QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for "
-                                "this test (tests/cups; it needs root)");
+    const QString pdfDir = cupsPdfDir();
+    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
     // The private server's queue is cups-pdf, whose driver declares no
     // unprintable border: the printable area is the whole sheet.
     for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
@@ -722,11 +837,11 @@ void TilePrintTest::sheetsReachThePaperEdge()
     const Picture pic = lightPicture(100, 60);
     Window w(pic);
     w.form.show();
-    w.get<QComboBox>("ComboBox2")->setCurrentIndex(0);
-    w.get<QRadioButton>("RadioGroup2Item1")->setChecked(true);
+    w.get<QComboBox>("alignCombo")->setCurrentIndex(0);
+    w.get<QRadioButton>("numbersOffRadio")->setChecked(true);
     w.dialogs.printAnswers = {true};
-    w.get<QPushButton>("Button2")->click();
-    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(w.dialogs.errors().join(QLatin1Char('\n'))));
+    w.click("printSheetButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
     QCOMPARE(test::opaqueBox(w.form.previewImage()), QRect(0, 0, 297, 178));
 
     const QStringList pdfs = newPdfs(pdfDir, before, 1);

@@ -91,19 +91,19 @@ private slots:
         ws.setOpenedPicture(Picture::filled(60, 40, Rgb{0, 128, 255}));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        child<QRadioButton>(form, "RadioGroup1Item1")->setChecked(true);
-        child<QSpinBox>(form, "SpinEdit1")->setValue(3);
-        child<QSpinBox>(form, "SpinEdit2")->setValue(2);
+        child<QRadioButton>(form, "partRadio")->setChecked(true);
+        child<QSpinBox>(form, "columnsSpin")->setValue(3);
+        child<QSpinBox>(form, "rowsSpin")->setValue(2);
 
         // Plain sheets on A4 landscape: 20 x 20 tiles fill the 210 mm height.
-        QCOMPARE(child<QLabel>(form, "Label15")->text(), QStringLiteral("用紙 6枚"));
-        QCOMPARE(child<QLabel>(form, "Label14")->text(), QStringLiteral("63.0×42.0cm"));
+        QCOMPARE(child<QLabel>(form, "sheetCountLabel")->text(), QStringLiteral("用紙 6枚"));
+        QCOMPARE(child<QLabel>(form, "finishedSizeLabel")->text(), QStringLiteral("63.0×42.0cm"));
 
-        child<QPushButton>(form, "Button1")->click();
+        child<QPushButton>(form, "previewButton")->click();
         const QRect plain = test::opaqueBox(form.previewImage());
-        child<QSpinBox>(form, "SpinEdit5")->setValue(10);
-        child<QCheckBox>(form, "CheckBox1")->setChecked(true);
-        child<QPushButton>(form, "Button1")->click();
+        child<QSpinBox>(form, "overlapSpin")->setValue(10);
+        child<QCheckBox>(form, "marksCheck")->setChecked(true);
+        child<QPushButton>(form, "previewButton")->click();
         QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(QLatin1Char('\n'))));
         // The marks' room shrinks the picture; marks stand outside it, where
         // a plain sheet's preview has nothing (a thin mark is only a faint
@@ -127,17 +127,17 @@ private slots:
 
         // A poster 100 cm wide: 16.7 mm a pixel, tiles of 15 x 10 on A4 less
         // 10 mm for the marks: 4 x 4 sheets.
-        child<QComboBox>(form, "ComboBox4")->setCurrentIndex(1);
-        child<QSpinBox>(form, "SpinEdit6")->setValue(100);
-        QCOMPARE(child<QLabel>(form, "Label14")->text(), QStringLiteral("100.0×66.7cm"));
-        QCOMPARE(child<QLabel>(form, "Label15")->text(), QStringLiteral("用紙 16枚"));
-        QCOMPARE(child<QSpinBox>(form, "SpinEdit3")->maximum(), 4);
+        child<QComboBox>(form, "posterByCombo")->setCurrentIndex(1);
+        child<QSpinBox>(form, "posterSizeSpin")->setValue(100);
+        QCOMPARE(child<QLabel>(form, "finishedSizeLabel")->text(), QStringLiteral("100.0×66.7cm"));
+        QCOMPARE(child<QLabel>(form, "sheetCountLabel")->text(), QStringLiteral("用紙 16枚"));
+        QCOMPARE(child<QSpinBox>(form, "pageColumnSpin")->maximum(), 4);
 
         // The continuous print asks for the map's sheet too; answered No.
-        child<QCheckBox>(form, "CheckBox2")->setChecked(true);
+        child<QCheckBox>(form, "mapCheck")->setChecked(true);
         dialogs.printAnswers.push_back(true);
         dialogs.yesNo.push_back(false);
-        child<QPushButton>(form, "Button3")->click();
+        child<QPushButton>(form, "printAllButton")->click();
         QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(QLatin1Char('\n'))));
         QCOMPARE(dialogs.asked.back().text, msg::sheetCountQuestion(17));
     }

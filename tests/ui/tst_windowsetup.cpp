@@ -9,6 +9,7 @@
 #include "windows/MainWindow.h"
 #include "windows/OneColorBitmapWindow.h"
 #include "windows/PaletteWindow.h"
+#include "windows/PicturePrintWindow.h"
 #include "windows/StretchWindow.h"
 #include "windows/WindowPlacement.h"
 #include "ui/support/ScriptedDialogs.h"
@@ -37,6 +38,8 @@ std::unique_ptr<QWidget> makeWindow(const QByteArray &kind, tesserin::Workspace 
         return std::make_unique<ColorTextViewer>(ws, dialogs);
     if (kind == "PaletteWindow")
         return std::make_unique<PaletteWindow>(ws, dialogs);
+    if (kind == "PicturePrintWindow")
+        return std::make_unique<PicturePrintWindow>(ws, dialogs);
     qFatal("no window %s", kind.constData());
 }
 
@@ -72,6 +75,7 @@ private slots:
         QTest::newRow("stretch") << QByteArray("StretchWindow") << QSize(250, 205);
         QTest::newRow("viewer") << QByteArray("ColorTextViewer") << QSize(661, 422);
         QTest::newRow("palette") << QByteArray("PaletteWindow") << QSize(321, 417);
+        QTest::newRow("picture print") << QByteArray("PicturePrintWindow") << QSize(571, 492);
     }
     void eachWindowIsFixedAndCentredWhenShown()
     {
