@@ -1,5 +1,7 @@
 #include "imaging/NearestColor.h"
 
+#include "base/BigMemory.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
-
-#include <sys/mman.h>
 
 namespace tesserin {
 
@@ -40,17 +40,12 @@ int farAxis(int v, int lo, int hi)
     return d * d;
 }
 
-// Fresh zeroed memory from the system, taken in huge pages where it can be,
-// which the scattered reads of the tables need to keep address translation
-// cheap; pages never written are never taken.
+// Fresh zeroed memory for a table; pages never written are never taken.
 void *mapZeroed(std::size_t bytes)
 {
-    void *address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
+    void *address = mapFreshMemory(bytes);
+    if (!address)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(address, bytes, MADV_HUGEPAGE);
-#endif
     return address;
 }
 
@@ -150,12 +145,12 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
 
 void NearestColor::Unmap::operator()(std::uint16_t *p) const
 {
-    ::munmap(p, kTableBytes);
+    unmapMemory(p, kTableBytes);
 }
 
 void NearestColor::UnmapBytes::operator()(std::uint8_t *p) const
 {
-    ::munmap(p, kByteTableBytes);
+    unmapMemory(p, kByteTableBytes);
 }
 
 int NearestColor::bruteForce(Rgb c) const

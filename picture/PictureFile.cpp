@@ -258,8 +258,10 @@ QByteArray encodePng(const Picture &picture)
     return out;
 }
 
-PictureFormat saveFormatOfName(const QString &path)
+PictureFormat saveFormat(const QString &path, std::optional<PictureFormat> chosen)
 {
+    if (chosen)
+        return *chosen;
     if (path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
         path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive))
         return PictureFormat::Jpeg;

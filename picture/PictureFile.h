@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QIODevice;
 
@@ -56,8 +57,9 @@ void writePicture(QIODevice &out, const Picture &picture, PictureFormat format);
 QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre = 0);
 QByteArray encodeJpeg(const Picture &picture);
 QByteArray encodePng(const Picture &picture);
-// The format a picture is saved in by its name: JPEG for .jpg and .jpeg, PNG
-// for .png, else BMP (case ignored).
-PictureFormat saveFormatOfName(const QString &path);
+// The format a picture is saved in: the one the user chose where there was a
+// choice (a save dialog's file type), else told by the name: JPEG for .jpg
+// and .jpeg, PNG for .png, else BMP (case ignored).
+PictureFormat saveFormat(const QString &path, std::optional<PictureFormat> chosen = std::nullopt);
 
 } // namespace tesserin

@@ -197,7 +197,7 @@ void MainWindow::N2Click()
             return;
         m_saveFilterIndex = choice.filterIndex;
         m_savePath = choice.path;
-        tesserin::savePicture(m_ws, choice.path, formatOf(choice.filterIndex));
+        tesserin::savePicture(m_ws, choice.path, tesserin::saveFormat(choice.path, formatOf(choice.filterIndex)));
     });
 }
 

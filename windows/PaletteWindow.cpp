@@ -17,8 +17,6 @@ namespace {
 
 const QString kGplFilter = QStringLiteral("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*");
 
-// The combo box entries after "なし", in order.
-const QStringList kShipped{QStringLiteral("8"), QStringLiteral("bw"), QStringLiteral("web16"), QStringLiteral("gray16")};
 
 QIcon swatch(tesserin::Rgb c)
 {
@@ -65,10 +63,12 @@ void PaletteWindow::ComboBox1Change()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const int index = m_ui->ComboBox1->currentIndex();
+        // The combo box entries after "なし" are the shipped palettes, in order.
+        const QStringList shipped = tesserin::Palette::shippedIds();
         if (index <= 0)
             m_ws.setPalette(nullptr);
-        else if (index <= kShipped.size())
-            m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(kShipped[index - 1])));
+        else if (index <= shipped.size())
+            m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(shipped[index - 1])));
         else
             m_ws.setPalette(m_opened);
         showPalette();
@@ -84,7 +84,7 @@ void PaletteWindow::Button1Click()
         // A bad file leaves the palette in use as it was.
         m_opened = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
         m_path = choice.path;
-        const int fileEntry = static_cast<int>(kShipped.size()) + 1;
+        const int fileEntry = static_cast<int>(tesserin::Palette::shippedIds().size()) + 1;
         const QString title = m_opened->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_opened->name();
         if (m_ui->ComboBox1->count() > fileEntry)
             m_ui->ComboBox1->setItemText(fileEntry, title);

@@ -250,7 +250,7 @@ TEST(ChartText, PrintedTextIsTheFirstKanjiWithOptionalMarks)
                          Case{"水色", true, "水"}, Case{"黒", false, "黒"}, Case{"黒", true, "■"},
                          Case{"白", false, "白"}, Case{"白", true, "　"}, Case{"", true, ""},
                          Case{"(255-0-0)", false, "(2"}, Case{"(0-0-0)[1-1]", true, "(0"}})
-        EXPECT_EQ(chartCellPrint(sjis(c.text), c.marks), sjis(c.printed)) << c.text << " marks " << c.marks;
+        EXPECT_EQ(chartCellPrint(sjis(c.text), c.marks), QString::fromUtf8(c.printed)) << c.text << " marks " << c.marks;
 }
 
 TEST(ChartText, OnlyWholeBareNamesHaveAnIndex)

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(!child<QGroupBox>("RadioGroup1")->isEnabled());
         QCOMPARE(text("Label10"), QStringLiteral("赤=0"));
         QCOMPARE(text("Label20"), QStringLiteral("行数=0"));
-        QCOMPARE(ws->ColorTotal, 0);
+        QCOMPARE(form->counts().total, 0);
         // Nothing to draw: the preview stays untouched and nothing is asked.
         child<QPushButton>("Button2")->click();
         child<QPushButton>("Button3")->click();
@@ -142,7 +142,7 @@ private slots:
         const char *expected[8] = {"赤=1", "青=1", "黄=1", "水=1", "緑=1", "白=1", "黒=1", "紫=1"};
         for (int i = 0; i < 8; ++i)
             QCOMPARE(text(qPrintable(QStringLiteral("Label%1").arg(10 + i))), QString::fromUtf8(expected[i]));
-        QCOMPARE(ws->ColorTotal, 8);
+        QCOMPARE(form->counts().total, 8);
         QCOMPARE(text("Label20"), QStringLiteral("行数=3"));
         QCOMPARE(text("Label21"), QStringLiteral("列数=3"));
         QVERIFY(child<QGroupBox>("RadioGroup1")->isEnabled());
@@ -171,7 +171,7 @@ private slots:
         const QTableView *grid = child<QTableView>("StringGrid1");
         QCOMPARE(grid->columnWidth(2), width);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), cell);
-        QCOMPARE(ws->ColorTotal, 0);
+        QCOMPARE(form->counts().total, 0);
         QCOMPARE(text("Label16"), QStringLiteral("黒=0"));
         child<QPushButton>("Button2")->click();
         child<QPushButton>("Button3")->click();
@@ -229,8 +229,8 @@ private slots:
         QCOMPARE(text("Label15"), QStringLiteral("白=0"));
         QCOMPARE(text("Label21"), QStringLiteral("列数=1"));
         QCOMPARE(text("Label20"), QStringLiteral("行数=2"));
-        QCOMPARE(ws->ColorCounts, (std::array<int, 8>{2, 0, 0, 0, 0, 0, 0, 0}));
-        QCOMPARE(ws->ColorTotal, 20); // the whole picture's, untouched
+        QCOMPARE(form->counts().names, (std::array<int, 8>{2, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(form->counts().total, 20); // the whole picture's, untouched
 
         // The paint box shows it: ink in the first cell (15 to 75 mm across,
         // 15 to 75 mm down at a pitch of 60 mm), none in the second column.
@@ -315,7 +315,7 @@ private slots:
         openViewer();
         QCOMPARE(child<QTableView>("StringGrid1")->model()->index(0, 0).data().toString(),
                  QStringLiteral("(255-0-0)"));
-        QCOMPARE(ws->ColorTotal, 8);
+        QCOMPARE(form->counts().total, 8);
         QCOMPARE(text("Label10"), QStringLiteral("赤=1"));
         // The old total still lets the page be drawn: each cell prints its
         // first two bytes.
@@ -326,7 +326,7 @@ private slots:
         // Closing and opening again counts anew.
         form->close();
         openViewer();
-        QCOMPARE(ws->ColorTotal, 0);
+        QCOMPARE(form->counts().total, 0);
     }
 
     void smallerPictureClampsTheDivisionsAndPages()
@@ -455,7 +455,7 @@ private slots:
         p.setPixel(1, 1, kPurple);
         load(p);
         openViewer();
-        QCOMPARE(ws->ColorTotal, 4);
+        QCOMPARE(form->counts().total, 4);
         choosePart();
         spin(2)->setValue(2);
         spin(3)->setValue(2);
@@ -469,7 +469,7 @@ private slots:
             items << list->item(i)->text();
         QVERIFY2(items.contains(QStringLiteral("赤=0")), qPrintable(items.join(u' ')));
         QVERIFY2(items.contains(QStringLiteral("赤紫=2")), qPrintable(items.join(u' ')));
-        QCOMPARE(ws->ColorTotal, 4); // the whole picture's, untouched
+        QCOMPARE(form->counts().total, 4); // the whole picture's, untouched
 
         // The page's cells are in the preview, its legend above them.
         const QImage shot = child<QWidget>("PaintBox1")->grab().toImage();
