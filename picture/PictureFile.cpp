@@ -244,20 +244,6 @@ QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre)
     return out;
 }
 
-QByteArray encodeJpeg(const Picture &picture)
-{
-    QByteArray out;
-    jpeg::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
-    return out;
-}
-
-QByteArray encodePng(const Picture &picture)
-{
-    QByteArray out;
-    png::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
-    return out;
-}
-
 PictureFormat saveFormat(const QString &path, std::optional<PictureFormat> chosen)
 {
     if (chosen)
@@ -268,16 +254,6 @@ PictureFormat saveFormat(const QString &path, std::optional<PictureFormat> chose
     if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         return PictureFormat::Png;
     return PictureFormat::Bmp;
-}
-
-void writeBmp(const QString &path, const Picture &picture)
-{
-    writePicture(path, picture, PictureFormat::Bmp);
-}
-
-void writeJpeg(const QString &path, const Picture &picture)
-{
-    writePicture(path, picture, PictureFormat::Jpeg);
 }
 
 namespace {
