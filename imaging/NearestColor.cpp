@@ -153,32 +153,6 @@ void NearestColor::UnmapBytes::operator()(std::uint8_t *p) const
     unmapMemory(p, kByteTableBytes);
 }
 
-int NearestColor::bruteForce(Rgb c) const
-{
-    int best = 0;
-    if (m_metric == ColorMetric::Ciede2000) {
-        const Lab lab = srgbToLab(c);
-        double bestD = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < m_labs.size(); ++i) {
-            const double d = ciede2000(lab, m_labs[i]);
-            if (d < bestD) {
-                bestD = d;
-                best = static_cast<int>(i);
-            }
-        }
-        return best;
-    }
-    int bestD = std::numeric_limits<int>::max();
-    for (std::size_t i = 0; i < m_colors.size(); ++i) {
-        const int d = squaredDistance(c, m_colors[i]);
-        if (d < bestD) {
-            bestD = d;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
-
 int NearestColor::searchRgb(Rgb c) const
 {
     const int block = blockOf(c);
