@@ -17,7 +17,6 @@ namespace {
 
 const QString kGplFilter = QStringLiteral("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*");
 
-
 QIcon swatch(tesserin::Rgb c)
 {
     QPixmap pixmap(28, 16);
