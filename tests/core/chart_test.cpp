@@ -320,6 +320,31 @@ TEST(ChartCounts, TheViewersCountsAndTotalByPalette)
     }
 }
 
+TEST(ChartText, PaletteMarksOfBlackAndWhiteFollowTheMarksOption)
+{
+    // Black, white and red cells of a palette chart: with the marks on,
+    // black prints as the full square and white as a full-width space, as
+    // on the eight colors' chart; red keeps its palette mark.
+    Picture p(3, 1);
+    p.setPixel(0, 0, kBlack);
+    p.setPixel(1, 0, kWhite);
+    p.setPixel(2, 0, kRed);
+    const auto web16 = std::make_shared<const Palette>(Palette::shipped(QStringLiteral("web16")));
+    const ColorTextGrid grid(p, 3, 1, 0, web16, TextEncoding::Utf8);
+    const QString red = web16->mark(web16->indexOf(kRed));
+    for (const bool marks : {false, true}) {
+        ChartSettings s;
+        s.blackWhiteMarks = marks;
+        const RecordedChartPage page = recordChartPage(grid, 3, 1, s);
+        const auto printed = [&](int i) { return page.texts[page.cellText(i, 1) - 1].text; };
+        EXPECT_EQ(printed(1), marks ? QStringLiteral("■") : web16->mark(web16->indexOf(kBlack))) << marks;
+        EXPECT_EQ(printed(2), marks ? QStringLiteral("　") : web16->mark(web16->indexOf(kWhite))) << marks;
+        EXPECT_EQ(printed(3), red) << marks;
+        // The marks change what is printed, not what is counted.
+        EXPECT_EQ(page.result.paletteCounts[static_cast<std::size_t>(web16->indexOf(kBlack))], 1) << marks;
+    }
+}
+
 // ---- Drawing ----
 
 TEST(ChartDrawing, TenByTenCellsStandInTheirSquaresAtTrueSize)
