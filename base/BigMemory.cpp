@@ -16,7 +16,9 @@ std::size_t roundToHugePages(std::size_t bytes)
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-void *mapHuge(std::size_t length) noexcept
+} // namespace
+
+void *mapFreshMemory(std::size_t length) noexcept
 {
     void *address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED)
@@ -27,16 +29,19 @@ void *mapHuge(std::size_t length) noexcept
     return address;
 }
 
-} // namespace
+void unmapMemory(void *address, std::size_t length) noexcept
+{
+    ::munmap(address, length);
+}
 
 std::shared_ptr<unsigned char> newUninitializedMemory(std::size_t bytes) noexcept
 {
     try {
         if (bytes >= kMapFrom) {
             const std::size_t length = roundToHugePages(bytes);
-            if (void *address = mapHuge(length))
+            if (void *address = mapFreshMemory(length))
                 return std::shared_ptr<unsigned char>(static_cast<unsigned char *>(address),
-                                                      [length](unsigned char *p) { ::munmap(p, length); });
+                                                      [length](unsigned char *p) { unmapMemory(p, length); });
         }
         return std::shared_ptr<unsigned char>(new (std::nothrow) unsigned char[bytes ? bytes : 1],
                                               std::default_delete<unsigned char[]>());

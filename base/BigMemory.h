@@ -15,6 +15,13 @@ namespace tesserin {
 // mapping fails, on the heap. Null when the memory cannot be had.
 std::shared_ptr<unsigned char> newUninitializedMemory(std::size_t bytes) noexcept;
 
+// A fresh mapping of length bytes of its own: it reads zero, a page is taken
+// only when first written, and in huge pages where the system offers them,
+// which also keeps the address translation of scattered reads cheap. Null
+// when it cannot be had; unmapMemory gives it back.
+void *mapFreshMemory(std::size_t length) noexcept;
+void unmapMemory(void *address, std::size_t length) noexcept;
+
 // A block of bytes of its own, released when the last owner goes.
 class ByteBlock {
 public:

@@ -68,8 +68,8 @@ public:
 // The groups, one factory each (in their own files).
 std::unique_ptr<BatchGroup> makeOpenGroup();      // INPUT, --format
 std::unique_ptr<BatchGroup> makeGrayGroup();      // --gray
-std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors
-std::unique_ptr<BatchGroup> makePaletteGroup();   // --palette (with --reduce), --metric, --encoding
+std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors, --palette, --metric
+std::unique_ptr<BatchGroup> makeEncodingGroup();  // --encoding
 std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch
 std::unique_ptr<BatchGroup> makeCsvGroup();       // --mode, --csv
 std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
@@ -84,6 +84,9 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups();
 // Helpers for reading option values.
 int readChoice(const QCommandLineParser &parser, const QString &option, const QStringList &choices, int fallback);
 int readPositiveInt(const QString &text, const QString &what);
+// The option's value as a whole number from low to high (in unit), or a
+// usage error naming the option.
+int readRange(const QCommandLineParser &parser, const QString &option, int low, int high, const QString &unit);
 // The value of an output option ("" when not given); an empty name given on
 // the command line is a usage error.
 QString readOutputName(const QCommandLineParser &parser, const QString &option);

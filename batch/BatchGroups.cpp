@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     // Changes of the working picture, in the order of the menu's use.
     groups.push_back(makeGrayGroup());
     groups.push_back(makeReduceGroup());
-    groups.push_back(makePaletteGroup());
+    groups.push_back(makeEncodingGroup());
     groups.push_back(makeStretchGroup());
     // Outputs; the division is shared by the printed ones.
     groups.push_back(makeCsvGroup());
@@ -51,6 +51,18 @@ int readPositiveInt(const QString &text, const QString &what)
     if (!ok || value <= 0)
         throw UsageError(QCoreApplication::translate("BatchTool", "%1: '%2' is not a positive whole number").arg(what, text));
     return value;
+}
+
+int readRange(const QCommandLineParser &parser, const QString &option, int low, int high, const QString &unit)
+{
+    bool ok = false;
+    const int v = parser.value(option).toInt(&ok);
+    if (!ok || v < low || v > high)
+        throw UsageError(QCoreApplication::translate("BatchTool", "--%1: '%2' is not a whole number of %3 from %4 to %5")
+                             .arg(option, parser.value(option), unit)
+                             .arg(low)
+                             .arg(high));
+    return v;
 }
 
 QString readOutputName(const QCommandLineParser &parser, const QString &option)

@@ -45,14 +45,8 @@ public:
         m_path = readOutputName(parser, kChart);
         m_options.blackWhiteMarks = parser.isSet(kMarks);
         m_options.gridLines = parser.isSet(kGrid);
-        if (parser.isSet(kCellSize)) {
-            bool ok = false;
-            const int size = parser.value(kCellSize).toInt(&ok);
-            if (!ok || size < kMinCellSizeMm || size > kMaxCellSizeMm)
-                throw UsageError(QCoreApplication::translate("BatchTool", "--cell-size: '%1' is not a whole number of mm from 2 to 20")
-                                     .arg(parser.value(kCellSize)));
-            m_options.cellSizeMm = size;
-        }
+        if (parser.isSet(kCellSize))
+            m_options.cellSizeMm = readRange(parser, kCellSize, kMinCellSizeMm, kMaxCellSizeMm, QStringLiteral("mm"));
         if (!parser.isSet(kMargins))
             return;
         const QString text = parser.value(kMargins);

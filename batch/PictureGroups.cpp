@@ -19,8 +19,6 @@ namespace {
 
 const QString kFormat = QStringLiteral("format");
 const QString kGray = QStringLiteral("gray");
-const QString kReduce = QStringLiteral("reduce");
-const QString kColors = QStringLiteral("colors");
 const QString kStretch = QStringLiteral("stretch");
 const QString kSave = QStringLiteral("save");
 
@@ -77,46 +75,6 @@ public:
 
 private:
     bool m_on = false;
-};
-
-class ReduceGroup : public BatchGroup {
-public:
-    void declare(QCommandLineParser &parser) override
-    {
-        parser.addOption({kReduce,
-                          QCoreApplication::translate("BatchTool", "Reduce the colors by simple approximation or error diffusion "
-                                         "(default simple when only --colors is given)."),
-                          QStringLiteral("simple|diffusion")});
-        parser.addOption({kColors,
-                          QCoreApplication::translate("BatchTool", "Reduce to black and white or to the eight pure colors "
-                                         "(default bw when only --reduce is given)."),
-                          QStringLiteral("bw|8")});
-    }
-    void read(const QCommandLineParser &parser) override
-    {
-        // With --palette the palette's group reduces instead.
-        m_on = (parser.isSet(kReduce) || parser.isSet(kColors)) && !parser.isSet(QStringLiteral("palette"));
-        // The defaults are those the main window starts with. Each choice is
-        // mapped to its enum here rather than cast, so the enums' numbers
-        // mean nothing outside the core.
-        m_method = readChoice(parser, kReduce, {QStringLiteral("simple"), QStringLiteral("diffusion")}, 0) == 1
-                       ? ReductionMethod::Diffusion
-                       : ReductionMethod::Simple;
-        m_colors = readChoice(parser, kColors, {QStringLiteral("bw"), QStringLiteral("8")}, 0) == 1
-                       ? ReductionColors::Eight
-                       : ReductionColors::BlackWhite;
-    }
-    void run(BatchContext &context) override
-    {
-        if (!m_on)
-            return;
-        runReduction(context.ws, m_method, m_colors);
-    }
-
-private:
-    bool m_on = false;
-    ReductionMethod m_method = ReductionMethod::Simple;
-    ReductionColors m_colors = ReductionColors::BlackWhite;
 };
 
 // --stretch WxH makes the stretched view, which is what --save then writes;
@@ -186,16 +144,11 @@ public:
         if (m_path.isEmpty())
             return;
         const QString path = context.output(m_path);
-        const PictureFormat format = saveFormatOfName(path);
-        if (!isStandardStream(path)) {
+        const PictureFormat format = saveFormat(path);
+        if (isStandardStream(path))
+            writeToStandardOutput([&](QIODevice &out) { savePicture(context.ws, out, format); });
+        else
             savePicture(context.ws, path, format);
-            return;
-        }
-        // What savePicture leaves in a file: the stretched view while it is
-        // shown, else the working picture.
-        const Workspace &ws = context.ws;
-        const Picture &picture = ws.stretchedPictureVisible() && !ws.stretchedPicture().isEmpty() ? ws.stretchedPicture() : ws.workingPicture();
-        writeToStandardOutput([&](QIODevice &out) { writePicture(out, picture, format); });
     }
 
 private:
@@ -206,7 +159,6 @@ private:
 
 std::unique_ptr<BatchGroup> makeOpenGroup() { return std::make_unique<OpenGroup>(); }
 std::unique_ptr<BatchGroup> makeGrayGroup() { return std::make_unique<GrayGroup>(); }
-std::unique_ptr<BatchGroup> makeReduceGroup() { return std::make_unique<ReduceGroup>(); }
 std::unique_ptr<BatchGroup> makeStretchGroup() { return std::make_unique<StretchGroup>(); }
 std::unique_ptr<BatchGroup> makeSaveGroup() { return std::make_unique<SaveGroup>(); }
 

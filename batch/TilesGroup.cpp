@@ -21,19 +21,6 @@ const QString kPosterWidth = QStringLiteral("poster-width");
 const QString kPosterHeight = QStringLiteral("poster-height");
 const QString kMap = QStringLiteral("map");
 
-// A whole number from low to high, or a usage error naming the option.
-int readRange(const QCommandLineParser &parser, const QString &option, int low, int high, const QString &unit)
-{
-    bool ok = false;
-    const int v = parser.value(option).toInt(&ok);
-    if (!ok || v < low || v > high)
-        throw UsageError(QCoreApplication::translate("BatchTool", "--%1: '%2' is not a whole number of %3 from %4 to %5")
-                             .arg(option, parser.value(option), unit)
-                             .arg(low)
-                             .arg(high));
-    return v;
-}
-
 // The picture print: every tile of the working picture on a sheet of its
 // own, all sheets in one PDF in the order of the continuous print.
 class TilesGroup : public BatchGroup {

@@ -2,6 +2,7 @@
 // of one's own can be timed by naming it in TESSERIN_BENCH_JPEG (the
 // comparison script jpeg_compare.sh does that).
 #include "picture/PictureFile.h"
+#include "tests/support/PictureBytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -45,7 +46,7 @@ void setPixels(benchmark::State &state, int w, int h)
 void BM_DecodeJpeg(benchmark::State &state)
 {
     const int side = int(state.range(0));
-    const QByteArray jpeg = encodeJpeg(photoLike(side, side));
+    const QByteArray jpeg = test::pictureBytes(photoLike(side, side), PictureFormat::Jpeg);
     for (auto _ : state)
         benchmark::DoNotOptimize(readPictureData(jpeg, PictureFormat::Jpeg));
     setPixels(state, side, side);
@@ -57,7 +58,7 @@ void BM_EncodeJpeg(benchmark::State &state)
     const int side = int(state.range(0));
     const Picture picture = photoLike(side, side);
     for (auto _ : state)
-        benchmark::DoNotOptimize(encodeJpeg(picture));
+        benchmark::DoNotOptimize(test::pictureBytes(picture, PictureFormat::Jpeg));
     setPixels(state, side, side);
 }
 BENCHMARK(BM_EncodeJpeg)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -118,7 +119,7 @@ void BM_WriteBmpFile(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.bmp"));
     for (auto _ : state)
-        writeBmp(path, picture);
+        writePicture(path, picture, PictureFormat::Bmp);
     setPixels(state, side, side);
 }
 BENCHMARK(BM_WriteBmpFile)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -220,7 +220,11 @@ std::vector<std::int64_t> Palette::count(const Picture &picture, int width, int 
 
 QStringList Palette::shippedIds()
 {
-    return {QStringLiteral("8"), QStringLiteral("bw"), QStringLiteral("web16"), QStringLiteral("gray16")};
+    // The eight colors first, then the table's palettes in its order.
+    QStringList ids{QStringLiteral("8")};
+    for (const Shipped &s : shippedTable())
+        ids.append(QString::fromUtf8(s.id));
+    return ids;
 }
 
 Palette Palette::eightColors()

@@ -1,5 +1,7 @@
 #include "imaging/NearestColor.h"
 
+#include "base/BigMemory.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
-
-#include <sys/mman.h>
 
 namespace tesserin {
 
@@ -40,17 +40,12 @@ int farAxis(int v, int lo, int hi)
     return d * d;
 }
 
-// Fresh zeroed memory from the system, taken in huge pages where it can be,
-// which the scattered reads of the tables need to keep address translation
-// cheap; pages never written are never taken.
+// Fresh zeroed memory for a table; pages never written are never taken.
 void *mapZeroed(std::size_t bytes)
 {
-    void *address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
+    void *address = mapFreshMemory(bytes);
+    if (!address)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(address, bytes, MADV_HUGEPAGE);
-#endif
     return address;
 }
 
@@ -150,38 +145,12 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
 
 void NearestColor::Unmap::operator()(std::uint16_t *p) const
 {
-    ::munmap(p, kTableBytes);
+    unmapMemory(p, kTableBytes);
 }
 
 void NearestColor::UnmapBytes::operator()(std::uint8_t *p) const
 {
-    ::munmap(p, kByteTableBytes);
-}
-
-int NearestColor::bruteForce(Rgb c) const
-{
-    int best = 0;
-    if (m_metric == ColorMetric::Ciede2000) {
-        const Lab lab = srgbToLab(c);
-        double bestD = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < m_labs.size(); ++i) {
-            const double d = ciede2000(lab, m_labs[i]);
-            if (d < bestD) {
-                bestD = d;
-                best = static_cast<int>(i);
-            }
-        }
-        return best;
-    }
-    int bestD = std::numeric_limits<int>::max();
-    for (std::size_t i = 0; i < m_colors.size(); ++i) {
-        const int d = squaredDistance(c, m_colors[i]);
-        if (d < bestD) {
-            bestD = d;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
+    unmapMemory(p, kByteTableBytes);
 }
 
 int NearestColor::searchRgb(Rgb c) const

@@ -72,9 +72,6 @@ public:
     }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
 
-    // The same answer by comparing with every entry, without the table.
-    int bruteForce(Rgb c) const;
-
 private:
     // Where a color's answer is kept: the table is laid out in 4 x 4 x 4
     // cubes of colors, so the slightly different colors that error

@@ -13,6 +13,12 @@ namespace tesserin::bmp {
 
 namespace {
 
+// The bytes of one row: its pixels' bits padded to whole four-byte words.
+std::int64_t rowStride(std::int64_t width, std::int64_t bitCount)
+{
+    return (width * bitCount + 31) / 32 * 4;
+}
+
 std::uint32_t le16(const QByteArray &d, int at)
 {
     return std::uint32_t(uchar(d[at])) | std::uint32_t(uchar(d[at + 1])) << 8;
@@ -215,7 +221,7 @@ void parseLayout(const QByteArray &d, Header &h)
 // Rows of an uncompressed file must all be there.
 void checkRowsPresent(const Header &h, std::int64_t size)
 {
-    const std::int64_t stride = (h.width * h.bitCount + 31) / 32 * 4;
+    const std::int64_t stride = rowStride(h.width, h.bitCount);
     if (h.offBits + stride * std::llabs(h.height) > size)
         cutShort();
 }
@@ -240,7 +246,7 @@ Picture decodePlain24(const QByteArray &data, const Header &h)
     const int width = int(h.width);
     const int height = int(std::llabs(h.height));
     const bool bottomUp = h.height > 0;
-    const std::int64_t stride = (h.width * 24 + 31) / 32 * 4;
+    const std::int64_t stride = rowStride(h.width, 24);
     Picture picture = Picture::uninitialized(width, height);
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData()) + h.offBits;
     for (int y = 0; y < height; ++y) {
@@ -262,7 +268,7 @@ Picture decodeIndexed(const QByteArray &data, const Header &h)
     const int height = int(std::llabs(h.height));
     const bool bottomUp = h.height > 0;
     const int bits = int(h.bitCount);
-    const std::int64_t stride = (h.width * bits + 31) / 32 * 4;
+    const std::int64_t stride = rowStride(h.width, bits);
     const int perByte = 8 / bits;
     const unsigned valueMask = (1u << bits) - 1;
     Picture picture = Picture::uninitialized(width, height);
@@ -295,7 +301,7 @@ Picture decodeMasked(const QByteArray &data, const Header &h)
     const int height = int(std::llabs(h.height));
     const bool bottomUp = h.height > 0;
     const int bytesPerPixel = int(h.bitCount) / 8;
-    const std::int64_t stride = (h.width * h.bitCount + 31) / 32 * 4;
+    const std::int64_t stride = rowStride(h.width, h.bitCount);
     Picture picture = Picture::uninitialized(width, height);
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData()) + h.offBits;
     for (int y = 0; y < height; ++y) {
@@ -406,7 +412,7 @@ std::optional<Plain24Layout> plain24Layout(const QByteArray &head, std::int64_t 
     // The checks the general reader makes of such a file: the rows start
     // after the header and are all inside the file.
     const std::int64_t height = std::llabs(h.height);
-    const std::int64_t stride = (h.width * 24 + 31) / 32 * 4;
+    const std::int64_t stride = rowStride(h.width, 24);
     if (h.bitCount != 24 || h.compression != kRgb || h.width * height > maxPixels || h.offBits < h.paletteStart
         || h.offBits >= fileSize || h.offBits + stride * height > fileSize)
         return std::nullopt;
@@ -463,7 +469,7 @@ void encode(const Picture &picture, const std::function<void(const char *, std::
         throw Error(msg::nothingToSave());
     const int width = picture.width();
     const int height = picture.height();
-    const std::uint64_t stride = (std::uint64_t(width) * 3 + 3) / 4 * 4;
+    const auto stride = static_cast<std::uint64_t>(rowStride(width, 24));
     const std::uint64_t imageSize = stride * std::uint64_t(height);
     constexpr std::uint32_t kHeaderSize = 14 + 40;
     if (imageSize + kHeaderSize > std::numeric_limits<std::uint32_t>::max())

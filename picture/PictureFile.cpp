@@ -244,38 +244,16 @@ QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre)
     return out;
 }
 
-QByteArray encodeJpeg(const Picture &picture)
+PictureFormat saveFormat(const QString &path, std::optional<PictureFormat> chosen)
 {
-    QByteArray out;
-    jpeg::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
-    return out;
-}
-
-QByteArray encodePng(const Picture &picture)
-{
-    QByteArray out;
-    png::encode(picture, [&out](const char *data, std::size_t size) { out.append(data, qsizetype(size)); });
-    return out;
-}
-
-PictureFormat saveFormatOfName(const QString &path)
-{
+    if (chosen)
+        return *chosen;
     if (path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
         path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive))
         return PictureFormat::Jpeg;
     if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         return PictureFormat::Png;
     return PictureFormat::Bmp;
-}
-
-void writeBmp(const QString &path, const Picture &picture)
-{
-    writePicture(path, picture, PictureFormat::Bmp);
-}
-
-void writeJpeg(const QString &path, const Picture &picture)
-{
-    writePicture(path, picture, PictureFormat::Jpeg);
 }
 
 namespace {

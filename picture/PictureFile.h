@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QIODevice;
 
 namespace tesserin {
 
-// The picture file formats. The caller chooses the reader (the open
-// dialog's filter entry), never the file name; content decides nothing.
+// The picture file formats: BMP, JPEG and PNG, each read and written. The
+// file name never chooses the reader: the caller does (the open dialog's
+// file type), or the content does where nobody chose (readPictureByContent,
+// the batch tool's input without --format).
 enum class PictureFormat { Bmp, Jpeg, Png };
 
 // The largest picture we accept, in pixels. A header that claims more is
@@ -20,7 +23,8 @@ enum class PictureFormat { Bmp, Jpeg, Png };
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t(128) * 1024 * 1024;
 
 // Reads a picture file as the given format into a 24-bit picture (a BMP of
-// any depth is converted; a grayscale JPEG gives gray R = G = B). Throws
+// any depth is converted; a grayscale JPEG or PNG gives gray R = G = B).
+// Throws
 // tesserin::Error with a Japanese message on a missing, empty, truncated,
 // damaged or too large file; nothing is returned half-read.
 Picture readPicture(const QString &path, PictureFormat format);
@@ -40,24 +44,22 @@ PictureFormat sniffPictureData(const QByteArray &head);
 // can be read only once.
 Picture readPictureByContent(const QString &path);
 
-// Write a picture file atomically (temporary file beside the target, renamed
-// over it when complete; a failure leaves the old file as it was). An empty
-// picture cannot be written and throws.
-void writeBmp(const QString &path, const Picture &picture);  // uncompressed, 24 bits per pixel
-void writeJpeg(const QString &path, const Picture &picture); // quality 90, baseline, float DCT
-// 8-bit RGB PNG, not interlaced: writePicture(path, picture, PictureFormat::Png).
+// Writes a picture file atomically (temporary file beside the target,
+// renamed over it when complete; a failure leaves the old file as it was):
+// a BMP uncompressed with 24 bits per pixel, a JPEG at quality 90, baseline,
+// float DCT, a PNG with 8-bit RGB, not interlaced. An empty picture cannot be
+// written and throws.
 void writePicture(const QString &path, const Picture &picture, PictureFormat format);
 // The same bytes streamed into a device (the standard output, say); a write
 // the device refuses is an error with the device's reason.
 void writePicture(QIODevice &out, const Picture &picture, PictureFormat format);
 
-// The file bytes the writers above produce, for tests and in-memory use.
-// pixelsPerMetre is the BMP header's resolution (see bmp::encode).
+// The bytes of a BMP file of the picture. pixelsPerMetre is the header's
+// resolution (see bmp::encode).
 QByteArray encodeBmp(const Picture &picture, std::uint32_t pixelsPerMetre = 0);
-QByteArray encodeJpeg(const Picture &picture);
-QByteArray encodePng(const Picture &picture);
-// The format a picture is saved in by its name: JPEG for .jpg and .jpeg, PNG
-// for .png, else BMP (case ignored).
-PictureFormat saveFormatOfName(const QString &path);
+// The format a picture is saved in: the one the user chose where there was a
+// choice (a save dialog's file type), else told by the name: JPEG for .jpg
+// and .jpeg, PNG for .png, else BMP (case ignored).
+PictureFormat saveFormat(const QString &path, std::optional<PictureFormat> chosen = std::nullopt);
 
 } // namespace tesserin

@@ -3,7 +3,6 @@
 #include "base/Error.h"
 #include "base/Messages.h"
 
-#include <numeric>
 
 namespace tesserin {
 

@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "colortext/EightColorPalette.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cfloat>
 
@@ -27,10 +28,6 @@ const std::array<QByteArray, 8> kNames = [] {
         names[static_cast<std::size_t>(i)] = EightColorPalette::inCountOrder(i).sjisName();
     return names;
 }();
-const QByteArray kWhite = EightColorPalette::color(EightColorPalette::indexOf(Rgb{255, 255, 255})).sjisName();
-const QByteArray kBlack = EightColorPalette::color(EightColorPalette::indexOf(Rgb{0, 0, 0})).sjisName();
-const QByteArray kSquare("\x81\xA1");     // ■
-const QByteArray kWideSpace("\x81\x40");  // full-width space
 
 } // namespace
 
@@ -153,11 +150,6 @@ ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &
     return g;
 }
 
-const std::array<QByteArray, 8> &chartNames()
-{
-    return kNames;
-}
-
 int chartNameIndex(const QByteArray &text)
 {
     for (int i = 0; i < 8; ++i)
@@ -166,16 +158,24 @@ int chartNameIndex(const QByteArray &text)
     return -1;
 }
 
-QByteArray chartCellPrint(const QByteArray &text, bool blackWhiteMarks)
+QString chartBlackWhiteMark(const QString &mark)
 {
-    QByteArray printed = text.left(2);
-    if (blackWhiteMarks) {
-        if (printed == kBlack)
-            return kSquare;
-        if (printed == kWhite)
-            return kWideSpace;
-    }
-    return printed;
+    if (mark == QStringLiteral("黒"))
+        return QStringLiteral("■");
+    if (mark == QStringLiteral("白"))
+        return QStringLiteral("　");
+    return mark;
+}
+
+QString chartCellPrint(const QByteArray &text, bool blackWhiteMarks)
+{
+    const QString printed = QStringDecoder("CP932").decode(text.left(2));
+    return blackWhiteMarks ? chartBlackWhiteMark(printed) : printed;
+}
+
+QString chartPageLabel(int pageColumn, int pageRow)
+{
+    return QStringLiteral("page") + QString::number(pageColumn) + QLatin1Char('-') + QString::number(pageRow);
 }
 
 QString chartLegend(const std::array<int, 8> &counts, int pageColumn, int pageRow)
@@ -187,8 +187,7 @@ QString chartLegend(const std::array<int, 8> &counts, int pageColumn, int pageRo
         legend += QLatin1String(EightColorPalette::inCountOrder(i).english) + QLatin1Char('=')
                   + QString::number(counts[static_cast<std::size_t>(i)]);
     }
-    legend += QStringLiteral("   page") + QString::number(pageColumn) + QLatin1Char('-') + QString::number(pageRow);
-    return legend;
+    return legend + kChartPageLabelGap + chartPageLabel(pageColumn, pageRow);
 }
 
 } // namespace tesserin

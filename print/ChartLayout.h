@@ -102,15 +102,23 @@ struct ChartPageGeometry {
 ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings,
                                     const ChartPageGrid &pageGrid = {});
 
-// The index in ColorCounts order (赤 青 黄 水色 緑 白 黒 紫) of a text that
-// is exactly one of the eight names, or -1.
+// The index in the order of the counts (赤 青 黄 水色 緑 白 黒 紫) of a
+// text that is exactly one of the eight names, or -1.
 int chartNameIndex(const QByteArray &sjisText);
-// The eight names in ColorCounts order, Shift_JIS.
-const std::array<QByteArray, 8> &chartNames();
+
+// A cell's mark with the black and white marks on: black prints as a full
+// square, white as a full-width space, so that the dark cells stand out;
+// every other mark prints as it is.
+QString chartBlackWhiteMark(const QString &mark);
 
 // What a cell prints: its first two bytes (one kanji), with the marks for
 // black and white when asked for.
-QByteArray chartCellPrint(const QByteArray &sjisText, bool blackWhiteMarks);
+QString chartCellPrint(const QByteArray &sjisText, bool blackWhiteMarks);
+
+// The page a legend ends with, "page2-1"; it stands this far from the
+// counts before it.
+QString chartPageLabel(int pageColumn, int pageRow);
+inline const QString kChartPageLabelGap = QStringLiteral("   ");
 
 // The legend line: "Red=12 Blue=0 ... Purple=0   page2-1".
 QString chartLegend(const std::array<int, 8> &counts, int pageColumn, int pageRow);

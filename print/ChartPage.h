@@ -1,7 +1,10 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
+#include "print/ChartCounts.h"
+#include "print/ChartGridLayout.h"
 #include "print/ChartLayout.h"
+#include "print/ChartLegendLayout.h"
 #include "print/PrinterMetrics.h"
 
 #include <QList>
@@ -17,7 +20,7 @@ class QPainter;
 namespace tesserin {
 
 // What one page drawing leaves behind besides the drawing: its geometry, its
-// own count of each name (ColorCounts order) and its legend line.
+// own count of each name (the order of countChartNames) and its legend line.
 struct ChartPageResult {
     ChartPageGeometry geometry;
     std::array<int, 8> counts{};
@@ -28,63 +31,9 @@ struct ChartPageResult {
     QStringList legendLines;
 };
 
-// Whether the chart of this grid marks its cells with a palette's marks and
-// lists them in its legend; the eight colors (in either encoding) keep their
-// own chart.
-bool chartUsesPalette(const ColorTextGrid &grid);
-
-// The number of cells a chart of this grid counts: those holding a bare name
-// (of the eight colors or of the palette). Nothing is printed while it is 0.
-int chartTotal(const ColorTextGrid &grid);
-
-// The legend of a palette chart: every entry's mark, its name when the mark
-// is not the whole name, and its count on the page, then the page; wrapped
-// into lines of at most maxChars characters, an entry broken only when it is
-// longer than a line.
-QStringList chartPaletteLegend(const Palette &palette, const std::vector<int> &counts, int pageColumn, int pageRow,
-                               int maxChars);
-
-// Where the lines of a palette legend go: one every 2 mm from the legend's
-// usual place down, all above the cells (and above the grid numbers).
-struct ChartLegendLayout {
-    static constexpr int lineStep = 20;
-    static int charsPerLine(const ChartOptions &options);
-    // The top margin (mm) that holds this many legend lines.
-    static int minimumTopBottomMargin(int lines, const ChartOptions &options);
-};
-
-// Empty when every page's legend of this grid fits above its cells; else the
-// message saying how large the top margin must be. Pages are checked with
-// the widest counts a page can have, so all pages of a chart are refused or
-// none.
-QString chartLegendRefusal(const ChartPageGeometry &geometry, const ColorTextGrid &grid, const ChartOptions &options);
-
-// The picture's whole-grid count of each bare name, in ColorCounts order.
-std::array<int, 8> countChartNames(const ColorTextGrid &grid);
-
 // True when a page of these settings can be drawn at all: its cells are at
 // least 0.1 mm wide. Otherwise recordChartPage refuses (msg::chartPageTooDense).
 bool chartPageFits(const ChartPageGeometry &geometry);
-
-// Where the grid lines, their numbers and the page map of a page with
-// gridLines on go, in sheet units (0.1 mm, y growing downward as drawn).
-// The cells stay where they are; all of this lies in the margins.
-struct ChartGridLayout {
-    static constexpr int thinLine = 1;     // around every cell
-    static constexpr int heavyLine = 4;    // every 10 cells of the picture
-    static constexpr int numberHeight = 25;
-    static constexpr int numberGap = 10;   // between a number and the cells
-    static constexpr int mapHeight = 80;   // the page map's largest size
-    static constexpr int mapWidth = 400;
-    // The smallest margins and cell that leave room for the numbers.
-    static int minimumTopBottomMargin() { return 10; }
-    static int minimumLeftRightMargin(int pictureHeight);
-    static constexpr int minimumCellPitch = 10;
-};
-
-// Empty when a page of this geometry and these margins has room for the
-// grid lines and numbers; otherwise the message saying why not.
-QString chartGridRefusal(const ChartPageGeometry &geometry, int pictureHeight, const ChartOptions &options);
 
 // One page of the chart, recorded once and drawn onto any painter: the
 // preview, the printer, a PDF. A page holds only a few distinct texts (the

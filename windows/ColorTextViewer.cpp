@@ -175,8 +175,7 @@ void ColorTextViewer::refreshOnShow()
         updatePageColumnMaximum();
         m_ui->rangeGroup->setEnabled(h != 0 && w != 0);
 
-        m_ws.ColorCounts = (w != 0 && h != 0) ? tesserin::countChartNames(m_ws.colorTextGrid()) : std::array<int, 8>{};
-        m_ws.ColorTotal = (w != 0 && h != 0) ? tesserin::chartTotal(m_ws.colorTextGrid()) : 0;
+        m_counts = tesserin::countChart(m_ws.colorTextGrid(), w, h);
 
         // Each showing starts from an empty preview area: the page kept from
         // an earlier one may be of another picture altogether.
@@ -184,7 +183,7 @@ void ColorTextViewer::refreshOnShow()
         m_blankFrame = false;
         update();
         m_ui->printSettingCaption->setVisible(true);
-        showCounts(m_ws.ColorCounts, h, w);
+        showCounts(m_counts.names, h, w);
         showPaletteCounts();
     });
 }
@@ -193,7 +192,7 @@ void ColorTextViewer::showPaletteCounts()
 {
     const tesserin::ColorTextGrid &grid = m_ws.colorTextGrid();
     const auto &palette = grid.palette();
-    const bool listed = palette && palette->rule() != tesserin::PaletteRule::EightColors;
+    const bool listed = tesserin::chartUsesPalette(grid);
     if (listed && !m_paletteCounts) {
         // Where the eight count labels stand, down to the grid-line box
         // below them, which stays reachable with a palette too.
@@ -304,7 +303,7 @@ tesserin::ChartJob ColorTextViewer::chartJob() const
     applyWallOptions(o);
     tesserin::ChartJob job(m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), o);
     job.usePageGrid(m_ui->pageColumnSpin->maximum(), m_ui->pageRowSpin->maximum());
-    job.useColorTotal(m_ws.ColorTotal);
+    job.useColorTotal(m_counts.total);
     return job;
 }
 
@@ -365,7 +364,7 @@ bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNu
     repaint();
 
     const std::shared_ptr<const tesserin::RecordedChartPage> recorded = job.recordedPage(page);
-    m_ws.ColorCounts = recorded->result.counts;
+    m_counts.names = recorded->result.counts;
     showCounts(recorded->result.counts, recorded->result.geometry.shownRows, recorded->result.geometry.shownColumns);
     // A palette's list shows this page's counts, as the eight labels do.
     const auto &palette = m_ws.colorTextGrid().palette();

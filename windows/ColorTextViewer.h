@@ -36,7 +36,8 @@ public:
     void showColorText();
 
     // For tests and the curious: what the window holds.
-    const tesserin::ChartGridModel &gridModel() const { return *m_model; }
+    // The counts of the last showing, the names replaced by each page drawn.
+    const tesserin::ChartCounts &counts() const { return m_counts; }
     bool hasPreview() const { return m_preview != nullptr; }
     // The page the preview area shows, or nullptr.
     const tesserin::RecordedChartPage *preview() const { return m_preview.get(); }
@@ -86,6 +87,8 @@ private:
     // With a cell size the page maxima follow it; false when it is off.
     bool pageMaximaByCellSize();
     int m_cellSize = 0;
+    // The counts the labels show and the total by which the chart prints.
+    tesserin::ChartCounts m_counts;
     // The eight counts and the rows and columns they were counted over.
     void showCounts(const std::array<int, 8> &counts, int rows, int columns);
     // With a palette's names, one count per entry in a scrolling list in

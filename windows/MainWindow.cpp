@@ -186,7 +186,7 @@ void MainWindow::savePictureAs()
             return;
         m_saveFilterIndex = choice.filterIndex;
         m_savePath = choice.path;
-        tesserin::savePicture(m_ws, choice.path, formatOf(choice.filterIndex));
+        tesserin::savePicture(m_ws, choice.path, tesserin::saveFormat(choice.path, formatOf(choice.filterIndex)));
     });
 }
 

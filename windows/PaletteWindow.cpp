@@ -18,9 +18,6 @@ namespace {
 // initialisation.
 QString gplFilter() { return PaletteWindow::tr("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*"); }
 
-// The combo box entries after "なし", in order.
-const QStringList kShipped{QStringLiteral("8"), QStringLiteral("bw"), QStringLiteral("web16"), QStringLiteral("gray16")};
-
 QIcon swatch(tesserin::Rgb c)
 {
     QPixmap pixmap(28, 16);
@@ -56,10 +53,12 @@ void PaletteWindow::choosePalette()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         const int index = m_ui->paletteCombo->currentIndex();
+        // The combo box entries after "なし" are the shipped palettes, in order.
+        const QStringList shipped = tesserin::Palette::shippedIds();
         if (index <= 0)
             m_ws.setPalette(nullptr);
-        else if (index <= kShipped.size())
-            m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(kShipped[index - 1])));
+        else if (index <= shipped.size())
+            m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(shipped[index - 1])));
         else
             m_ws.setPalette(m_openedPalette);
         showPalette();
@@ -73,11 +72,10 @@ void PaletteWindow::openPaletteFile()
         if (!choice.accepted())
             return;
         // A bad file leaves the palette in use as it was.
-        m_openedPalette = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
-        m_palettePath = choice.path;
-        const int fileEntry = static_cast<int>(kShipped.size()) + 1;
-        const QString title =
-            m_openedPalette->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_openedPalette->name();
+        m_opened = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
+        m_path = choice.path;
+        const int fileEntry = static_cast<int>(tesserin::Palette::shippedIds().size()) + 1;
+        const QString title = m_opened->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_opened->name();
         if (m_ui->paletteCombo->count() > fileEntry)
             m_ui->paletteCombo->setItemText(fileEntry, title);
         else

@@ -1,5 +1,7 @@
 #include "workspace/PictureCommands.h"
 
+#include <vector>
+
 namespace tesserin {
 
 void openPicture(Workspace &ws, const QString &path, PictureFormat format)
@@ -16,13 +18,35 @@ void showOpenedPicture(Workspace &ws, const Picture &picture)
     ws.showWorkingPicture();
 }
 
+namespace {
+
+// The pictures a save writes, in order: the working picture if it is shown,
+// then the stretched view if it is shown. Two separate tests: before the
+// first open both count as shown. Empty pictures (nothing opened yet) are
+// left out.
+std::vector<const Picture *> picturesToSave(const Workspace &ws)
+{
+    std::vector<const Picture *> pictures;
+    if (ws.workingPictureVisible() && !ws.workingPicture().isEmpty())
+        pictures.push_back(&ws.workingPicture());
+    if (ws.stretchedPictureVisible() && !ws.stretchedPicture().isEmpty())
+        pictures.push_back(&ws.stretchedPicture());
+    return pictures;
+}
+
+} // namespace
+
 void savePicture(const Workspace &ws, const QString &path, PictureFormat format)
 {
-    // Two separate tests: before the first open both count as shown.
-    if (ws.workingPictureVisible() && !ws.workingPicture().isEmpty())
-        writePicture(path, ws.workingPicture(), format);
-    if (ws.stretchedPictureVisible() && !ws.stretchedPicture().isEmpty())
-        writePicture(path, ws.stretchedPicture(), format);
+    for (const Picture *picture : picturesToSave(ws))
+        writePicture(path, *picture, format);
+}
+
+void savePicture(const Workspace &ws, QIODevice &out, PictureFormat format)
+{
+    const std::vector<const Picture *> pictures = picturesToSave(ws);
+    if (!pictures.empty())
+        writePicture(out, *pictures.back(), format);
 }
 
 void restorePicture(Workspace &ws)

@@ -21,6 +21,9 @@ void showOpenedPicture(Workspace &ws, const Picture &picture);
 // is shown, to the same name. Empty pictures (nothing opened yet) are not
 // written. Changes nothing of the workspace.
 void savePicture(const Workspace &ws, const QString &path, PictureFormat format);
+// The same onto a stream (the standard output, say), which cannot be written
+// over: only the picture the file would be left holding.
+void savePicture(const Workspace &ws, QIODevice &out, PictureFormat format);
 
 // Shows the picture as last opened again: empties the working picture and
 // the stretched view, shows the working picture (resize mode 0), copies the

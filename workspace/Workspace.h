@@ -6,15 +6,14 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <memory>
 
 namespace tesserin {
 
 // The program-wide state every window works on: the three pictures of the
 // main window with their shown/hidden state, the opened size, the size text,
-// the resize mode, the color text setting and its last conversion, and the
-// viewer's counts. main.cpp builds one and hands it to every window; the
+// the resize mode, the color text setting and its last conversion.
+// main.cpp builds one and hands it to every window; the
 // windows follow it through the signals.
 //
 // The pictures are private: every change goes through a setter that tells
@@ -80,10 +79,6 @@ public:
     ColorMetric paletteMetric = ColorMetric::Rgb;
     // The encoding of the color text's CSV file.
     TextEncoding csvEncoding = TextEncoding::ShiftJis;
-
-    // The viewer's per-name counts, in the order 赤 青 黄 水色 緑 白 黒 紫.
-    std::array<int, 8> ColorCounts{};
-    int ColorTotal = 0;
 
     // Size refresh: the size text = "w×h", shown by the size label.
     void refreshSize(int width, int height);

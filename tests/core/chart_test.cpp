@@ -8,6 +8,7 @@
 #include "print/ChartPdf.h"
 
 #include "support/Ink.h"
+#include "support/PdfPages.h"
 #include "support/Processes.h"
 
 #include <QBuffer>
@@ -250,7 +251,7 @@ TEST(ChartText, PrintedTextIsTheFirstKanjiWithOptionalMarks)
                          Case{"水色", true, "水"}, Case{"黒", false, "黒"}, Case{"黒", true, "■"},
                          Case{"白", false, "白"}, Case{"白", true, "　"}, Case{"", true, ""},
                          Case{"(255-0-0)", false, "(2"}, Case{"(0-0-0)[1-1]", true, "(0"}})
-        EXPECT_EQ(chartCellPrint(sjis(c.text), c.marks), sjis(c.printed)) << c.text << " marks " << c.marks;
+        EXPECT_EQ(chartCellPrint(sjis(c.text), c.marks), QString::fromUtf8(c.printed)) << c.text << " marks " << c.marks;
 }
 
 TEST(ChartText, OnlyWholeBareNamesHaveAnIndex)
@@ -281,6 +282,67 @@ TEST(ChartCounts, WholeGridCountsEqualCountingTheTexts)
         EXPECT_EQ(countChartNames(grid), byText) << "mode " << mode;
     }
     EXPECT_EQ(countChartNames(gridOf(p, 0)), (std::array<int, 8>{1, 1, 1, 2, 1, 1, 2, 1}));
+}
+
+TEST(ChartCounts, TheViewersCountsAndTotalByPalette)
+{
+    // The eight names and a gray, which only a palette of grays names.
+    Picture p(3, 2);
+    const Rgb colors[] = {kRed, kBlack, kBlack, kWhite, {128, 128, 128}, {254, 0, 0}};
+    for (int i = 0; i < 6; ++i)
+        p.setPixel(i % 3, i / 3, colors[i]);
+    const auto web16 = std::make_shared<const Palette>(Palette::shipped(QStringLiteral("web16")));
+    int web16Cells = 0;
+    for (const Rgb c : colors)
+        web16Cells += web16->indexOf(c) >= 0 ? 1 : 0;
+    ASSERT_EQ(web16Cells, 5); // all but the near red
+    const std::array<int, 8> names{1, 0, 0, 0, 0, 1, 2, 0};
+    struct Case {
+        const char *name;
+        ColorTextGrid grid;
+        int width;
+        std::array<int, 8> names;
+        int total;
+    };
+    for (const Case &c :
+         {Case{"eight colors", gridOf(p), 3, names, 4},
+          Case{"eight colors by palette", ColorTextGrid(p, 3, 2, 0, std::make_shared<const Palette>(Palette::eightColors()), TextEncoding::Utf8), 3, names, 4},
+          Case{"web16 names", ColorTextGrid(p, 3, 2, 0, web16, TextEncoding::Utf8), 3, names, web16Cells},
+          Case{"web16 with positions", ColorTextGrid(p, 3, 2, 1, web16, TextEncoding::Utf8), 3, {}, 0},
+          Case{"no picture", gridOf(p), 0, {}, 0}}) {
+        const ChartCounts counts = countChart(c.grid, c.width, 2);
+        EXPECT_EQ(counts.names, c.names) << c.name;
+        EXPECT_EQ(counts.total, c.total) << c.name;
+        // The total is what decides whether a chart prints at all.
+        if (c.width != 0) {
+            EXPECT_EQ(counts.total, chartTotal(c.grid)) << c.name;
+        }
+    }
+}
+
+TEST(ChartText, PaletteMarksOfBlackAndWhiteFollowTheMarksOption)
+{
+    // Black, white and red cells of a palette chart: with the marks on,
+    // black prints as the full square and white as a full-width space, as
+    // on the eight colors' chart; red keeps its palette mark.
+    Picture p(3, 1);
+    p.setPixel(0, 0, kBlack);
+    p.setPixel(1, 0, kWhite);
+    p.setPixel(2, 0, kRed);
+    const auto web16 = std::make_shared<const Palette>(Palette::shipped(QStringLiteral("web16")));
+    const ColorTextGrid grid(p, 3, 1, 0, web16, TextEncoding::Utf8);
+    const QString red = web16->mark(web16->indexOf(kRed));
+    for (const bool marks : {false, true}) {
+        ChartSettings s;
+        s.blackWhiteMarks = marks;
+        const RecordedChartPage page = recordChartPage(grid, 3, 1, s);
+        const auto printed = [&](int i) { return page.texts[page.cellText(i, 1) - 1].text; };
+        EXPECT_EQ(printed(1), marks ? QStringLiteral("■") : web16->mark(web16->indexOf(kBlack))) << marks;
+        EXPECT_EQ(printed(2), marks ? QStringLiteral("　") : web16->mark(web16->indexOf(kWhite))) << marks;
+        EXPECT_EQ(printed(3), red) << marks;
+        // The marks change what is printed, not what is counted.
+        EXPECT_EQ(page.result.paletteCounts[static_cast<std::size_t>(web16->indexOf(kBlack))], 1) << marks;
+    }
 }
 
 // ---- Drawing ----
@@ -697,10 +759,7 @@ TEST(ChartPdf, PagesAreVectorAndAtTrueSize)
     const QString fonts = run(QStringLiteral("pdffonts"), {path});
     EXPECT_TRUE(fonts.contains(QStringLiteral("IPAMincho"))) << fonts.toStdString();
 
-    const QString base = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"), QStringLiteral("-singlefile"), path, base});
-    const QImage img(base + QStringLiteral(".pgm"));
+    const QImage img = test::pdfPageImage(path, 1, 254);
     ASSERT_FALSE(img.isNull());
     for (int i : {1, 4, 10})
         for (int j : {1, 7, 10}) {
@@ -801,10 +860,7 @@ TEST(ChartPdf, BatchToolWritesTheChartOrRefuses)
     EXPECT_EQ(legends[0], noBlanks(chartLegend({0, 0, 0, 0, 0, 3, 1, 0}, 1, 1)));
     EXPECT_EQ(legends[5], noBlanks(chartLegend({0, 0, 0, 0, 0, 4, 0, 0}, 2, 3)));
     // The margins reach the page: the legend starts 10 mm in, 8 mm down.
-    const QString base = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
-                                     QStringLiteral("-singlefile"), out, base});
-    const auto legend = tesserin::test::ink(QImage(base + QStringLiteral(".pgm")), QRect(0, 0, 2100, 199));
+    const auto legend = tesserin::test::ink(test::pdfPageImage(out, 1, 254), QRect(0, 0, 2100, 199));
     ASSERT_TRUE(legend);
     EXPECT_NEAR(legend->left(), 100, 3);
     EXPECT_GE(legend->top(), 78);

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "picture/PictureImage.h"
 #include "picture/Picture.h"
+#include "support/PdfPages.h"
 #include "support/Processes.h"
 
 #include <QCoreApplication>
@@ -27,35 +28,7 @@ using tesserin::test::run;
 
 namespace {
 
-// A word of a PDF page as pdftotext -bbox places it, in millimetres from the
-// sheet's top-left corner.
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;
-    double yMid() const { return (yMin + yMax) / 2; }
-};
-
-std::vector<Word> wordsOf(const QString &pdf, int page)
-{
-    int code = -1;
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                              QString::number(page), pdf, QStringLiteral("-")},
-                             &code);
-    EXPECT_EQ(code, 0) << "pdftotext (poppler-utils) is needed";
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    std::vector<Word> out;
-    const double mm = 25.4 / 72;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        out.push_back({text, m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
-                       m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
-    }
-    return out;
-}
+using Word = test::PdfWord;
 
 // The words whose middle lies between top and bottom (mm), joined left to
 // right without the spaces between them: pdftotext breaks a line into words
@@ -149,7 +122,7 @@ void checkChart(const std::vector<std::vector<Entry>> &rows, const std::vector<E
     const double pitch = std::floor(std::min(1800.0 / perPage, 2670.0 / rows.size())) / 10;
     for (int page = 1; page <= pageColumns; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
-        const std::vector<Word> words = wordsOf(pdf, page);
+        const std::vector<Word> words = test::pdfWords(pdf, page);
         const int first = (page - 1) * perPage;
         const int last = std::min(width, first + perPage);
         std::map<QString, int> counts;
@@ -269,7 +242,7 @@ TEST(PaletteChart, LongLegendWrapsAboveTheCells)
     QString err;
     run(batch, {input, QStringLiteral("--palette"), gpl, QStringLiteral("--chart"), pdf}, &code, &err);
     ASSERT_EQ(code, 0) << err.toStdString();
-    const QStringList lines = legendLines(wordsOf(pdf, 1), 15);
+    const QStringList lines = legendLines(test::pdfWords(pdf, 1), 15);
     EXPECT_GE(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
 }
 
@@ -340,7 +313,7 @@ TEST(PaletteChart, EightColorsKeepTheirChartInEitherEncoding)
             EXPECT_TRUE(bytes == first) << "the chart differs from the eight colors' own";
     }
     // And that chart is the eight colors' one: English counts on one line.
-    const QStringList lines = legendLines(wordsOf(dir.filePath(QStringLiteral("eight.pdf")), 1), 15);
+    const QStringList lines = legendLines(test::pdfWords(dir.filePath(QStringLiteral("eight.pdf")), 1), 15);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Red=2"))) << lines[0].toStdString();
 }

@@ -9,6 +9,7 @@
 #include "imaging/Reduction.h"
 
 #include <QImage>
+#include <limits>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -72,11 +73,44 @@ bool samePixels(const Picture &a, const Picture &b)
     return true;
 }
 
+// The nearest color found the plain way, by comparing with every one; ties
+// go to the earlier color.
+class PlainNearest {
+public:
+    PlainNearest(std::vector<Rgb> colors, ColorMetric metric) : m_colors(std::move(colors)), m_metric(metric)
+    {
+        for (const Rgb e : m_colors)
+            m_labs.push_back(srgbToLab(e));
+    }
+    int operator()(Rgb c) const
+    {
+        int best = 0;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        const Lab lab = m_metric == ColorMetric::Ciede2000 ? srgbToLab(c) : Lab{};
+        for (std::size_t i = 0; i < m_colors.size(); ++i) {
+            const Rgb e = m_colors[i];
+            const double d = m_metric == ColorMetric::Ciede2000
+                                 ? ciede2000(lab, m_labs[i])
+                                 : double((c.r - e.r) * (c.r - e.r) + (c.g - e.g) * (c.g - e.g) + (c.b - e.b) * (c.b - e.b));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(i);
+            }
+        }
+        return best;
+    }
+
+private:
+    std::vector<Rgb> m_colors;
+    ColorMetric m_metric;
+    std::vector<Lab> m_labs;
+};
+
 // Error diffusion written the plain way: visit each pixel in turn, choose by
 // comparing with every color, push all four shares at once.
 void referenceDiffusion(Picture &p, const std::vector<Rgb> &colors, ColorMetric metric)
 {
-    const NearestColor brute(colors, metric);
+    const PlainNearest nearest(colors, metric);
     const auto push = [&](int x, int y, const int e[3], int k) {
         if (x < 0 || x >= p.width() || y >= p.height())
             return;
@@ -87,7 +121,7 @@ void referenceDiffusion(Picture &p, const std::vector<Rgb> &colors, ColorMetric 
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x) {
             const Rgb c = p.pixel(x, y);
-            const Rgb q = colors[static_cast<std::size_t>(brute.bruteForce(c))];
+            const Rgb q = colors[static_cast<std::size_t>(nearest(c))];
             const int e[3] = {q.r - c.r, q.g - c.g, q.b - c.b};
             p.setPixel(x, y, q);
             push(x + 1, y, e, 7);
@@ -436,12 +470,13 @@ TEST(NearestColor, RgbLookupEqualsBruteForceAcrossTheColorCube)
         e = {static_cast<std::uint8_t>(100 + e.r / 8), static_cast<std::uint8_t>(e.g / 2), static_cast<std::uint8_t>(200 + e.b / 8)};
     for (const std::vector<Rgb> &colors : {randomColors(256, 7), randomColors(17, 9), clustered}) {
         NearestColor nearest(colors, ColorMetric::Rgb);
+        const PlainNearest plain(colors, ColorMetric::Rgb);
         int wrong = 0;
         for (int b = 1; b < 256; b += 3)
             for (int g = 2; g < 256; g += 3)
                 for (int r = 0; r < 256; r += 3) {
                     const Rgb c{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
-                    wrong += nearest.find(c) != nearest.bruteForce(c);
+                    wrong += nearest.find(c) != plain(c);
                 }
         EXPECT_EQ(wrong, 0) << colors.size() << " colors";
     }
@@ -500,12 +535,13 @@ TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         NearestColor nearest(c.colors, c.metric);
+        const PlainNearest plain(c.colors, c.metric);
         int wrong = 0;
         for (const Picture *p : {&logo, &rose, static_cast<const Picture *>(&cube)})
             for (int y = 0; y < p->height(); ++y)
                 for (int x = 0; x < p->width(); ++x) {
                     const Rgb px = p->pixel(x, y);
-                    const int expected = nearest.bruteForce(px);
+                    const int expected = plain(px);
                     // Twice: once filling the table, once reading it.
                     wrong += nearest.find(px) != expected;
                     wrong += nearest.find(px) != expected;

@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
+#include "support/PictureBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -134,16 +136,18 @@ QByteArray readFile(const QString &path)
 }
 
 // Little BMP writer for the reader tests, independent of the one under test.
-struct BmpSpec {
+// How the pixels of the file it makes are stored: the bits of a pixel and
+// the order of the rows.
+struct BmpRowLayout {
     int bitCount;           // 1, 4, 8 (with palette), 24, 32
     bool topDown;
 };
 
-QByteArray makeBmp(const BmpSpec &spec, int w, int h, const std::function<Rgb(int, int)> &color,
+QByteArray makeBmp(const BmpRowLayout &rows, int w, int h, const std::function<Rgb(int, int)> &color,
                    const std::vector<Rgb> &palette = {}, const std::function<int(int, int)> &index = {})
 {
-    const int stride = (w * spec.bitCount + 31) / 32 * 4;
-    const int paletteBytes = spec.bitCount <= 8 ? 4 * (1 << spec.bitCount) : 0;
+    const int stride = (w * rows.bitCount + 31) / 32 * 4;
+    const int paletteBytes = rows.bitCount <= 8 ? 4 * (1 << rows.bitCount) : 0;
     const int offBits = 14 + 40 + paletteBytes;
     QByteArray d(offBits + stride * h, '\0');
     auto put = [&](int at, quint32 v, int n) {
@@ -156,25 +160,25 @@ QByteArray makeBmp(const BmpSpec &spec, int w, int h, const std::function<Rgb(in
     put(10, quint32(offBits), 4);
     put(14, 40, 4);
     put(18, quint32(w), 4);
-    put(22, quint32(spec.topDown ? -h : h), 4);
+    put(22, quint32(rows.topDown ? -h : h), 4);
     put(26, 1, 2);
-    put(28, quint32(spec.bitCount), 2);
+    put(28, quint32(rows.bitCount), 2);
     for (int i = 0; i < int(palette.size()); ++i) {
         d[54 + 4 * i] = char(palette[i].b);
         d[54 + 4 * i + 1] = char(palette[i].g);
         d[54 + 4 * i + 2] = char(palette[i].r);
     }
     for (int y = 0; y < h; ++y) {
-        const int fileRow = spec.topDown ? y : h - 1 - y;
+        const int fileRow = rows.topDown ? y : h - 1 - y;
         char *row = d.data() + offBits + fileRow * stride;
         for (int x = 0; x < w; ++x) {
-            if (spec.bitCount <= 8) {
-                const int perByte = 8 / spec.bitCount;
-                const int shift = 8 - spec.bitCount * (x % perByte + 1);
+            if (rows.bitCount <= 8) {
+                const int perByte = 8 / rows.bitCount;
+                const int shift = 8 - rows.bitCount * (x % perByte + 1);
                 row[x / perByte] = char(uchar(row[x / perByte]) | (index(x, y) << shift));
             } else {
                 const Rgb c = color(x, y);
-                char *p = row + x * spec.bitCount / 8;
+                char *p = row + x * rows.bitCount / 8;
                 p[0] = char(c.b);
                 p[1] = char(c.g);
                 p[2] = char(c.r);
@@ -267,13 +271,13 @@ TEST(JpegDecoder, BigPictureIsWritableAndCopiesStayApart)
 {
     // Big pictures live in memory of the decoder's own; they must behave like
     // any other picture: writable, and shared with copies only until written.
-    const Picture decoded = readPictureData(encodeJpeg(patternPicture(2400, 2400)), PictureFormat::Jpeg);
+    const Picture decoded = readPictureData(test::pictureBytes(patternPicture(2400, 2400), PictureFormat::Jpeg), PictureFormat::Jpeg);
     Picture working = decoded;
     const Rgb before = decoded.pixel(2399, 2399);
     working.setPixel(2399, 2399, {1, 2, 3});
     EXPECT_EQ(working.pixel(2399, 2399), (Rgb{1, 2, 3}));
     EXPECT_EQ(decoded.pixel(2399, 2399), before);
-    Picture alone = readPictureData(encodeJpeg(patternPicture(2400, 2400)), PictureFormat::Jpeg);
+    Picture alone = readPictureData(test::pictureBytes(patternPicture(2400, 2400), PictureFormat::Jpeg), PictureFormat::Jpeg);
     alone.setPixel(0, 0, {4, 5, 6});
     EXPECT_EQ(alone.pixel(0, 0), (Rgb{4, 5, 6}));
 }
@@ -442,6 +446,27 @@ TEST_F(PictureFileTest, SniffByContent)
 }
 
 // ---- BMP reading of other variants ----
+
+TEST(SaveFormat, ChosenTypeDecidesElseTheName)
+{
+    struct Case {
+        const char *path;
+        std::optional<PictureFormat> chosen;
+        PictureFormat saved;
+    };
+    for (const Case c : {Case{"a.jpg", std::nullopt, PictureFormat::Jpeg},
+                         Case{"a.JPEG", std::nullopt, PictureFormat::Jpeg},
+                         Case{"a.Png", std::nullopt, PictureFormat::Png},
+                         Case{"a.bmp", std::nullopt, PictureFormat::Bmp},
+                         Case{"a.gif", std::nullopt, PictureFormat::Bmp},
+                         Case{"jpg", std::nullopt, PictureFormat::Bmp},
+                         Case{"-", std::nullopt, PictureFormat::Bmp},
+                         // A type chosen in the save dialog wins over the name.
+                         Case{"a.jpg", PictureFormat::Bmp, PictureFormat::Bmp},
+                         Case{"a.bmp", PictureFormat::Png, PictureFormat::Png},
+                         Case{"a.png", PictureFormat::Jpeg, PictureFormat::Jpeg}})
+        EXPECT_EQ(saveFormat(QString::fromLatin1(c.path), c.chosen), c.saved) << c.path;
+}
 
 TEST_F(PictureFileTest, BmpVariantsBecome24Bit)
 {
@@ -889,7 +914,7 @@ TEST_F(PictureFileTest, BmpIsUncompressed24BitAndReadsBack)
     for (int w = 1; w <= 5; ++w) {
         SCOPED_TRACE(w);
         const Picture p = patternPicture(w, 3, unsigned(w));
-        writeBmp(path("out.bmp"), p);
+        writePicture(path("out.bmp"), p, PictureFormat::Bmp);
         const QByteArray d = readFile(path("out.bmp"));
         const int stride = (w * 3 + 3) / 4 * 4;
         ASSERT_EQ(d.size(), 54 + stride * 3);
@@ -916,13 +941,13 @@ TEST_F(PictureFileTest, JpegIsWhatCjpegMakesAtQuality90)
     // cjpeg with the same parameters (defaults, float DCT, quality 90,
     // baseline) must give the very same bytes.
     const Picture p = patternPicture(57, 31);
-    writeJpeg(path("out.jpg"), p);
+    writePicture(path("out.jpg"), p, PictureFormat::Jpeg);
     const QByteArray ours = readFile(path("out.jpg"));
     const QByteArray theirs = cjpeg(toPnm(p, false), {QStringLiteral("-dct"), QStringLiteral("float"),
                                                       QStringLiteral("-quality"), QStringLiteral("90"),
                                                       QStringLiteral("-baseline")});
     EXPECT_EQ(ours, theirs);
-    EXPECT_EQ(encodeJpeg(p), ours);
+    EXPECT_EQ(test::pictureBytes(p, PictureFormat::Jpeg), ours);
     const Picture back = readPicture(path("out.jpg"), PictureFormat::Jpeg);
     EXPECT_EQ(back.width(), 57);
     EXPECT_EQ(back.height(), 31);
@@ -935,7 +960,7 @@ TEST_F(PictureFileTest, WritingReplacesExistingFile)
     writePicture(path("x.bmp"), p, PictureFormat::Bmp);
     EXPECT_EQ(readPicture(path("x.bmp"), PictureFormat::Bmp), p);
     writePicture(path("x.bmp"), p, PictureFormat::Jpeg);
-    EXPECT_EQ(readFile(path("x.bmp")), encodeJpeg(p));
+    EXPECT_EQ(readFile(path("x.bmp")), test::pictureBytes(p, PictureFormat::Jpeg));
 }
 
 TEST_F(PictureFileTest, EmptyPictureIsNotWritten)
@@ -948,7 +973,7 @@ TEST_F(PictureFileTest, EmptyPictureIsNotWritten)
 TEST_F(PictureFileTest, BadNameFailsWithMessage)
 {
     try {
-        writeBmp(path("no-such-folder/out.bmp"), patternPicture(2, 2));
+        writePicture(path("no-such-folder/out.bmp"), patternPicture(2, 2), PictureFormat::Bmp);
         FAIL() << "write did not fail";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("不正なファイル名です"));
@@ -1009,7 +1034,7 @@ TEST(JpegEncoder, ExceptionFromWriterPassesThroughLibjpeg)
     EXPECT_EQ(calls, 2);
     QByteArray out;
     jpeg::encode(p, [&](const char *d, std::size_t n) { out.append(d, qsizetype(n)); });
-    EXPECT_EQ(out, encodeJpeg(p));
+    EXPECT_EQ(out, test::pictureBytes(p, PictureFormat::Jpeg));
 }
 
 TEST(PictureLimit, SmallerLimitRefusesBeforeDecoding)
@@ -1017,7 +1042,7 @@ TEST(PictureLimit, SmallerLimitRefusesBeforeDecoding)
     const QByteArray bmp = encodeBmp(patternPicture(30, 30));
     EXPECT_EQ(readPictureData(bmp, PictureFormat::Bmp, 900).width(), 30);
     EXPECT_THROW(readPictureData(bmp, PictureFormat::Bmp, 899), Error);
-    const QByteArray jpeg = encodeJpeg(patternPicture(30, 30));
+    const QByteArray jpeg = test::pictureBytes(patternPicture(30, 30), PictureFormat::Jpeg);
     EXPECT_EQ(readPictureData(jpeg, PictureFormat::Jpeg, 900).width(), 30);
     EXPECT_THROW(readPictureData(jpeg, PictureFormat::Jpeg, 899), Error);
 }

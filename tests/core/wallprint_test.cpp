@@ -13,6 +13,7 @@
 #include "print/TilePdf.h"
 
 #include "support/Ink.h"
+#include "support/PdfPages.h"
 #include "support/Processes.h"
 
 #include <QCoreApplication>
@@ -45,34 +46,7 @@ QString fixture(const QString &name)
     return dir + QLatin1Char('/') + name;
 }
 
-// A word of a PDF page as pdftotext -bbox places it, in millimetres from the
-// sheet's top-left corner.
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;
-    double xMid() const { return (xMin + xMax) / 2; }
-    double yMid() const { return (yMin + yMax) / 2; }
-};
-
-std::vector<Word> wordsOf(const QString &pdf, int page)
-{
-    int code = -1;
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                              QString::number(page), pdf, QStringLiteral("-")},
-                             &code);
-    EXPECT_EQ(code, 0) << "pdftotext (poppler-utils) is needed";
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    std::vector<Word> out;
-    const double mm = 25.4 / 72;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(5), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
-                       m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
-    }
-    return out;
-}
+using Word = test::PdfWord;
 
 std::vector<Word> wordsNamed(const std::vector<Word> &words, const QString &text)
 {
@@ -81,20 +55,6 @@ std::vector<Word> wordsNamed(const std::vector<Word> &words, const QString &text
         if (w.text == text)
             out.push_back(w);
     return out;
-}
-
-// Page of a PDF rendered at 254 dots an inch: 10 pixels a millimetre.
-QImage rendered(const QString &pdf, int page, const QTemporaryDir &dir, bool color = false)
-{
-    const QString base = dir.filePath(QStringLiteral("render%1").arg(page));
-    int code = -1;
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("254"), color ? QStringLiteral("-png") : QStringLiteral("-gray"),
-         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-         QStringLiteral("-singlefile"), pdf, base},
-        &code);
-    EXPECT_EQ(code, 0) << "pdftoppm (poppler-utils) is needed";
-    return QImage(base + (color ? QStringLiteral(".png") : QStringLiteral(".pgm")));
 }
 
 // Dark runs (gray below 128) along a row or column of pixels: their centres
@@ -162,7 +122,7 @@ TEST(ChartGrid, LinesAreHeavyEveryTenthPictureColumnAndRowAcrossPages)
     const auto contains = [](const std::vector<int> &v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page);
-        const QImage img = rendered(pdf, c.page, dir);
+        const QImage img = test::pdfPageImage(pdf, c.page, 254);
         ASSERT_FALSE(img.isNull());
         // Across the middle of the first cell row: one line per cell edge,
         // thin (0.1 mm: a pixel) or heavy (0.4 mm: four).
@@ -213,7 +173,7 @@ TEST(ChartGrid, NumbersNameThePictureColumnsAndRowsAtTheirTenthLines)
         SCOPED_TRACE(e.page);
         SCOPED_TRACE(e.text.toStdString());
         std::vector<Word> found;
-        for (const Word &w : wordsNamed(wordsOf(pdf, e.page), e.text))
+        for (const Word &w : wordsNamed(test::pdfWords(pdf, e.page), e.text))
             if (e.column ? w.yMax < 15 : w.xMax < 15)
                 found.push_back(w);
         ASSERT_EQ(found.size(), 1u);
@@ -231,7 +191,7 @@ TEST(ChartGrid, NumbersNameThePictureColumnsAndRowsAtTheirTenthLines)
     }
     // A page starting past a tenth line names only its own lines: page 3-1
     // holds column 25 alone, with no tenth line.
-    for (const Word &w : wordsOf(pdf, 3))
+    for (const Word &w : test::pdfWords(pdf, 3))
         EXPECT_FALSE(w.yMax < 15 && w.yMin > 7.5 && w.text != QStringLiteral("page3-1")) << w.text.toStdString();
 }
 
@@ -246,7 +206,7 @@ TEST(ChartGrid, PageMapFillsThisPagesPlace)
     // 3 x 3 pages in an 8 mm square at the bottom margin's right corner,
     // 1 mm below the printable area: (187, 283) to (195, 291) mm.
     for (int page = 1; page <= 9; ++page) {
-        const QImage img = rendered(pdf, page, dir);
+        const QImage img = test::pdfPageImage(pdf, page, 254);
         ASSERT_FALSE(img.isNull());
         for (int k = 0; k < 9; ++k) {
             const int column = k % 3, row = k / 3;
@@ -366,7 +326,7 @@ TEST(ChartCellSize, BatchToolPrintsCellsOfThatSizeWithLines)
         int page, columns;
     } pages[] = {{1, 36}, {2, 4}};
     for (const auto &p : pages) {
-        const QImage img = rendered(pdf, p.page, dir);
+        const QImage img = test::pdfPageImage(pdf, p.page, 254);
         ASSERT_FALSE(img.isNull());
         const std::vector<DarkRun> across = darkRuns(img, true, 150 + 25, 100, 2050);
         ASSERT_EQ(int(across.size()), p.columns + 1) << "page " << p.page;
@@ -378,7 +338,7 @@ TEST(ChartCellSize, BatchToolPrintsCellsOfThatSizeWithLines)
     }
     // The column numbers continue on the second page: 40 on its 4th line.
     std::vector<Word> forty;
-    for (const Word &w : wordsNamed(wordsOf(pdf, 2), QStringLiteral("40")))
+    for (const Word &w : wordsNamed(test::pdfWords(pdf, 2), QStringLiteral("40")))
         if (w.yMax < 15)
             forty.push_back(w);
     ASSERT_EQ(forty.size(), 1u);
@@ -531,7 +491,7 @@ TEST(TileMarks, CutMarksAtTheKeptCornersAndNeighbourNumbersOnInnerEdges)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page);
-        const QImage img = rendered(pdf, c.page, dir, true);
+        const QImage img = test::pdfPageImage(pdf, c.page, 254, true);
         ASSERT_FALSE(img.isNull());
         // The picture's frame on the page, 10 pixels a millimetre.
         int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
@@ -582,7 +542,7 @@ TEST(TileMarks, CutMarksAtTheKeptCornersAndNeighbourNumbersOnInnerEdges)
                 EXPECT_GE(dark, 16) << "corner " << a << "," << b;
             }
         // Neighbour numbers beside the sheet, at the middle of their edge.
-        const std::vector<Word> words = wordsOf(pdf, c.page);
+        const std::vector<Word> words = test::pdfWords(pdf, c.page);
         const double mm = 0.1;
         const double midX = (x0 + keptRight) / 2 * mm, midY = (y0 + keptBottom) / 2 * mm;
         for (int side = 0; side < 4; ++side) {
@@ -716,7 +676,7 @@ TEST(TilePoster, BatchToolPrintsThePosterAtItsSizeWithAMap)
     EXPECT_EQ(std::count(printed.begin(), printed.end(), 0), 0);
     // On paper each picture pixel is 1 cm (100 pixels at 254 dpi): along the
     // middle of the first row of sheet 1-1, 20 pixels of the picture.
-    const QImage sheet = rendered(pdf, 2, dir, true);
+    const QImage sheet = test::pdfPageImage(pdf, 2, 254, true);
     ASSERT_FALSE(sheet.isNull());
     QPoint corner(-1, -1);
     for (int y = 0; y < sheet.height() && corner.x() < 0; ++y)
@@ -741,7 +701,7 @@ TEST(TilePoster, BatchToolPrintsThePosterAtItsSizeWithAMap)
     // The map: the whole picture, every sheet's number in its place, the
     // finished size and the sheet count.
     EXPECT_EQ(images[0].image.size(), QSize(80, 40));
-    const std::vector<Word> words = wordsOf(pdf, 1);
+    const std::vector<Word> words = test::pdfWords(pdf, 1);
     std::vector<std::vector<Word>> numbers(16);
     for (int k = 0; k < 16; ++k) {
         numbers[k] = wordsNamed(words, QStringLiteral("%1-%2").arg(k % 4 + 1).arg(k / 4 + 1));

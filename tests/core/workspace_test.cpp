@@ -4,8 +4,10 @@
 #include "base/Error.h"
 #include "workspace/PictureCommands.h"
 #include "picture/PictureFile.h"
+#include "support/PictureBytes.h"
 #include "workspace/Workspace.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -127,7 +129,7 @@ TEST_F(PictureCommandsTest, OpenSetsEverything)
     int picturesChanged = 0;
     QObject::connect(&m_ws, &Workspace::picturesChanged, [&] { ++picturesChanged; });
 
-    writeFile(path("a.jpg"), encodeJpeg(m_opened));
+    writeFile(path("a.jpg"), test::pictureBytes(m_opened, PictureFormat::Jpeg));
     openPicture(m_ws, path("a.jpg"), PictureFormat::Jpeg);
     const Picture decoded = readPicture(path("a.jpg"), PictureFormat::Jpeg);
     EXPECT_EQ(m_ws.workingPicture(), decoded);
@@ -239,10 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, FailedOpenTest,
     ::testing::Values(FailedOpen{"Missing", PictureFormat::Bmp, nullptr},
                       FailedOpen{"Empty", PictureFormat::Jpeg, [](const Picture &) { return QByteArray(); }},
-                      FailedOpen{"JpegAsBmp", PictureFormat::Bmp, [](const Picture &p) { return encodeJpeg(p); }},
+                      FailedOpen{"JpegAsBmp", PictureFormat::Bmp, [](const Picture &p) { return test::pictureBytes(p, PictureFormat::Jpeg); }},
                       FailedOpen{"BmpAsJpeg", PictureFormat::Jpeg, [](const Picture &p) { return encodeBmp(p); }},
                       FailedOpen{"TruncatedJpeg", PictureFormat::Jpeg,
-                                 [](const Picture &p) { return encodeJpeg(p).chopped(10); }},
+                                 [](const Picture &p) { return test::pictureBytes(p, PictureFormat::Jpeg).chopped(10); }},
                       FailedOpen{"TruncatedBmp", PictureFormat::Bmp,
                                  [](const Picture &p) { return encodeBmp(p).chopped(10); }}),
     [](const ::testing::TestParamInfo<FailedOpen> &info) { return std::string(info.param.name); });
@@ -258,7 +260,7 @@ TEST_F(PictureCommandsTest, SaveWritesTheShownPicture)
     EXPECT_EQ(readPicture(path("working.bmp"), PictureFormat::Bmp), m_opened);
 
     savePicture(m_ws, path("working.jpg"), PictureFormat::Jpeg);
-    EXPECT_EQ(readFile(path("working.jpg")), encodeJpeg(m_opened));
+    EXPECT_EQ(readFile(path("working.jpg")), test::pictureBytes(m_opened, PictureFormat::Jpeg));
 
     // Saving changes nothing of the workspace.
     EXPECT_EQ(m_ws.sizeText(), QStringLiteral("3×2"));
@@ -280,6 +282,38 @@ TEST_F(PictureCommandsTest, SaveBeforeAnyOpenWritesNothing)
     for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Jpeg})
         savePicture(m_ws, path("nothing"), format);
     EXPECT_FALSE(QFile::exists(path("nothing")));
+}
+
+TEST_F(PictureCommandsTest, SavingToAStreamWritesWhatTheFileIsLeftHolding)
+{
+    // A stream cannot be written over, so it gets only the last picture a
+    // file save writes: the same bytes as the file.
+    openAndStretch();
+    struct Case {
+        const char *name;
+        bool working, stretched;
+    };
+    for (const Case c : {Case{"stretched shown", false, true}, Case{"working shown", true, false},
+                         Case{"both shown", true, true}}) {
+        m_ws.setVisibility(c.working, c.stretched);
+        const QString file = path(c.name);
+        savePicture(m_ws, file, PictureFormat::Bmp);
+        QByteArray streamed;
+        QBuffer out(&streamed);
+        out.open(QIODevice::WriteOnly);
+        savePicture(m_ws, out, PictureFormat::Bmp);
+        EXPECT_EQ(streamed, readFile(file)) << c.name;
+        EXPECT_EQ(streamed, encodeBmp(c.stretched ? m_stretched : m_opened)) << c.name;
+    }
+}
+
+TEST_F(PictureCommandsTest, SavingToAStreamBeforeAnyOpenWritesNothing)
+{
+    QByteArray streamed;
+    QBuffer out(&streamed);
+    out.open(QIODevice::WriteOnly);
+    savePicture(m_ws, out, PictureFormat::Bmp);
+    EXPECT_TRUE(streamed.isEmpty());
 }
 
 TEST_F(PictureCommandsTest, RestoreShowsTheOpenedPictureAgain)

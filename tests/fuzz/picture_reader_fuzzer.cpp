@@ -6,6 +6,7 @@
 // memory the file never filled shows up as a difference between the two.
 #include "base/Error.h"
 #include "picture/PictureFile.h"
+#include "tests/support/PictureBytes.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -91,8 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // leak checker starts counting.
     Picture seed(2, 2);
     readAs(encodeBmp(seed), PictureFormat::Bmp);
-    readAs(encodeJpeg(seed), PictureFormat::Jpeg);
-    readAs(encodePng(seed), PictureFormat::Png);
+    readAs(test::pictureBytes(seed, PictureFormat::Jpeg), PictureFormat::Jpeg);
+    readAs(test::pictureBytes(seed, PictureFormat::Png), PictureFormat::Png);
     return 0;
 }
 

@@ -5,13 +5,14 @@
 #include "workspace/Workspace.h"
 
 #include "support/Ink.h"
+#include "support/PdfPages.h"
+#include "support/PrintServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPainter>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -102,39 +103,14 @@ class ChartPrintTest : public QObject {
             QTest::qWait(100);
         }
     }
-    static QString run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
 
     // Page 1 at 254 dots an inch, where one pixel is 0.1 mm.
-    static QImage render(const QString &pdf)
-    {
-        QTemporaryDir dir;
-        const QString base = dir.filePath(QStringLiteral("page"));
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
-                                         QStringLiteral("-singlefile"), pdf, base});
-        return QImage(base + QStringLiteral(".pgm"));
-    }
+    static QImage render(const QString &pdf) { return tesserin::test::pdfPageImage(pdf, 1, 254); }
     // The legend band, 5 to 8.5 mm down and 14 to 124 mm across, at 600
     // dots an inch: as printed, and as the chart's own drawing shows it.
     static constexpr int kDpi = 600;
     static inline const QRect kLegendBand{331, 118, 2598, 83};
-    static QImage renderLegend(const QString &pdf)
-    {
-        QTemporaryDir dir;
-        const QString base = dir.filePath(QStringLiteral("legend"));
-        run(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
-             QStringLiteral("-x"), QString::number(kLegendBand.x()), QStringLiteral("-y"),
-             QString::number(kLegendBand.y()), QStringLiteral("-W"), QString::number(kLegendBand.width()),
-             QStringLiteral("-H"), QString::number(kLegendBand.height()), pdf, base});
-        return QImage(base + QStringLiteral(".pgm"));
-    }
+    static QImage renderLegend(const QString &pdf) { return tesserin::test::pdfPageImage(pdf, 1, kDpi, false, kLegendBand); }
     QImage expectedLegend(int pageColumn, int pageRow)
     {
         tesserin::ChartSettings s = form->chartSettings();
@@ -183,11 +159,8 @@ class ChartPrintTest : public QObject {
 private slots:
     void init()
     {
-        pdfDir = qEnvironmentVariable("TESSERIN_CUPS_CHART_PDF_DIR");
-        if (pdfDir.isEmpty())
-            pdfDir = qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-        QVERIFY2(!pdfDir.isEmpty(), "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one "
-                                    "for this test (tests/cups; it needs root)");
+        pdfDir = tesserin::test::printServerPdfFolder("TESSERIN_CUPS_CHART_PDF_DIR");
+        QVERIFY2(!pdfDir.isEmpty(), tesserin::test::kNoPrintServer);
         ws = std::make_unique<tesserin::Workspace>();
         dialogs = std::make_unique<tesserin::test::ScriptedDialogs>();
         form = std::make_unique<ColorTextViewer>(*ws, *dialogs);
@@ -210,7 +183,7 @@ private slots:
         const QStringList pdfs = arrived(1);
         QCOMPARE(pdfs.size(), 1);
 
-        const QString info = run(QStringLiteral("pdfinfo"), {pdfs[0]});
+        const QString info = tesserin::test::runPoppler(QStringLiteral("pdfinfo"), {pdfs[0]});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
                  qPrintable(info));
@@ -289,7 +262,7 @@ private slots:
                 [&] { QStringList s; for (double d : off) s << QString::number(d, 'f', 4); return s.join(QLatin1Char(' ')); }());
             QVERIFY2(best == k, qPrintable(scores));
             QVERIFY2(*std::min_element(others.begin(), others.end()) > 2 * off[k], qPrintable(scores));
-            QVERIFY(run(QStringLiteral("pdfinfo"), {pdfs[k]}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+            QVERIFY(tesserin::test::runPoppler(QStringLiteral("pdfinfo"), {pdfs[k]}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         }
     }
 

@@ -224,7 +224,7 @@ private slots:
         tesserin::Picture p(1, 1);
         p.setPixel(0, 0, {255, 0, 0});
         const QString bmp = dir.filePath(QStringLiteral("red.bmp"));
-        tesserin::writeBmp(bmp, p);
+        tesserin::writePicture(bmp, p, tesserin::PictureFormat::Bmp);
         m_dialogs->files.push_back({bmp, 1});
         trigger("openAction");
 

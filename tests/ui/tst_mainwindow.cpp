@@ -7,6 +7,7 @@
 #include "windows/MainWindow.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "picture/PictureFile.h"
+#include "support/PictureBytes.h"
 #include "workspace/Workspace.h"
 
 #include <QAction>
@@ -247,7 +248,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("filterIndex");
-        QTest::newRow("jpeg under entry 1") << QStringLiteral("photo.bmp") << tesserin::encodeJpeg(Picture::filled(2, 2, {0, 0, 0})) << 1;
+        QTest::newRow("jpeg under entry 1") << QStringLiteral("photo.bmp") << tesserin::test::pictureBytes(Picture::filled(2, 2, {0, 0, 0}), tesserin::PictureFormat::Jpeg) << 1;
         QTest::newRow("bmp under entry 2") << QStringLiteral("pic.jpg") << tesserin::encodeBmp(Picture::filled(2, 2, {0, 0, 0})) << 2;
         QTest::newRow("truncated bmp") << QStringLiteral("cut.bmp") << tesserin::encodeBmp(Picture::filled(9, 9, {0, 0, 0})).left(40) << 1;
         QTest::newRow("missing file") << QStringLiteral("none.bmp") << QByteArray() << 1;

@@ -77,6 +77,32 @@ private slots:
         QCOMPARE(swatches()->count(), 0);
     }
 
+    void eachShippedEntryGivesThePaletteItNames()
+    {
+        // The entries after "なし", as the window lists them, and what each
+        // must give.
+        struct Entry {
+            const char *caption;
+            tesserin::PaletteRule rule;
+            int size;
+        };
+        const Entry entries[] = {{"８色", tesserin::PaletteRule::EightColors, 8},
+                                 {"白黒", tesserin::PaletteRule::BlackWhite, 2},
+                                 {"ウェブの基本 16 色", tesserin::PaletteRule::Nearest, 16},
+                                 {"16 段階のグレー", tesserin::PaletteRule::Nearest, 16}};
+        QCOMPARE(palettes()->count(), int(std::size(entries)) + 1);
+        for (int i = 1; i <= int(std::size(entries)); ++i) {
+            const Entry &e = entries[i - 1];
+            QCOMPARE(palettes()->itemText(i), QString::fromUtf8(e.caption));
+            palettes()->setCurrentIndex(i);
+            QVERIFY2(m_ws->palette(), e.caption);
+            QCOMPARE(m_ws->palette()->rule(), e.rule);
+            QCOMPARE(m_ws->palette()->size(), e.size);
+            if (e.rule == tesserin::PaletteRule::Nearest)
+                QCOMPARE(m_ws->palette()->name(), QString::fromUtf8(e.caption));
+        }
+    }
+
     void opensAPaletteFileAndSavesIt()
     {
         write("tiles.gpl", "GIMP Palette\nName: タイル\n200 30 40 朱\n20 40 160 藍\n");

@@ -3,6 +3,7 @@
 // whose cups-pdf queue has A4 as its default paper.
 #include "windows/QtDialogs.h"
 #include "windows/QtPrinter.h"
+#include "support/PrintServer.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -30,8 +31,7 @@ void PrintDialogTest::untouchedDialogKeepsTheWindowsPaper_data()
 
 void PrintDialogTest::untouchedDialogKeepsTheWindowsPaper()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("TESSERIN_CUPS_PDF_DIR"),
-             "no private print server: run through ctest, which starts it");
+    QVERIFY2(!tesserin::test::printServerPdfFolder().isEmpty(), tesserin::test::kNoPrintServer);
     QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "the private print server has no default queue");
     QFETCH(int, paper);
     QFETCH(int, orientation);

@@ -124,7 +124,7 @@ private slots:
         QVERIFY(!child<QGroupBox>("rangeGroup")->isEnabled());
         QCOMPARE(text("redCountLabel"), QStringLiteral("赤=0"));
         QCOMPARE(text("rowsLabel"), QStringLiteral("行数=0"));
-        QCOMPARE(ws->ColorTotal, 0);
+        QCOMPARE(form->counts().total, 0);
         // Nothing to draw: the preview stays untouched and nothing is asked.
         child<QPushButton>("previewButton")->click();
         child<QPushButton>("printButton")->click();
@@ -151,7 +151,7 @@ private slots:
                          {"blackCountLabel", "黒=1"}, {"purpleCountLabel", "紫=1"}};
         for (const auto &count : expected)
             QCOMPARE(text(count.label), QString::fromUtf8(count.shown));
-        QCOMPARE(ws->ColorTotal, 8);
+        QCOMPARE(form->counts().total, 8);
         QCOMPARE(text("rowsLabel"), QStringLiteral("行数=3"));
         QCOMPARE(text("columnsLabel"), QStringLiteral("列数=3"));
         QVERIFY(child<QGroupBox>("rangeGroup")->isEnabled());
@@ -180,7 +180,7 @@ private slots:
         const QTableView *grid = child<QTableView>("colorTextGrid");
         QCOMPARE(grid->columnWidth(2), width);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), cell);
-        QCOMPARE(ws->ColorTotal, 0);
+        QCOMPARE(form->counts().total, 0);
         QCOMPARE(text("blackCountLabel"), QStringLiteral("黒=0"));
         child<QPushButton>("previewButton")->click();
         child<QPushButton>("printButton")->click();
@@ -238,8 +238,8 @@ private slots:
         QCOMPARE(text("whiteCountLabel"), QStringLiteral("白=0"));
         QCOMPARE(text("columnsLabel"), QStringLiteral("列数=1"));
         QCOMPARE(text("rowsLabel"), QStringLiteral("行数=2"));
-        QCOMPARE(ws->ColorCounts, (std::array<int, 8>{2, 0, 0, 0, 0, 0, 0, 0}));
-        QCOMPARE(ws->ColorTotal, 20); // the whole picture's, untouched
+        QCOMPARE(form->counts().names, (std::array<int, 8>{2, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(form->counts().total, 20); // the whole picture's, untouched
 
         // The paint box shows it: ink in the first cell (15 to 75 mm across,
         // 15 to 75 mm down at a pitch of 60 mm), none in the second column.
@@ -324,7 +324,7 @@ private slots:
         openViewer();
         QCOMPARE(child<QTableView>("colorTextGrid")->model()->index(0, 0).data().toString(),
                  QStringLiteral("(255-0-0)"));
-        QCOMPARE(ws->ColorTotal, 8);
+        QCOMPARE(form->counts().total, 8);
         QCOMPARE(text("redCountLabel"), QStringLiteral("赤=1"));
         // The old total still lets the page be drawn: each cell prints its
         // first two bytes.
@@ -335,7 +335,7 @@ private slots:
         // Closing and opening again counts anew.
         form->close();
         openViewer();
-        QCOMPARE(ws->ColorTotal, 0);
+        QCOMPARE(form->counts().total, 0);
     }
 
     void smallerPictureClampsTheDivisionsAndPages()
@@ -464,7 +464,7 @@ private slots:
         p.setPixel(1, 1, kPurple);
         load(p);
         openViewer();
-        QCOMPARE(ws->ColorTotal, 4);
+        QCOMPARE(form->counts().total, 4);
         choosePart();
         spin("columnDivisionsSpin")->setValue(2);
         spin("pageColumnSpin")->setValue(2);
@@ -478,7 +478,7 @@ private slots:
             items << list->item(i)->text();
         QVERIFY2(items.contains(QStringLiteral("赤=0")), qPrintable(items.join(u' ')));
         QVERIFY2(items.contains(QStringLiteral("赤紫=2")), qPrintable(items.join(u' ')));
-        QCOMPARE(ws->ColorTotal, 4); // the whole picture's, untouched
+        QCOMPARE(form->counts().total, 4); // the whole picture's, untouched
 
         // The page's cells are in the preview, its legend above them.
         const QImage shot = child<QWidget>("previewBox")->grab().toImage();
