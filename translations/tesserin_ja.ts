@@ -36,10 +36,6 @@
         <translation>表のマス目を MM ミリ (2 から 20) にし、最少の頁数で印刷します (--divisions の代わり)。</translation>
     </message>
     <message>
-        <source>--cell-size: &apos;%1&apos; is not a whole number of mm from 2 to 20</source>
-        <translation>--cell-size: &apos;%1&apos; は 2 から 20 の整数 (mm) ではありません</translation>
-    </message>
-    <message>
         <source>--margins: &apos;%1&apos; is not LR,TB in mm from 0 to 100</source>
         <translation>--margins: &apos;%1&apos; は 0 から 100 の 左右,上下 (mm) ではありません</translation>
     </message>
@@ -92,10 +88,6 @@ With several inputs, output names are templates: {name} is the input&apos;s file
     <message>
         <source>Show no progress line.</source>
         <translation>進行状況の行を表示しません。</translation>
-    </message>
-    <message>
-        <source>Reduce to a palette and name the colors by it: a GIMP palette file or one of 8, bw, web16, gray16 (instead of --colors).</source>
-        <translation>パレットに減色し、色の名前もパレットから付けます: GIMP パレット ファイル、または 8、bw、web16、gray16 のどれか (--colors の代わり)。</translation>
     </message>
     <message>
         <source>Nearest palette color by RGB distance or by CIEDE2000 (default rgb).</source>
@@ -208,6 +200,10 @@ With several inputs, output names are templates: {name} is the input&apos;s file
     <message>
         <source>--poster-width and --poster-height exclude each other</source>
         <translation>--poster-width と --poster-height は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>Reduce to a palette and name the colors by it: a GIMP palette file or one of %1 (instead of --colors).</source>
+        <translation>パレットに減色し、色の名前もパレットから付けます: GIMP パレット ファイル、または %1 のどれか (--colors の代わり)。</translation>
     </message>
 </context>
 </TS>
