@@ -72,10 +72,10 @@ void PaletteWindow::openPaletteFile()
         if (!choice.accepted())
             return;
         // A bad file leaves the palette in use as it was.
-        m_opened = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
-        m_path = choice.path;
+        m_openedPalette = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
+        m_palettePath = choice.path;
         const int fileEntry = static_cast<int>(tesserin::Palette::shippedIds().size()) + 1;
-        const QString title = m_opened->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_opened->name();
+        const QString title = m_openedPalette->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_openedPalette->name();
         if (m_ui->paletteCombo->count() > fileEntry)
             m_ui->paletteCombo->setItemText(fileEntry, title);
         else
