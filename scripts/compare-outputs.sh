@@ -28,6 +28,7 @@ convert wizard: -resize 48x64 "$pics/wizard.bmp"
 convert -size 16x16 plasma:fractal -seed 7 "$pics/p16.png" 2>/dev/null || convert -size 16x16 gradient:red-blue "$pics/p16.png"
 convert -size 480x640 gradient:yellow-navy -swirl 200 "$pics/g480.jpg"
 convert -size 300x100 gradient:white-black -rotate 90 -resize 300x100! "$pics/w300.png"
+convert -size 5000x5000 plasma:fractal -seed 3 "$pics/big.png" 2>/dev/null || convert -size 5000x5000 gradient:orange-teal "$pics/big.png"
 
 # One case a line: name, then the options; every case also gets its input.
 cases=(
@@ -69,6 +70,8 @@ for pic in "$pics"/*; do
     ext=${ext%% *}
     # The chart of a 480 x 640 picture is many pages: keep the run short.
     if [[ $base == g480.jpg && $name == chart* && $name != chart-cell ]]; then continue; fi
+    # A 5000 x 5000 picture: the reductions, a save and the tiles.
+    if [[ $base == big.png && ! $name =~ ^(csv-8-diff|csv-gray16-de|save-png|tiles-div)$ ]]; then continue; fi
     results=()
     for side in old new; do
       out=$work/$side-$base-$name.$ext
