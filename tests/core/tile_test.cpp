@@ -4,6 +4,7 @@
 #include "print/TileJob.h"
 #include "print/TilePdf.h"
 #include "print/TilePlan.h"
+#include "support/Files.h"
 #include "support/Ink.h"
 #include "support/PdfPages.h"
 #include "support/Processes.h"
@@ -710,10 +711,7 @@ TEST(TilePdf, PaperTurnsWithTheWholePicture)
         ASSERT_TRUE(writeTilesPdf(out, gradient(c.picture.width(), c.picture.height()), options));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(out.data());
-        f.close();
+        test::writeFile(pdf, out.data());
         const QString info = test::pdfInfo(pdf);
         EXPECT_TRUE(info.contains(QString::fromUtf8(c.pageSize))) << c.paper << ": " << info.toStdString();
     }
@@ -737,26 +735,16 @@ TEST(TilePdf, NoNumbersAndStoppingEarly)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     EXPECT_FALSE(writeTilesPdf(buffer, gradient(40, 40), options, stopAfterTwo));
-    {
-        QFile out(pdf);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(buffer.data());
-    }
+    test::writeFile(pdf, buffer.data());
     EXPECT_TRUE(test::pdfWordTexts(pdf).isEmpty());
     EXPECT_EQ(test::pdfPageCount(pdf), 2);
 
     // Into a file, it leaves the file that was there, and nothing else.
     const QByteArray old("an older file");
-    {
-        QFile out(pdf);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(old);
-    }
+    test::writeFile(pdf, old);
     calls = 0;
     EXPECT_FALSE(writeTilesPdf(pdf, gradient(40, 40), options, stopAfterTwo));
-    QFile kept(pdf);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), old);
+    EXPECT_EQ(test::readFile(pdf), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("t.pdf")});
 

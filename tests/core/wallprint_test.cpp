@@ -12,6 +12,7 @@
 #include "print/TileLayout.h"
 #include "print/TilePdf.h"
 
+#include "support/Files.h"
 #include "support/Ink.h"
 #include "support/PdfPages.h"
 #include "support/Processes.h"
@@ -32,6 +33,7 @@
 
 using namespace tesserin;
 using tesserin::test::batchTool;
+using tesserin::test::readFile;
 using tesserin::test::run;
 
 namespace {
@@ -745,12 +747,6 @@ QByteArray withoutDate(QByteArray pdf)
     return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The two PDFs in fixtures were written by tesserin-batch before these
@@ -769,17 +765,17 @@ TEST(OptionsOff, ChartAndTilesAreTheBytesTheyWere)
          chart, QStringLiteral("--tiles"), tiles},
         &code, &err);
     ASSERT_EQ(code, 0) << err.toStdString();
-    const QByteArray chartBefore = readAll(fixture(QStringLiteral("chart_sample_2x2.pdf")));
-    const QByteArray tilesBefore = readAll(fixture(QStringLiteral("tiles_sample_2x2.pdf")));
+    const QByteArray chartBefore = readFile(fixture(QStringLiteral("chart_sample_2x2.pdf")));
+    const QByteArray tilesBefore = readFile(fixture(QStringLiteral("tiles_sample_2x2.pdf")));
     ASSERT_FALSE(chartBefore.isEmpty());
     ASSERT_FALSE(tilesBefore.isEmpty());
-    EXPECT_TRUE(withoutDate(readAll(chart)) == withoutDate(chartBefore));
-    EXPECT_TRUE(withoutDate(readAll(tiles)) == withoutDate(tilesBefore));
+    EXPECT_TRUE(withoutDate(readFile(chart)) == withoutDate(chartBefore));
+    EXPECT_TRUE(withoutDate(readFile(tiles)) == withoutDate(tilesBefore));
     // An overlap of 0 is no overlap.
     run(batch,
         {fixture(QStringLiteral("sample.bmp")), QStringLiteral("--divisions"), QStringLiteral("2x2"), QStringLiteral("--tiles"),
          tiles, QStringLiteral("--overlap"), QStringLiteral("0")},
         &code, &err);
     ASSERT_EQ(code, 0) << err.toStdString();
-    EXPECT_TRUE(withoutDate(readAll(tiles)) == withoutDate(tilesBefore));
+    EXPECT_TRUE(withoutDate(readFile(tiles)) == withoutDate(tilesBefore));
 }
