@@ -92,20 +92,26 @@ QString writeBlankChart(const QTemporaryDir &dir, int w, int h, ChartOptions o)
     return path;
 }
 
-} // namespace
-
-// ---- Chart grid lines and numbers ----
-
-// 25 x 35 cells in 2 x 2 divisions: 12 columns and 17 rows a page, 3 x 3
-// pages, cells 15 mm (the width decides: 180 mm / 12) from the 15 mm margins.
-TEST(ChartGrid, LinesAreHeavyEveryTenthPictureColumnAndRowAcrossPages)
+// The blank chart the grid tests read: 25 x 35 cells in 2 x 2 divisions
+// with grid lines, so 12 columns and 17 rows a page, 3 x 3 pages, cells
+// 15 mm (the width decides: 180 mm / 12) from the 15 mm margins.
+QString writeGridChart(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     ChartOptions o;
     o.columnDivisions = 2;
     o.rowDivisions = 2;
     o.gridLines = true;
-    const QString pdf = writeBlankChart(dir, 25, 35, o);
+    return writeBlankChart(dir, 25, 35, o);
+}
+
+} // namespace
+
+// ---- Chart grid lines and numbers ----
+
+TEST(ChartGrid, LinesAreHeavyEveryTenthPictureColumnAndRowAcrossPages)
+{
+    QTemporaryDir dir;
+    const QString pdf = writeGridChart(dir);
 
     struct Case {
         int page;                        // in the order of the continuous print
@@ -153,11 +159,7 @@ TEST(ChartGrid, LinesAreHeavyEveryTenthPictureColumnAndRowAcrossPages)
 TEST(ChartGrid, NumbersNameThePictureColumnsAndRowsAtTheirTenthLines)
 {
     QTemporaryDir dir;
-    ChartOptions o;
-    o.columnDivisions = 2;
-    o.rowDivisions = 2;
-    o.gridLines = true;
-    const QString pdf = writeBlankChart(dir, 25, 35, o);
+    const QString pdf = writeGridChart(dir);
 
     struct Expect {
         int page;
@@ -200,11 +202,7 @@ TEST(ChartGrid, NumbersNameThePictureColumnsAndRowsAtTheirTenthLines)
 TEST(ChartGrid, PageMapFillsThisPagesPlace)
 {
     QTemporaryDir dir;
-    ChartOptions o;
-    o.columnDivisions = 2;
-    o.rowDivisions = 2;
-    o.gridLines = true;
-    const QString pdf = writeBlankChart(dir, 25, 35, o);
+    const QString pdf = writeGridChart(dir);
     // 3 x 3 pages in an 8 mm square at the bottom margin's right corner,
     // 1 mm below the printable area: (187, 283) to (195, 291) mm.
     for (int page = 1; page <= 9; ++page) {
