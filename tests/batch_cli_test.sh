@@ -4,24 +4,11 @@
 # inputs with output name templates and --jobs, one failing input among
 # many, and the progress line on a terminal.
 set -uo pipefail
-batch=${TESSERIN_BATCH:?TESSERIN_BATCH must name the tesserin-batch program}
-source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=tests/support/batch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/batch.sh"
 for tool in convert script cmake; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed by this test" >&2; exit 1; }
 done
-
-# run_batch CODE NAME ARGS...: runs the tool, checks its exit status; stdout
-# is left in $work/out, stderr in $work/err.
-run_batch() {
-  local want=$1 name=$2; shift 2
-  "$batch" "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" = "$want" ] || fail "$name: exit $got, want $want ($(head -c 300 "$work/err"))"
-}
 
 # Small pictures of different sizes, so that outputs cannot be mixed up.
 mkdir -p "$work/a" "$work/b"
@@ -186,8 +173,4 @@ for quiet in "" --quiet; do
   fi
 done
 
-if ((failures)); then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "all batch command-line checks passed"
+finish "batch command-line checks"

@@ -7,12 +7,8 @@
 # language, and a run that draws nothing still does without Qt GUI. Qt reads
 # the locale variables itself, so none of this needs the locales installed.
 set -uo pipefail
-batch=${TESSERIN_BATCH:?TESSERIN_BATCH must name the tesserin-batch program}
-source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=tests/support/batch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/batch.sh"
 command -v convert >/dev/null || { echo "FAIL: convert is needed by this test" >&2; exit 1; }
 
 # in_locale LANG ARGS...: the tool under LANG alone, named tesserin-batch
@@ -122,5 +118,4 @@ else
   fail "no Japanese man page $man_page"
 fi
 
-[ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "batch language: all passed"
+finish "batch language checks"

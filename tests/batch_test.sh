@@ -3,11 +3,8 @@
 # exit codes, the exact CSV bytes, the order of the picture steps, the
 # stretched save and the messages on stderr.
 set -uo pipefail
-batch=${TESSERIN_BATCH:?TESSERIN_BATCH must name the tesserin-batch program}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=tests/support/batch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/batch.sh"
 
 # mkbmp OUT W H PIXELS...: an uncompressed 24-bit BMP; pixels are "R,G,B",
 # top row first.
@@ -31,15 +28,6 @@ mkbmp() {
 expect_bytes() {
   printf "$3" >"$work/expected"
   cmp -s "$work/expected" "$2" || fail "$1: got $(xxd -p "$2" | tr -d '\n'), want $(xxd -p "$work/expected" | tr -d '\n')"
-}
-
-# run_batch CODE NAME ARGS...: runs the tool, checks its exit status; stderr
-# is left in $work/err.
-run_batch() {
-  local want=$1 name=$2; shift 2
-  "$batch" "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" = "$want" ] || fail "$name: exit $got, want $want ($(head -c 300 "$work/err"))"
 }
 
 red='\x90\xd4' black='\x8d\x95' white='\x94\x92'
@@ -163,8 +151,4 @@ EOT
 run_batch 0 "help" --help
 grep -q -- '--csv' "$work/out" || fail "help does not list --csv"
 
-if ((failures)); then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "all batch checks passed"
+finish "batch checks"

@@ -4,19 +4,9 @@
 # into the CSV in either encoding, bad palettes and option mixes are refused.
 # Pictures come from ImageMagick's built-in images.
 set -uo pipefail
-batch=${TESSERIN_BATCH:?TESSERIN_BATCH must name the tesserin-batch program}
+# shellcheck source=tests/support/batch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/support/batch.sh"
 command -v convert >/dev/null || { echo "FAIL: convert (ImageMagick) is missing; scripts/install-deps.sh installs it" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-run_batch() {
-  local want=$1 name=$2; shift 2
-  "$batch" "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" = "$want" ] || fail "$name: exit $got, want $want ($(head -c 300 "$work/err"))"
-}
 
 convert rose: "$work/rose.bmp"
 convert logo: -resize 50% "$work/logo.jpg"
@@ -82,8 +72,4 @@ run_batch 2 "metric alone" --metric ciede2000 "$work/rose.bmp"
 run_batch 2 "bad metric" --palette web16 --metric lab "$work/rose.bmp"
 run_batch 2 "bad encoding" --palette web16 --encoding latin1 "$work/rose.bmp"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "all palette batch checks passed"
+finish "palette batch checks"

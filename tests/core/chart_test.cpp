@@ -109,6 +109,18 @@ INSTANTIATE_TEST_SUITE_P(Table, ChartSplitTest,
                                          // counts from a larger picture or out of range are clamped
                                          SplitCase{5, 9, 1, 5}, SplitCase{5, 0, 5, 1}, SplitCase{5, -3, 5, 1}));
 
+// The page geometry of a table case's picture, divisions and margins.
+template <typename Case>
+ChartPageGeometry geometryOf(const Case &c)
+{
+    ChartSettings s;
+    s.columnDivisions = c.columnDivisions;
+    s.rowDivisions = c.rowDivisions;
+    s.leftRightMargin = c.lr;
+    s.topBottomMargin = c.tb;
+    return chartPageGeometry(c.w, c.h, s);
+}
+
 struct GeometryCase {
     const char *name;
     int w, h, columnDivisions, rowDivisions, lr, tb;
@@ -119,12 +131,7 @@ class ChartGeometryTest : public testing::TestWithParam<GeometryCase> {};
 TEST_P(ChartGeometryTest, MatchesTheWorkedFigures)
 {
     const GeometryCase c = GetParam();
-    ChartSettings s;
-    s.columnDivisions = c.columnDivisions;
-    s.rowDivisions = c.rowDivisions;
-    s.leftRightMargin = c.lr;
-    s.topBottomMargin = c.tb;
-    const ChartPageGeometry g = chartPageGeometry(c.w, c.h, s);
+    const ChartPageGeometry g = geometryOf(c);
     EXPECT_EQ(g.printableWidth, c.pw);
     EXPECT_EQ(g.printableHeight, c.ph);
     EXPECT_EQ(g.candidateWidth, c.cw);
@@ -165,12 +172,7 @@ class ChartPitchTest : public testing::TestWithParam<PitchCase> {};
 TEST_P(ChartPitchTest, CellsStayWithinThePrintableArea)
 {
     const PitchCase c = GetParam();
-    ChartSettings s;
-    s.columnDivisions = c.columnDivisions;
-    s.rowDivisions = c.rowDivisions;
-    s.leftRightMargin = c.lr;
-    s.topBottomMargin = c.tb;
-    const ChartPageGeometry g = chartPageGeometry(c.w, c.h, s);
+    const ChartPageGeometry g = geometryOf(c);
     EXPECT_EQ(g.cellPitch, c.pitch);
     EXPECT_LE(g.columnsPerPage * g.cellPitch, ChartPageGeometry::sheetWidth - 20 * c.lr);
     EXPECT_LE(g.rowsPerPage * g.cellPitch, ChartPageGeometry::sheetHeight - 20 * c.tb);

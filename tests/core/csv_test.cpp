@@ -2,6 +2,7 @@
 #include "colortext/ColorTextMode.h"
 #include "colortext/CsvWriter.h"
 #include "base/Error.h"
+#include "support/Files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <vector>
 
 using namespace tesserin;
+using tesserin::test::readFile;
+using tesserin::test::writeFile;
 
 namespace {
 
@@ -53,20 +56,6 @@ QByteArray csvBytes(const ColorTextGrid &grid)
     buffer.open(QIODevice::WriteOnly);
     writeCsv(buffer, grid);
     return buffer.data();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 const Rgb red{255, 0, 0}, white{255, 255, 255}, black{0, 0, 0}, other{10, 20, 30};

@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
+#include "support/Files.h"
 #include "support/PictureBytes.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <unistd.h>
 
 using namespace tesserin;
+using tesserin::test::readFile;
+using tesserin::test::writeFile;
 
 namespace {
 
@@ -120,19 +123,6 @@ QByteArray cjpeg(const QByteArray &pnm, const QStringList &options)
 QByteArray sampleJpeg(int w = 40, int h = 24, const QStringList &options = {})
 {
     return cjpeg(toPnm(patternPicture(w, h), false), options);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Little BMP writer for the reader tests, independent of the one under test.

@@ -4,20 +4,20 @@
 #include "print/TileJob.h"
 #include "print/TilePdf.h"
 #include "print/TilePlan.h"
+#include "support/Files.h"
 #include "support/Ink.h"
+#include "support/PdfPages.h"
+#include "support/Processes.h"
 #include "base/Messages.h"
 #include "base/Error.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,47 +55,6 @@ Picture whitePicture(int w, int h)
         for (int x = 0; x < w; ++x)
             p.setPixel(x, y, {255, 255, 255});
     return p;
-}
-
-Rgb rgbOf(QRgb c) { return {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}; }
-
-// Bounding box of the dark pixels (the number's ink).
-QRect inkBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pdfWords(const QString &pdf)
-{
-    QStringList words;
-    static const QRegularExpression word(QStringLiteral("<word[^>]*>([^<]*)</word>"));
-    auto it = word.globalMatch(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    while (it.hasNext())
-        words << it.next().captured(1);
-    return words;
-}
-
-QImage renderPage(const QString &pdf, int page, int dpi, const QString &dir)
-{
-    const QString prefix = dir + QStringLiteral("/page");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -206,7 +165,6 @@ TEST(TilePaper, OutlineIsThePaperThatPrints)
         const char *code;
         QSize mm;
     } papers[] = {{"A3", {297, 420}}, {"A4", {210, 297}}, {"A5", {148, 210}}, {"B4", {257, 364}}, {"B5", {182, 257}}};
-    static const QRegularExpression pageSize(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
@@ -219,10 +177,9 @@ TEST(TilePaper, OutlineIsThePaperThatPrints)
         TilePdfOptions options;
         options.paperIndex = index;
         ASSERT_TRUE(writeTilesPdf(pdf, gradient(40, 60), options));
-        const auto size = pageSize.match(run(QStringLiteral("pdfinfo"), {pdf}));
-        ASSERT_TRUE(size.hasMatch()) << p.code;
-        const QSize printedMm(qRound(size.captured(1).toDouble() * 25.4 / 72),
-                              qRound(size.captured(2).toDouble() * 25.4 / 72));
+        const QSizeF size = test::pdfPageSize(pdf);
+        ASSERT_TRUE(size.isValid()) << p.code;
+        const QSize printedMm(qRound(size.width() * 25.4 / 72), qRound(size.height() * 25.4 / 72));
         EXPECT_EQ(tilePapers()[index].portraitMm, printedMm) << p.code;
     }
 }
@@ -545,10 +502,11 @@ TEST(TilePicture, NumberInTheTopLeftCornerAtItsSize)
 {
     const Picture pic = whitePicture(200, 120);
     const TileGrid grid = tileGrid(200, 120, 2, 2);
-    EXPECT_TRUE(inkBox(imageOfPicture(makeTilePicture(pic, grid, {2, 1, 0}))).isNull());
+    EXPECT_FALSE(test::ink(imageOfPicture(makeTilePicture(pic, grid, {2, 1, 0}))));
     for (const int pixels : {7, 27}) {
-        const QRect box = inkBox(imageOfPicture(makeTilePicture(pic, grid, {2, 1, pixels})));
-        ASSERT_FALSE(box.isNull()) << pixels;
+        const std::optional<QRect> ink = test::ink(imageOfPicture(makeTilePicture(pic, grid, {2, 1, pixels})));
+        ASSERT_TRUE(ink) << pixels;
+        const QRect box = *ink;
         EXPECT_LE(box.left(), 3) << pixels;
         EXPECT_LE(box.top(), pixels / 2) << pixels;
         // Digits stand about three quarters of the character height.
@@ -606,7 +564,7 @@ TEST(TileDrawing, ScaledPixelsAreNeverBlended)
                     candidates.insert({src.left() + int(ex), src.top() + int(ey)});
             bool found = false;
             for (const auto &[px, py] : candidates)
-                found = found || pic.pixel(px, py) == rgbOf(got);
+                found = found || pic.pixel(px, py) == test::rgbOf(got);
             ASSERT_TRUE(found) << x << "," << y;
         }
 }
@@ -615,13 +573,13 @@ TEST(TileDrawing, NumberScalesWithTheTile)
 {
     const Picture pic = whitePicture(100, 60);
     const TileGrid g = tileGrid(100, 60, 3, 2);
-    const QRect small = inkBox(imageOfPicture(makeTilePicture(pic, g, {1, 1, 20})));
+    const QRect small = test::ink(imageOfPicture(makeTilePicture(pic, g, {1, 1, 20}))).value_or(QRect());
     QImage drawn(300, 180, QImage::Format_RGB32);
     drawn.fill(Qt::white);
     QPainter painter(&drawn);
     drawTileSheet(painter, pic, g, {1, 1, 20}, drawn.rect());
     painter.end();
-    const QRect big = inkBox(drawn);
+    const QRect big = test::ink(drawn).value_or(QRect());
     ASSERT_FALSE(small.isNull());
     ASSERT_FALSE(big.isNull());
     EXPECT_NEAR(big.height(), 3 * small.height(), 6);
@@ -668,7 +626,8 @@ TEST(TileDrawing, NumberNeverLeavesTheTilePicture)
         EXPECT_EQ(outside, 0) << what << ": ink outside the tile picture " << target.x() << "," << target.y() << " "
                               << target.width() << "x" << target.height();
         // What stays is the number as the tile picture shows it.
-        EXPECT_EQ(inkBox(page).isNull(), inkBox(imageOfPicture(makeTilePicture(pic, g, c.sheet))).isNull()) << what;
+        EXPECT_EQ(test::ink(page).has_value(), test::ink(imageOfPicture(makeTilePicture(pic, g, c.sheet))).has_value())
+            << what;
     }
 }
 
@@ -685,16 +644,16 @@ TEST(TilePdf, EverySheetInReadingOrderLosslessly)
     options.rows = 2;
     ASSERT_TRUE(writeTilesPdf(pdf, pic, options));
 
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+8\\n")))) << info.toStdString();
+    EXPECT_EQ(test::pdfPageCount(pdf), 8);
+    const QString info = test::pdfInfo(pdf);
     EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString(); // wide picture: landscape
-    EXPECT_EQ(pdfWords(pdf), (QStringList{QStringLiteral("1-1"), QStringLiteral("2-1"), QStringLiteral("3-1"),
+    EXPECT_EQ(test::pdfWordTexts(pdf), (QStringList{QStringLiteral("1-1"), QStringLiteral("2-1"), QStringLiteral("3-1"),
                                           QStringLiteral("4-1"), QStringLiteral("1-2"), QStringLiteral("2-2"),
                                           QStringLiteral("3-2"), QStringLiteral("4-2")}));
 
     // One image per page, the tile's own 33 x 30 pixels, not JPEG, not
     // smoothed by the viewer.
-    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+    const QStringList images = test::runPoppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                    .mid(2);
     ASSERT_EQ(images.size(), 8);
@@ -719,18 +678,18 @@ TEST(TilePdf, EverySheetInReadingOrderLosslessly)
         return QPoint(int((rect.left() + (tx + 0.5) * rect.width() / 33.0) * k),
                       int((rect.top() + (ty + 0.5) * rect.height() / 30.0) * k));
     };
-    const QImage sheet22 = renderPage(pdf, 5 + 1, dpi, dir.path());
+    const QImage sheet22 = test::pdfPageImage(pdf, 5 + 1, dpi, true);
     for (int ty = 5; ty < 30; ty += 3) // below the number (7 of 60 rows)
         for (int tx = 0; tx < 33; tx += 2) {
             const QPoint at = centre(tx, ty);
-            ASSERT_EQ(rgbOf(sheet22.pixel(at)), pic.pixel(g.source(2, 2).left() + tx, 30 + ty))
+            ASSERT_EQ(test::rgbOf(sheet22.pixel(at)), pic.pixel(g.source(2, 2).left() + tx, 30 + ty))
                 << tx << "," << ty;
         }
-    const QImage sheet41 = renderPage(pdf, 4, dpi, dir.path());
+    const QImage sheet41 = test::pdfPageImage(pdf, 4, dpi, true);
     for (int ty = 3; ty < 30; ty += 4) {
-        EXPECT_EQ(rgbOf(sheet41.pixel(centre(0, ty))), pic.pixel(99, ty)) << ty;
+        EXPECT_EQ(test::rgbOf(sheet41.pixel(centre(0, ty))), pic.pixel(99, ty)) << ty;
         for (int tx = 1; tx < 33; tx += 4)
-            EXPECT_EQ(rgbOf(sheet41.pixel(centre(tx, ty))), (Rgb{255, 255, 255})) << tx << "," << ty;
+            EXPECT_EQ(test::rgbOf(sheet41.pixel(centre(tx, ty))), (Rgb{255, 255, 255})) << tx << "," << ty;
     }
 }
 
@@ -752,11 +711,8 @@ TEST(TilePdf, PaperTurnsWithTheWholePicture)
         ASSERT_TRUE(writeTilesPdf(out, gradient(c.picture.width(), c.picture.height()), options));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(out.data());
-        f.close();
-        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        test::writeFile(pdf, out.data());
+        const QString info = test::pdfInfo(pdf);
         EXPECT_TRUE(info.contains(QString::fromUtf8(c.pageSize))) << c.paper << ": " << info.toStdString();
     }
 }
@@ -779,26 +735,16 @@ TEST(TilePdf, NoNumbersAndStoppingEarly)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     EXPECT_FALSE(writeTilesPdf(buffer, gradient(40, 40), options, stopAfterTwo));
-    {
-        QFile out(pdf);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(buffer.data());
-    }
-    EXPECT_TRUE(pdfWords(pdf).isEmpty());
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    test::writeFile(pdf, buffer.data());
+    EXPECT_TRUE(test::pdfWordTexts(pdf).isEmpty());
+    EXPECT_EQ(test::pdfPageCount(pdf), 2);
 
     // Into a file, it leaves the file that was there, and nothing else.
     const QByteArray old("an older file");
-    {
-        QFile out(pdf);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(old);
-    }
+    test::writeFile(pdf, old);
     calls = 0;
     EXPECT_FALSE(writeTilesPdf(pdf, gradient(40, 40), options, stopAfterTwo));
-    QFile kept(pdf);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), old);
+    EXPECT_EQ(test::readFile(pdf), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("t.pdf")});
 
@@ -837,7 +783,7 @@ TEST(TilePdf, NumberStaysOnItsTilePicture)
                                    QPoint(int(target.right() * k) + 1, int(target.bottom() * k) + 1))
                                  .adjusted(-1, -1, 1, 1);
         for (int page = 1; page <= g.sheetCount(); ++page) {
-            const QImage sheet = renderPage(pdf, page, dpi, dir.path());
+            const QImage sheet = test::pdfPageImage(pdf, page, dpi, true);
             int outside = 0;
             for (int y = 0; y < sheet.height(); ++y)
                 for (int x = 0; x < sheet.width(); ++x)
@@ -849,75 +795,50 @@ TEST(TilePdf, NumberStaysOnItsTilePicture)
 
 // ---- the batch tool --------------------------------------------------------
 
-namespace {
-
-struct BatchRun {
-    int exitCode = -1;
-    QString err;
-};
-
-// The tool named by TESSERIN_BATCH, else the one built beside this test.
-QString batchTool()
-{
-    const QString named = qEnvironmentVariable("TESSERIN_BATCH");
-    if (!named.isEmpty())
-        return named;
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../batch/tesserin-batch");
-    return QFileInfo(beside).isExecutable() ? beside : QString();
-}
-
-BatchRun runBatch(const QStringList &args)
-{
-    QProcess p;
-    p.start(batchTool(), args);
-    BatchRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
-
 TEST(TilesBatch, WritesEverySheetWithTheChosenSettings)
 {
-    ASSERT_FALSE(batchTool().isEmpty()) << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
+    const QString batch = test::batchTool();
+    ASSERT_TRUE(QFileInfo(batch).isExecutable()) << "tesserin-batch not found; set TESSERIN_BATCH";
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
     const Picture pic = gradient(100, 60);
     ASSERT_TRUE(imageOfPicture(pic).save(bmp, "BMP"));
     const QString pdf = dir.filePath(QStringLiteral("tiles.pdf"));
 
-    BatchRun r = runBatch({QStringLiteral("--tiles"), pdf, QStringLiteral("--divisions"), QStringLiteral("3x2"),
-                           QStringLiteral("--paper"), QStringLiteral("B5"), QStringLiteral("--align"),
-                           QStringLiteral("topleft"), QStringLiteral("--numbers"), QStringLiteral("12"), bmp});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+8\\n")))) << info.toStdString();
+    int code = -1;
+    QString err;
+    test::run(batch,
+              {QStringLiteral("--tiles"), pdf, QStringLiteral("--divisions"), QStringLiteral("3x2"),
+               QStringLiteral("--paper"), QStringLiteral("B5"), QStringLiteral("--align"), QStringLiteral("topleft"),
+               QStringLiteral("--numbers"), QStringLiteral("12"), bmp},
+              &code, &err);
+    ASSERT_EQ(code, 0) << err.toStdString();
+    EXPECT_EQ(test::pdfPageCount(pdf), 8);
+    const QString info = test::pdfInfo(pdf);
     EXPECT_TRUE(info.contains(QStringLiteral("729 x 516 pts"))) << info.toStdString(); // JIS B5, landscape
-    const QStringList words = pdfWords(pdf);
+    const QStringList words = test::pdfWordTexts(pdf);
     EXPECT_EQ(words, (QStringList{QStringLiteral("1-1"), QStringLiteral("2-1"), QStringLiteral("3-1"),
                                   QStringLiteral("4-1"), QStringLiteral("1-2"), QStringLiteral("2-2"),
                                   QStringLiteral("3-2"), QStringLiteral("4-2")}));
     // Top-left: the picture starts at the page's left edge; 12 points is a
     // bigger number than the default 5.
-    const QImage first = renderPage(pdf, 1, 50, dir.path());
+    const QImage first = test::pdfPageImage(pdf, 1, 50, true);
     const int blockW = first.height() * 33 / 30 / 33; // full height, rho 1.1
-    EXPECT_EQ(rgbOf(first.pixel(blockW / 2, first.height() - 3)), pic.pixel(0, 29));
-    EXPECT_EQ(rgbOf(first.pixel(first.width() - 3, first.height() / 2)), (Rgb{255, 255, 255}));
-    const QRect ink = inkBox(first);
+    EXPECT_EQ(test::rgbOf(first.pixel(blockW / 2, first.height() - 3)), pic.pixel(0, 29));
+    EXPECT_EQ(test::rgbOf(first.pixel(first.width() - 3, first.height() / 2)), (Rgb{255, 255, 255}));
+    const QRect ink = test::ink(first).value_or(QRect());
     EXPECT_GT(ink.height(), first.height() * 12 * 96 / 72 / 60 / 2);
 
-    r = runBatch({QStringLiteral("--tiles"), pdf, QStringLiteral("--no-numbers"), bmp});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(pdfWords(pdf).isEmpty());
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts (A4)")));
+    test::run(batch, {QStringLiteral("--tiles"), pdf, QStringLiteral("--no-numbers"), bmp}, &code, &err);
+    ASSERT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(test::pdfWordTexts(pdf).isEmpty());
+    EXPECT_TRUE(test::pdfInfo(pdf).contains(QStringLiteral("842 x 595 pts (A4)")));
 }
 
 TEST(TilesBatch, RefusesBadSettings)
 {
-    ASSERT_FALSE(batchTool().isEmpty()) << "TESSERIN_BATCH is not set and no tesserin-batch was built beside the test";
+    const QString batch = test::batchTool();
+    ASSERT_TRUE(QFileInfo(batch).isExecutable()) << "tesserin-batch not found; set TESSERIN_BATCH";
     QTemporaryDir dir;
     const QString bmp = dir.filePath(QStringLiteral("in.bmp"));
     ASSERT_TRUE(imageOfPicture(gradient(10, 6)).save(bmp, "BMP"));
@@ -937,8 +858,10 @@ TEST(TilesBatch, RefusesBadSettings)
         {{QStringLiteral("--divisions"), QStringLiteral("11x1")}, 1},
     };
     for (const auto &c : cases) {
-        const BatchRun r = runBatch(QStringList{QStringLiteral("--tiles"), pdf} + c.args + QStringList{bmp});
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString() << ": " << r.err.toStdString();
+        int code = -1;
+        QString err;
+        test::run(batch, QStringList{QStringLiteral("--tiles"), pdf} + c.args + QStringList{bmp}, &code, &err);
+        EXPECT_EQ(code, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString() << ": " << err.toStdString();
         EXPECT_FALSE(QFile::exists(pdf)) << c.args.join(QLatin1Char(' ')).toStdString();
     }
 }

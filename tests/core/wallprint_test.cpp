@@ -12,6 +12,7 @@
 #include "print/TileLayout.h"
 #include "print/TilePdf.h"
 
+#include "support/Files.h"
 #include "support/Ink.h"
 #include "support/PdfPages.h"
 #include "support/Processes.h"
@@ -32,6 +33,7 @@
 
 using namespace tesserin;
 using tesserin::test::batchTool;
+using tesserin::test::readFile;
 using tesserin::test::run;
 
 namespace {
@@ -90,20 +92,26 @@ QString writeBlankChart(const QTemporaryDir &dir, int w, int h, ChartOptions o)
     return path;
 }
 
-} // namespace
-
-// ---- Chart grid lines and numbers ----
-
-// 25 x 35 cells in 2 x 2 divisions: 12 columns and 17 rows a page, 3 x 3
-// pages, cells 15 mm (the width decides: 180 mm / 12) from the 15 mm margins.
-TEST(ChartGrid, LinesAreHeavyEveryTenthPictureColumnAndRowAcrossPages)
+// The blank chart the grid tests read: 25 x 35 cells in 2 x 2 divisions
+// with grid lines, so 12 columns and 17 rows a page, 3 x 3 pages, cells
+// 15 mm (the width decides: 180 mm / 12) from the 15 mm margins.
+QString writeGridChart(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     ChartOptions o;
     o.columnDivisions = 2;
     o.rowDivisions = 2;
     o.gridLines = true;
-    const QString pdf = writeBlankChart(dir, 25, 35, o);
+    return writeBlankChart(dir, 25, 35, o);
+}
+
+} // namespace
+
+// ---- Chart grid lines and numbers ----
+
+TEST(ChartGrid, LinesAreHeavyEveryTenthPictureColumnAndRowAcrossPages)
+{
+    QTemporaryDir dir;
+    const QString pdf = writeGridChart(dir);
 
     struct Case {
         int page;                        // in the order of the continuous print
@@ -151,11 +159,7 @@ TEST(ChartGrid, LinesAreHeavyEveryTenthPictureColumnAndRowAcrossPages)
 TEST(ChartGrid, NumbersNameThePictureColumnsAndRowsAtTheirTenthLines)
 {
     QTemporaryDir dir;
-    ChartOptions o;
-    o.columnDivisions = 2;
-    o.rowDivisions = 2;
-    o.gridLines = true;
-    const QString pdf = writeBlankChart(dir, 25, 35, o);
+    const QString pdf = writeGridChart(dir);
 
     struct Expect {
         int page;
@@ -198,11 +202,7 @@ TEST(ChartGrid, NumbersNameThePictureColumnsAndRowsAtTheirTenthLines)
 TEST(ChartGrid, PageMapFillsThisPagesPlace)
 {
     QTemporaryDir dir;
-    ChartOptions o;
-    o.columnDivisions = 2;
-    o.rowDivisions = 2;
-    o.gridLines = true;
-    const QString pdf = writeBlankChart(dir, 25, 35, o);
+    const QString pdf = writeGridChart(dir);
     // 3 x 3 pages in an 8 mm square at the bottom margin's right corner,
     // 1 mm below the printable area: (187, 283) to (195, 291) mm.
     for (int page = 1; page <= 9; ++page) {
@@ -745,12 +745,6 @@ QByteArray withoutDate(QByteArray pdf)
     return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The two PDFs in fixtures were written by tesserin-batch before these
@@ -769,17 +763,17 @@ TEST(OptionsOff, ChartAndTilesAreTheBytesTheyWere)
          chart, QStringLiteral("--tiles"), tiles},
         &code, &err);
     ASSERT_EQ(code, 0) << err.toStdString();
-    const QByteArray chartBefore = readAll(fixture(QStringLiteral("chart_sample_2x2.pdf")));
-    const QByteArray tilesBefore = readAll(fixture(QStringLiteral("tiles_sample_2x2.pdf")));
+    const QByteArray chartBefore = readFile(fixture(QStringLiteral("chart_sample_2x2.pdf")));
+    const QByteArray tilesBefore = readFile(fixture(QStringLiteral("tiles_sample_2x2.pdf")));
     ASSERT_FALSE(chartBefore.isEmpty());
     ASSERT_FALSE(tilesBefore.isEmpty());
-    EXPECT_TRUE(withoutDate(readAll(chart)) == withoutDate(chartBefore));
-    EXPECT_TRUE(withoutDate(readAll(tiles)) == withoutDate(tilesBefore));
+    EXPECT_TRUE(withoutDate(readFile(chart)) == withoutDate(chartBefore));
+    EXPECT_TRUE(withoutDate(readFile(tiles)) == withoutDate(tilesBefore));
     // An overlap of 0 is no overlap.
     run(batch,
         {fixture(QStringLiteral("sample.bmp")), QStringLiteral("--divisions"), QStringLiteral("2x2"), QStringLiteral("--tiles"),
          tiles, QStringLiteral("--overlap"), QStringLiteral("0")},
         &code, &err);
     ASSERT_EQ(code, 0) << err.toStdString();
-    EXPECT_TRUE(withoutDate(readAll(tiles)) == withoutDate(tilesBefore));
+    EXPECT_TRUE(withoutDate(readFile(tiles)) == withoutDate(tilesBefore));
 }

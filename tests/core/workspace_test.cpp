@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "workspace/PictureCommands.h"
 #include "picture/PictureFile.h"
+#include "support/Files.h"
 #include "support/PictureBytes.h"
 #include "workspace/Workspace.h"
 
@@ -16,6 +17,8 @@
 #include <functional>
 
 using namespace tesserin;
+using tesserin::test::readFile;
+using tesserin::test::writeFile;
 
 namespace {
 
@@ -26,19 +29,6 @@ Picture gradient(int w, int h, std::uint8_t blue = 0)
         for (int x = 0; x < w; ++x)
             p.setPixel(x, y, {std::uint8_t(x * 255 / std::max(1, w - 1)), std::uint8_t(y * 255 / std::max(1, h - 1)), blue});
     return p;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // ---- pixel contract ----

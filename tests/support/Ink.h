@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/Picture.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -28,6 +30,13 @@ inline std::optional<QRect> ink(const QImage &img, QRect region)
         return std::nullopt;
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
+
+// The whole image's dark pixels' bounding box.
+inline std::optional<QRect> ink(const QImage &img) { return ink(img, img.rect()); }
+
+// A pixel of a rendered page as a picture's colour, to compare with the
+// picture's own pixel.
+inline Rgb rgbOf(QRgb c) { return {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}; }
 
 // The bounding box of the opaque pixels of an image (a preview drawn on a
 // transparent ground); empty when there are none.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,12 +38,13 @@ struct PdfWord {
     double yMid() const { return (yMin + yMax) / 2; }
 };
 
-// The words of one page (from 1).
-inline std::vector<PdfWord> pdfWords(const QString &pdf, int page)
+// The words of one page (from 1), or of every page in order when page is 0.
+inline std::vector<PdfWord> pdfWords(const QString &pdf, int page = 0)
 {
-    const QString html =
-        runPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                                 QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    QStringList args{QStringLiteral("-bbox")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    const QString html = runPoppler(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<PdfWord> out;
@@ -58,6 +60,35 @@ inline std::vector<PdfWord> pdfWords(const QString &pdf, int page)
                        m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
     }
     return out;
+}
+
+// Just the text of the words, of one page or of all (page 0).
+inline QStringList pdfWordTexts(const QString &pdf, int page = 0)
+{
+    QStringList texts;
+    for (const PdfWord &w : pdfWords(pdf, page))
+        texts << w.text;
+    return texts;
+}
+
+// What pdfinfo says of a PDF: its page count and page size among others.
+inline QString pdfInfo(const QString &pdf) { return runPoppler(QStringLiteral("pdfinfo"), {pdf}); }
+
+// The number of pages, as pdfinfo reads it; -1 when it says none.
+inline int pdfPageCount(const QString &pdf)
+{
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption);
+    const auto m = pages.match(pdfInfo(pdf));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The size of the first page in points, as pdfinfo reads it; invalid when
+// it says none.
+inline QSizeF pdfPageSize(const QString &pdf)
+{
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    const auto m = size.match(pdfInfo(pdf));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
 // One page (from 1) as pdftoppm draws it at dpi dots an inch: gray, or in

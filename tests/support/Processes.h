@@ -8,16 +8,17 @@
 namespace tesserin::test {
 
 // Runs a program to its end and returns what it wrote on stdout. exitCode,
-// when given, gets its exit code, or -1 when it did not start or crashed;
-// err gets what it wrote on stderr.
+// when given, gets its exit code, or -1 when it did not start, did not end
+// in two minutes or crashed; err gets what it wrote on stderr.
 inline QString run(const QString &program, const QStringList &args, int *exitCode = nullptr, QString *err = nullptr)
 {
     QProcess p;
     p.start(program, args);
-    const bool started = p.waitForStarted(30000);
-    p.waitForFinished(120000);
+    // A program still running when the wait ends has not succeeded, whatever
+    // exitCode() says meanwhile.
+    const bool finished = p.waitForStarted(30000) && p.waitForFinished(120000);
     if (exitCode)
-        *exitCode = started && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     if (err)
         *err = QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput());

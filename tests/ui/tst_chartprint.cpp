@@ -10,9 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QPainter>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -30,8 +28,9 @@ class ChartPrintTest : public QObject {
     std::unique_ptr<tesserin::Workspace> ws;
     std::unique_ptr<tesserin::test::ScriptedDialogs> dialogs;
     std::unique_ptr<ColorTextViewer> form;
-    QString pdfDir;
-    QSet<QString> before;
+    // The chart queue's PDFs (it may be the default queue, shared with
+    // other printing tests).
+    std::optional<tesserin::test::PrintServer> server;
 
     template <typename T>
     T *child(const QString &name)
@@ -50,58 +49,6 @@ class ChartPrintTest : public QObject {
         ws->setOpenedPicture(p);
         tesserin::convertToColorText(*ws);
         form->showColorText();
-    }
-
-    QStringList chartPdfs() const
-    {
-        return QDir(pdfDir).entryList({QStringLiteral("*tesserin-chart*.pdf")}, QDir::Files);
-    }
-    static int jobOf(const QString &name)
-    {
-        const auto m = QRegularExpression(QStringLiteral("job_(\\d+)")).match(name);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    }
-    // Waits for `count` new chart PDFs, then a little longer to see that no
-    // more come; returns their paths in the order the jobs were sent.
-    QStringList arrived(int count)
-    {
-        QElapsedTimer t;
-        t.start();
-        QStringList fresh;
-        for (;;) {
-            fresh.clear();
-            for (const QString &f : chartPdfs())
-                if (!before.contains(f))
-                    fresh << f;
-            if (fresh.size() >= count || t.elapsed() > 60000)
-                break;
-            QTest::qWait(200);
-        }
-        QTest::qWait(count == 0 ? 4000 : 1500);
-        fresh.clear();
-        for (const QString &f : chartPdfs())
-            if (!before.contains(f))
-                fresh << f;
-        std::sort(fresh.begin(), fresh.end(), [](const QString &a, const QString &b) { return jobOf(a) < jobOf(b); });
-        for (QString &f : fresh)
-            f = QDir(pdfDir).filePath(f);
-        for (const QString &f : fresh) // files appear before cups-pdf has finished them
-            waitForComplete(f);
-        return fresh;
-    }
-    static void waitForComplete(const QString &path)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly) && f.size() > 0) {
-                f.seek(std::max<qint64>(0, f.size() - 64));
-                if (f.readAll().contains("%%EOF"))
-                    return;
-            }
-            QTest::qWait(100);
-        }
     }
 
     // Page 1 at 254 dots an inch, where one pixel is 0.1 mm.
@@ -159,13 +106,11 @@ class ChartPrintTest : public QObject {
 private slots:
     void init()
     {
-        pdfDir = tesserin::test::printServerPdfFolder("TESSERIN_CUPS_CHART_PDF_DIR");
-        QVERIFY2(!pdfDir.isEmpty(), tesserin::test::kNoPrintServer);
+        server.emplace("TESSERIN_CUPS_CHART_PDF_DIR", QStringLiteral("*tesserin-chart*.pdf"));
+        QVERIFY2(server->isRunning(), tesserin::test::kNoPrintServer);
         ws = std::make_unique<tesserin::Workspace>();
         dialogs = std::make_unique<tesserin::test::ScriptedDialogs>();
         form = std::make_unique<ColorTextViewer>(*ws, *dialogs);
-        const QStringList existing = chartPdfs();
-        before = QSet<QString>(existing.begin(), existing.end());
     }
     void cleanup()
     {
@@ -180,11 +125,11 @@ private slots:
         child<QCheckBox>(QStringLiteral("blackWhiteMarksCheck"))->setChecked(true);
         dialogs->printAnswers = {true};
         click("printButton");
-        const QStringList pdfs = arrived(1);
+        const QStringList pdfs = server->newPdfs(1);
         QCOMPARE(pdfs.size(), 1);
 
-        const QString info = tesserin::test::runPoppler(QStringLiteral("pdfinfo"), {pdfs[0]});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        const QString info = tesserin::test::pdfInfo(pdfs[0]);
+        QCOMPARE(tesserin::test::pdfPageCount(pdfs[0]), 1);
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))),
                  qPrintable(info));
 
@@ -234,7 +179,7 @@ private slots:
         QCOMPARE(spin("pageColumnSpin")->value(), 2);
         QCOMPARE(spin("pageRowSpin")->value(), 3);
 
-        const QStringList pdfs = arrived(6);
+        const QStringList pdfs = server->newPdfs(6);
         QCOMPARE(pdfs.size(), 6);
         const QStringList order{QStringLiteral("page1-1"), QStringLiteral("page2-1"), QStringLiteral("page1-2"),
                                 QStringLiteral("page2-2"), QStringLiteral("page1-3"), QStringLiteral("page2-3")};
@@ -262,7 +207,7 @@ private slots:
                 [&] { QStringList s; for (double d : off) s << QString::number(d, 'f', 4); return s.join(QLatin1Char(' ')); }());
             QVERIFY2(best == k, qPrintable(scores));
             QVERIFY2(*std::min_element(others.begin(), others.end()) > 2 * off[k], qPrintable(scores));
-            QVERIFY(tesserin::test::runPoppler(QStringLiteral("pdfinfo"), {pdfs[k]}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+            QCOMPARE(tesserin::test::pdfPageCount(pdfs[k]), 1);
         }
     }
 
@@ -281,7 +226,7 @@ private slots:
         QCOMPARE(spin("pageColumnSpin")->value(), 2);
         QCOMPARE(spin("pageRowSpin")->value(), 1);
         QVERIFY(!form->hasPreview());
-        QCOMPARE(arrived(0), QStringList());
+        QCOMPARE(server->newPdfs(0), QStringList());
     }
 };
 

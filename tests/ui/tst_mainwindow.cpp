@@ -7,6 +7,7 @@
 #include "windows/MainWindow.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "picture/PictureFile.h"
+#include "support/Files.h"
 #include "support/PictureBytes.h"
 #include "workspace/Workspace.h"
 
@@ -36,6 +37,8 @@ using tesserin::Picture;
 using tesserin::PictureFormat;
 using tesserin::Rgb;
 using tesserin::test::ScriptedDialogs;
+using tesserin::test::readFile;
+using tesserin::test::writeFile;
 
 namespace {
 
@@ -55,21 +58,6 @@ QStringList latin(std::initializer_list<const char *> texts)
     for (const char *t : texts)
         out << QString::fromLatin1(t);
     return out;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // Set TESSERIN_SHOT_DIR to keep pictures of the windows as the tests see
@@ -437,7 +425,7 @@ private slots:
         QCOMPARE(asked.text, QStringLiteral("csvファイル|*.csv"));
         QCOMPARE(asked.suffix, QStringLiteral("csv"));
         QVERIFY(asked.initialPath.isEmpty());
-        QCOMPARE(readAll(csv), bytes);
+        QCOMPARE(readFile(csv), bytes);
 
         // The next export offers the last name again.
         trigger("csvExportAction");
@@ -451,7 +439,7 @@ private slots:
         writeFile(existing, "old");
         trigger("csvExportAction"); // no scripted answer: cancelled
         QCOMPARE(m_dialogs->asked.back().kind, QStringLiteral("save"));
-        QCOMPARE(readAll(existing), QByteArray("old"));
+        QCOMPARE(readFile(existing), QByteArray("old"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), latin({"in.bmp", "keep.csv"}));
         // The conversion ran before the dialog all the same.
         QCOMPARE(m_ws->colorTextGrid().width(), 5);
@@ -464,7 +452,7 @@ private slots:
         trigger("csvExportAction");
         QVERIFY(m_dialogs->errors().isEmpty());
         QVERIFY(QFile::exists(csv));
-        QCOMPARE(readAll(csv), QByteArray());
+        QCOMPARE(readFile(csv), QByteArray());
     }
 
     void csvExportFailureIsShown()
@@ -491,7 +479,7 @@ private slots:
         m_dialogs->files.push_back({csv, 1});
         trigger("csvExportAction");
         // Restored, so only the black pixel has a name.
-        QCOMPARE(readAll(csv), QByteArray(",,,\r\n,,,\x8D\x95\r\n"));
+        QCOMPARE(readFile(csv), QByteArray(",,,\r\n,,,\x8D\x95\r\n"));
 
         const QString saved = path(QStringLiteral("road.bmp"));
         m_dialogs->files.push_back({saved, 1});
@@ -514,7 +502,7 @@ private slots:
         m_dialogs->files.push_back({path(QStringLiteral("road-png.bmp")), 3});
         trigger("saveAsAction");
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(readAll(path(QStringLiteral("road-png.bmp"))).left(4), QByteArray("\x89PNG"));
+        QCOMPARE(readFile(path(QStringLiteral("road-png.bmp"))).left(4), QByteArray("\x89PNG"));
         QVERIFY(tesserin::readPicture(path(QStringLiteral("road-png.bmp")), PictureFormat::Png) == p);
     }
 

@@ -3,18 +3,17 @@
 #include "print/TileDrawing.h"
 #include "print/TileLayout.h"
 #include "support/Ink.h"
+#include "support/PdfPages.h"
+#include "support/PrintServer.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QProcess>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,8 +71,6 @@ struct Window {
     }
 };
 
-Rgb rgbOf(QRgb c) { return {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))}; }
-
 // Whether the preview shows the tile picture drawn into the rectangle
 // `drawn` (in preview pixels, where the printed sheet has it): at points
 // across it, away from the number in its top-left corner, the colour of the
@@ -92,7 +89,7 @@ QString previewDiffers(const QImage &preview, const Picture &tilePicture, const 
             const int v = int((py + 0.5 - drawn.top()) * h / drawn.height());
             if (u < w / 2 && v < h / 5)
                 continue;
-            const Rgb shown = rgbOf(preview.pixel(px, py));
+            const Rgb shown = test::rgbOf(preview.pixel(px, py));
             bool found = false;
             for (int dv = -1; dv <= 1; ++dv)
                 for (int du = -1; du <= 1; ++du)
@@ -116,59 +113,6 @@ int darkPixels(const QImage &image, const QRect &area)
     return n;
 }
 
-// ---- the print server ------------------------------------------------------
-
-int jobNumber(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("job_(\\d+)"));
-    return re.match(name).captured(1).toInt();
-}
-
-QStringList pdfsIn(const QString &dir)
-{
-    return QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-}
-
-// The PDFs that arrived after `before`, in the order the jobs were sent.
-// Waits until `expected` have come, then a little longer for strays.
-QStringList newPdfs(const QString &dir, const QStringList &before, int expected)
-{
-    auto fresh = [&] {
-        QStringList out;
-        for (const QString &f : pdfsIn(dir))
-            if (!before.contains(f))
-                out << f;
-        return out;
-    };
-    QElapsedTimer t;
-    t.start();
-    while (fresh().size() < expected && t.elapsed() < 90000)
-        QTest::qWait(200);
-    QTest::qWait(expected == 0 ? 3000 : 1500);
-    QStringList out = fresh();
-    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) { return jobNumber(a) < jobNumber(b); });
-    for (QString &f : out)
-        f = dir + QLatin1Char('/') + f;
-    return out;
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QImage renderPdf(const QString &pdf, int dpi, const QString &dir)
-{
-    const QString prefix = dir + QStringLiteral("/sheet");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
-                                     QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
-                                     QStringLiteral("-png"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
 // What a sheet must show, on paper rendered at dpi: the tile's pixels at the
 // centre of each enlarged pixel (exact colours, white past the picture), and
 // ink of the number in the picture's top-left corner.
@@ -189,7 +133,7 @@ void checkSheet(const QImage &page, int dpi, const SheetCheck &c, int column, in
             const QPoint at(int((c.onPage.left() + (tx + 0.5) * c.onPage.width() / src.width()) * k),
                             int((c.onPage.top() + (ty + 0.5) * c.onPage.height() / src.height()) * k));
             const Rgb want = c.picture.pixel(src.left() + tx, src.top() + ty);
-            QVERIFY2(rgbOf(page.pixel(at)) == want,
+            QVERIFY2(test::rgbOf(page.pixel(at)) == want,
                      qPrintable(where + QStringLiteral(" tile pixel %1,%2").arg(tx).arg(ty)));
         }
     // The number stands in the top 7/60 and the left fifth of the picture.
@@ -242,14 +186,6 @@ QRectF wholePictureOnPaperMm(QSize picture, QPageSize::PageSizeId paper)
         paper, picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     return inMillimetres(printedRect(m, picture, TileAlign::Center), m);
 }
-
-QString cupsPdfDir()
-{
-    return qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR");
-}
-
-const char *const kNoPrintServer = "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one "
-                                   "for this test (tests/cups; it needs root)";
 
 QString errorsOf(const Window &w)
 {
@@ -465,9 +401,8 @@ void TilePrintTest::pageMaximaFollowThePictureShown()
 
     // The continuous print asks for as many sheets and prints them, the
     // fields following to the last one, which holds the last pixel column.
-    const QString pdfDir = cupsPdfDir();
-    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
-    const QStringList before = pdfsIn(pdfDir);
+    const test::PrintServer server;
+    QVERIFY2(server.isRunning(), test::kNoPrintServer);
     w.dialogs.printAnswers = {true};
     w.dialogs.yesNo = {true};
     w.click("printAllButton");
@@ -475,14 +410,13 @@ void TilePrintTest::pageMaximaFollowThePictureShown()
     QCOMPARE(w.dialogs.asked.back().text, QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(columnMax * rowMax));
     QCOMPARE(w.pageColumn()->value(), columnMax);
     QCOMPARE(w.pageRow()->value(), rowMax);
-    const QStringList pdfs = newPdfs(pdfDir, before, columnMax * rowMax);
+    const QStringList pdfs = server.newPdfs(columnMax * rowMax);
     QCOMPARE(pdfs.size(), columnMax * rowMax);
 
     const bool landscape = second.width() > second.height();
     const PrinterMetrics m = preparedMetrics(QPageSize::A4, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     const TileGrid grid = tileGrid(second.width(), second.height(), 3, 2);
-    QTemporaryDir tmp;
-    checkSheet(upright(renderPdf(pdfs.constLast(), 60, tmp.path()), landscape), 60,
+    checkSheet(upright(test::pdfPageImage(pdfs.constLast(), 1, 60, true), landscape), 60,
                {pic, grid, printedRect(m, grid.tileSize(), TileAlign::Center), m.dpiX}, columnMax, rowMax, true);
 }
 
@@ -598,7 +532,7 @@ void TilePrintTest::previewShowsTheSheetAsItPrints()
                         int(drawn.top() + (ty + 0.5) * drawn.height() / src.height()));
     // Where the tile has more pixels than the preview, a neighbour may stand
     // in for the one in the middle.
-    const Rgb shownMiddle = rgbOf(preview.pixel(middle));
+    const Rgb shownMiddle = test::rgbOf(preview.pixel(middle));
     bool found = false;
     for (int dv = -1; dv <= 1; ++dv)
         for (int du = -1; du <= 1; ++du)
@@ -607,7 +541,7 @@ void TilePrintTest::previewShowsTheSheetAsItPrints()
     // A repaint of the window keeps it (it is kept, not drawn once).
     w.form.repaint();
     const QImage shot = w.form.grab().toImage();
-    QCOMPARE(rgbOf(shot.pixel(middle + QPoint(135, 16))), rgbOf(preview.pixel(middle)));
+    QCOMPARE(test::rgbOf(shot.pixel(middle + QPoint(135, 16))), test::rgbOf(preview.pixel(middle)));
 }
 
 void TilePrintTest::noPictureDoesNothing()
@@ -644,8 +578,7 @@ void TilePrintTest::badNumberSizeIsRefusedBeforeAnyJob_data()
 void TilePrintTest::badNumberSizeIsRefusedBeforeAnyJob()
 {
     QFETCH(QString, typed);
-    const QString pdfDir = cupsPdfDir();
-    const QStringList before = pdfDir.isEmpty() ? QStringList() : pdfsIn(pdfDir);
+    const test::PrintServer server;
     const QString message = QStringLiteral("番号文字サイズは1から20の整数で指定してください");
     Window w(lightPicture(100, 60));
     w.divide(3, 2);
@@ -663,8 +596,8 @@ void TilePrintTest::badNumberSizeIsRefusedBeforeAnyJob()
     w.get<QRadioButton>("numbersOffRadio")->setChecked(true);
     w.click("previewButton");
     QCOMPARE(w.dialogs.errors().size(), hasDefaultPrinter() ? 2 : 3);
-    if (!pdfDir.isEmpty())
-        QCOMPARE(newPdfs(pdfDir, before, 0), QStringList());
+    if (server.isRunning())
+        QCOMPARE(server.newPdfs(0), QStringList());
 }
 
 void TilePrintTest::noDefaultPrinter()
@@ -745,9 +678,8 @@ void TilePrintTest::printedSheets()
     QFETCH(bool, all);
     QFETCH(QSizeF, paperPoints);
     QFETCH(SheetList, expected);
-    const QString pdfDir = cupsPdfDir();
-    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
-    const QStringList before = pdfsIn(pdfDir);
+    const test::PrintServer server;
+    QVERIFY2(server.isRunning(), test::kNoPrintServer);
     const Picture pic = lightPicture(picture.width(), picture.height());
     Window w(pic);
     w.divide(division.width(), division.height(), division.x(), division.y());
@@ -770,7 +702,7 @@ void TilePrintTest::printedSheets()
     QCOMPARE(QPoint(w.pageColumn()->value(), w.pageRow()->value()), expected.sheets.constLast());
     QVERIFY(!w.form.previewImage().isNull());
 
-    const QStringList pdfs = newPdfs(pdfDir, before, count);
+    const QStringList pdfs = server.newPdfs(count);
     QCOMPARE(pdfs.size(), count);
     const bool landscape = picture.width() > picture.height();
     const PrinterMetrics m = preparedMetrics(tilePapers()[paper].pageSize,
@@ -779,19 +711,15 @@ void TilePrintTest::printedSheets()
                                 : tileGrid(picture.width(), picture.height(), division.width(), division.height());
     const SheetCheck check{pic, grid, printedRect(m, grid.tileSize(), align == 0 ? TileAlign::TopLeft : TileAlign::Center),
                            m.dpiX};
-    static const QRegularExpression pageSize(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    QTemporaryDir tmp;
     for (int n = 0; n < count; ++n) {
-        const QString info = run(QStringLiteral("pdfinfo"), {pdfs[n]});
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        QCOMPARE(test::pdfPageCount(pdfs[n]), 1);
         // The paper, give or take the print server's rounding, whichever
         // way it lays the sheet.
-        const auto size = pageSize.match(info);
-        QVERIFY2(size.hasMatch(), qPrintable(info));
-        const double a = size.captured(1).toDouble(), b = size.captured(2).toDouble();
+        const QSizeF size = test::pdfPageSize(pdfs[n]);
+        const double a = size.width(), b = size.height();
         QVERIFY2(std::abs(std::min(a, b) - paperPoints.width()) <= 3 && std::abs(std::max(a, b) - paperPoints.height()) <= 3,
-                 qPrintable(info));
-        checkSheet(upright(renderPdf(pdfs[n], 60, tmp.path()), landscape), 60, check, expected.sheets[n].x(),
+                 qPrintable(QStringLiteral("page size %1 x %2 pts").arg(a).arg(b)));
+        checkSheet(upright(test::pdfPageImage(pdfs[n], 1, 60, true), landscape), 60, check, expected.sheets[n].x(),
                    expected.sheets[n].y(), numbers);
         if (QTest::currentTestFailed())
             return;
@@ -800,9 +728,8 @@ void TilePrintTest::printedSheets()
 
 void TilePrintTest::cancelledOrDeclinedPrintsNothing()
 {
-    const QString pdfDir = cupsPdfDir();
-    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
-    const QStringList before = pdfsIn(pdfDir);
+    const test::PrintServer server;
+    QVERIFY2(server.isRunning(), test::kNoPrintServer);
     Window w(lightPicture(100, 60));
     w.divide(3, 2, 2, 1);
     w.dialogs.printAnswers = {false, false, true};
@@ -814,13 +741,13 @@ void TilePrintTest::cancelledOrDeclinedPrintsNothing()
     QCOMPARE(w.dialogs.asked.size(), size_t(4));
     QCOMPARE(w.pageColumn()->value(), 2);
     QCOMPARE(w.pageRow()->value(), 1);
-    QCOMPARE(newPdfs(pdfDir, before, 0), QStringList());
+    QCOMPARE(server.newPdfs(0), QStringList());
 }
 
 void TilePrintTest::sheetsReachThePaperEdge()
 {
-    const QString pdfDir = cupsPdfDir();
-    QVERIFY2(!pdfDir.isEmpty(), kNoPrintServer);
+    const test::PrintServer server;
+    QVERIFY2(server.isRunning(), test::kNoPrintServer);
     // The private server's queue is cups-pdf, whose driver declares no
     // unprintable border: the printable area is the whole sheet.
     for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
@@ -833,7 +760,6 @@ void TilePrintTest::sheetsReachThePaperEdge()
 
     // The whole of a wide picture, top-left, without a number: it spans the
     // sheet from edge to edge, in the preview and on paper.
-    const QStringList before = pdfsIn(pdfDir);
     const Picture pic = lightPicture(100, 60);
     Window w(pic);
     w.form.show();
@@ -844,18 +770,17 @@ void TilePrintTest::sheetsReachThePaperEdge()
     QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
     QCOMPARE(test::opaqueBox(w.form.previewImage()), QRect(0, 0, 297, 178));
 
-    const QStringList pdfs = newPdfs(pdfDir, before, 1);
+    const QStringList pdfs = server.newPdfs(1);
     QCOMPARE(pdfs.size(), 1);
-    QTemporaryDir tmp;
-    const QImage page = upright(renderPdf(pdfs[0], 60, tmp.path()), true);
+    const QImage page = upright(test::pdfPageImage(pdfs[0], 1, 60, true), true);
     // The middle of the picture's first and last pixels on its first and
     // last rows, counted from the paper's own edges.
     const double px = page.width() / 100.0;
     const int near = int(px / 2), farX = page.width() - 1 - int(px / 2), lastY = int(59.5 * px);
-    QCOMPARE(rgbOf(page.pixel(near, near)), pic.pixel(0, 0));
-    QCOMPARE(rgbOf(page.pixel(farX, near)), pic.pixel(99, 0));
-    QCOMPARE(rgbOf(page.pixel(near, lastY)), pic.pixel(0, 59));
-    QCOMPARE(rgbOf(page.pixel(farX, lastY)), pic.pixel(99, 59));
+    QCOMPARE(test::rgbOf(page.pixel(near, near)), pic.pixel(0, 0));
+    QCOMPARE(test::rgbOf(page.pixel(farX, near)), pic.pixel(99, 0));
+    QCOMPARE(test::rgbOf(page.pixel(near, lastY)), pic.pixel(0, 59));
+    QCOMPARE(test::rgbOf(page.pixel(farX, lastY)), pic.pixel(99, 59));
 }
 
 QTEST_MAIN(TilePrintTest)

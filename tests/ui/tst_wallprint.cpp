@@ -2,6 +2,7 @@
 // overlap, marks, map and poster size in the picture print window.
 #include "base/Messages.h"
 #include "support/Ink.h"
+#include "support/PrintServer.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "windows/ColorTextViewer.h"
 #include "windows/PicturePrintWindow.h"
@@ -83,8 +84,7 @@ private slots:
     void printWindowShowsThePosterAndPreviewsTheMarks()
     {
         // The preview reads the printer: the private print server's queue.
-        QVERIFY2(!qEnvironmentVariable("TESSERIN_CUPS_PDF_DIR").isEmpty(),
-                 "TESSERIN_CUPS_PDF_DIR is not set: no private print server. ctest starts one for this test.");
+        QVERIFY2(!test::printServerPdfFolder().isEmpty(), test::kNoPrintServer);
         Workspace ws;
         test::ScriptedDialogs dialogs;
         PicturePrintWindow form(ws, dialogs);
