@@ -18,7 +18,6 @@ constexpr std::size_t kTableBytes = (std::size_t{1} << 24) * sizeof(std::uint16_
 constexpr std::size_t kByteTableBytes = std::size_t{1} << 24;
 constexpr int kBlockBits = 3;
 constexpr int kBlockSize = 1 << kBlockBits;
-constexpr int kBlocksPerChannel = 256 / kBlockSize;
 
 int squaredDistance(Rgb a, Rgb b)
 {
