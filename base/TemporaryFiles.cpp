@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
+#include <tuple>
 #include <pthread.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -254,11 +256,28 @@ QByteArray temporaryPattern(const QByteArray &folder, const QByteArray &baseName
     return folder + "/." + baseName + kMarker + QByteArray(int(kRandomLength), 'X');
 }
 
-void removeStaleTemporaries(const QByteArray &folder) noexcept
+void removeStaleTemporaries(const QByteArray &folder)
 {
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return;
+    // Once per folder and run: a run that writes thousands of files into
+    // one folder must not read the folder again for each of them.
+    {
+        struct stat st{};
+        if (::fstat(dirFd, &st) != 0) {
+            ::close(dirFd);
+            return;
+        }
+        static std::mutex cleanedMutex;
+        // The name too: a folder removed and another made may get its inode.
+        static std::set<std::tuple<dev_t, ino_t, QByteArray>> cleaned;
+        const std::lock_guard lock(cleanedMutex);
+        if (!cleaned.insert({st.st_dev, st.st_ino, folder}).second) {
+            ::close(dirFd);
+            return;
+        }
+    }
     DIR *dir = ::fdopendir(dirFd);
     if (!dir) {
         ::close(dirFd);

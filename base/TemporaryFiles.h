@@ -37,8 +37,9 @@ QByteArray temporaryPattern(const QByteArray &folder, const QByteArray &baseName
 
 // Removes the temporaries of ours in folder that no running writer holds
 // any more (left by a power cut or SIGKILL): files named as above, owned by
-// this user, unlocked, and untouched for a while.
-void removeStaleTemporaries(const QByteArray &folder) noexcept;
+// this user, unlocked, and untouched for a while. Each folder is read once
+// per run, at the first save into it.
+void removeStaleTemporaries(const QByteArray &folder);
 
 // While an object of this class lives, the stop signals wait: a file being
 // rewritten in place is not left half old and half new. A signal that came
