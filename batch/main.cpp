@@ -169,7 +169,10 @@ QHash<QString, QString> inputIdentities(const QStringList &inputs)
 // output, and the standard output can take only one.
 void checkOutputNames(const QStringList &inputs, const std::vector<std::unique_ptr<BatchGroup>> &groups)
 {
-    const QHash<QString, QString> inputFiles = inputIdentities(inputs);
+    QStringList everyInput = inputs;
+    for (const auto &group : groups)
+        everyInput += group->inputs();
+    const QHash<QString, QString> inputFiles = inputIdentities(everyInput);
     // The standard output, when it is a file or a pipe, is that one too
     // under any other name (/dev/stdout).
     QString standardOutput = QStringLiteral("-");

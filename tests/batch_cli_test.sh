@@ -167,6 +167,7 @@ make_io() {
   cp "$work/a/white.bmp" "$work/io/d/p2.bmp"
   ln -s d "$work/io/linked"
   ln "$work/io/d/p.bmp" "$work/io/d/hard.bmp"
+  printf 'GIMP Palette\n255 0 0 red\n' >"$work/io/d/pal.gpl"
   cp "$work/io/d/p.bmp" "$work/io/p.orig"; cp "$work/io/d/p2.bmp" "$work/io/p2.orig"
 }
 while IFS='|' read -r name args; do
@@ -178,13 +179,15 @@ while IFS='|' read -r name args; do
   grep -q 'would overwrite the input' "$work/err" || fail "$name: no message naming the input: $(head -n 1 "$work/err")"
   cmp -s "$work/io/d/p.bmp" "$work/io/p.orig" || fail "$name: p.bmp changed"
   cmp -s "$work/io/d/p2.bmp" "$work/io/p2.orig" || fail "$name: p2.bmp changed"
-  [ "$(ls "$work/io/d")" = "$(printf 'hard.bmp\np.bmp\np2.bmp')" ] || fail "$name: files were written: $(ls "$work/io/d")"
+  [ "$(ls "$work/io/d")" = "$(printf 'hard.bmp\np.bmp\np2.bmp\npal.gpl')" ] || fail "$name: files were written: $(ls "$work/io/d")"
+  [ "$(cat "$work/io/d/pal.gpl")" = "$(printf 'GIMP Palette\n255 0 0 red')" ] || fail "$name: the palette changed"
 done <<'EOT'
 a template naming a later input|--jobs 1 --save '{dir}/{name}2.bmp' d/p.bmp d/p2.bmp
 through a linked folder|--save linked/p.bmp d/p.bmp
 through dot-dot|--mode 2 --csv d/../d/p.bmp d/p.bmp
 a hard link|--save d/hard.bmp d/p.bmp
 the standard input's file|--save d/p.bmp -
+the palette|--palette d/pal.gpl --mode 0 --csv linked/pal.gpl d/p.bmp
 EOT
 # Two names for one output through a linked folder are one file.
 make_io
