@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/xattr.h>
@@ -64,28 +65,47 @@ QByteArray realPathOf(int fd, const struct stat &opened)
     return path;
 }
 
-// Copies every extended attribute (ACLs, security labels, user data) of the
-// file at path to fd; false when one cannot be kept.
-bool copyExtendedAttributes(const QByteArray &path, int fd)
+// The names of a file's extended attributes; false when they cannot be
+// read (no support counts as none).
+bool attributeNames(ssize_t size, const std::function<ssize_t(char *, std::size_t)> &list, QByteArrayList &names)
 {
-    ssize_t size = ::llistxattr(path.constData(), nullptr, 0);
+    names.clear();
     if (size < 0)
         return errno == ENOTSUP;
-    if (size == 0)
-        return true;
-    QByteArray names(size, '\0');
-    size = ::llistxattr(path.constData(), names.data(), std::size_t(names.size()));
-    if (size < 0)
+    QByteArray buffer(size, '\0');
+    if (size > 0) {
+        size = list(buffer.data(), std::size_t(buffer.size()));
+        if (size < 0)
+            return false;
+        buffer.resize(size);
+    }
+    for (const QByteArray &name : buffer.split('\0'))
+        if (!name.isEmpty())
+            names.append(name);
+    return true;
+}
+
+// Gives fd exactly the extended attributes (ACLs, security labels, user
+// data) of the file at path: copies each, and drops what the new file got
+// from its folder alone (a default ACL); false when one cannot be kept.
+bool copyExtendedAttributes(const QByteArray &path, int fd)
+{
+    const char *p = path.constData();
+    QByteArrayList wanted;
+    QByteArrayList present;
+    if (!attributeNames(::llistxattr(p, nullptr, 0), [p](char *b, std::size_t n) { return ::llistxattr(p, b, n); }, wanted)
+        || !attributeNames(::flistxattr(fd, nullptr, 0), [fd](char *b, std::size_t n) { return ::flistxattr(fd, b, n); },
+                           present))
         return false;
-    names.resize(size);
-    for (const QByteArray &name : names.split('\0')) {
-        if (name.isEmpty())
-            continue;
-        const ssize_t length = ::lgetxattr(path.constData(), name.constData(), nullptr, 0);
+    for (const QByteArray &name : present)
+        if (!wanted.contains(name) && ::fremovexattr(fd, name.constData()) != 0)
+            return false;
+    for (const QByteArray &name : wanted) {
+        const ssize_t length = ::lgetxattr(p, name.constData(), nullptr, 0);
         if (length < 0)
             return false;
         QByteArray value(length, '\0');
-        const ssize_t got = ::lgetxattr(path.constData(), name.constData(), value.data(), std::size_t(value.size()));
+        const ssize_t got = ::lgetxattr(p, name.constData(), value.data(), std::size_t(value.size()));
         if (got < 0)
             return false;
         if (::fsetxattr(fd, name.constData(), value.constData(), std::size_t(got), 0) != 0)

@@ -466,7 +466,7 @@ TEST_F(AtomicFileTest, LongestNamesAreSavedInPlace)
 }
 
 // Extended attributes (here a user attribute and an ACL) stay with the file
-// when it is replaced.
+// when it is replaced, and it gets no others.
 TEST_F(AtomicFileTest, ExtendedAttributesAreKept)
 {
     putBytes(at("f"), "old");
@@ -494,6 +494,19 @@ TEST_F(AtomicFileTest, ExtendedAttributesAreKept)
     gotAcl.resize(std::size_t(n));
     EXPECT_EQ(gotAcl, aclValue);
     EXPECT_EQ(statOf(at("f")).st_mode & 0777, 0640u);
+
+    // A file without an ACL gets none from its folder's default ACL when it
+    // is replaced.
+    ASSERT_EQ(::mkdir(at("shared").c_str(), 0755), 0);
+    ASSERT_EQ(::setxattr(at("shared").c_str(), "system.posix_acl_default", aclValue.data(), aclValue.size(), 0), 0)
+        << std::strerror(errno);
+    putBytes(at("shared/plain"), "old");
+    ASSERT_EQ(::removexattr(at("shared/plain").c_str(), "system.posix_acl_access"), 0) << std::strerror(errno);
+    ::chmod(at("shared/plain").c_str(), 0600);
+    save(at("shared/plain"), "new");
+    EXPECT_EQ(bytesOf(at("shared/plain")), "new");
+    EXPECT_LT(::getxattr(at("shared/plain").c_str(), "system.posix_acl_access", nullptr, 0), 0);
+    EXPECT_EQ(statOf(at("shared/plain")).st_mode & 0777, 0600u);
 }
 
 // A link that leads to a pipe (/dev/fd/N, a shell's process substitution)
