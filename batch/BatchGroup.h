@@ -58,6 +58,9 @@ public:
     // The output name templates this group's options were given, so that the
     // tool can refuse two inputs writing one file before any work.
     virtual QStringList outputs() const { return {}; }
+    // Files besides the pictures that this group's options read (a palette),
+    // which no output may overwrite.
+    virtual QStringList inputs() const { return {}; }
     // Whether the step draws text (a chart, tile numbers): only then does the
     // tool start the GUI application, which costs time at every start.
     virtual bool drawsText() const { return false; }

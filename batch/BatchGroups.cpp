@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 #include <unistd.h>
 
 namespace tesserin::batch {
@@ -80,10 +81,27 @@ QString BatchContext::expandOutputName(const QString &nameTemplate, const QStrin
     // The standard input has no name of its own; its outputs are named
     // "stdin" in the current folder.
     const QFileInfo info(isStandardStream(input) ? QStringLiteral("stdin") : input);
-    QString name = nameTemplate;
-    name.replace(QStringLiteral("{name}"), info.completeBaseName());
-    name.replace(QStringLiteral("{dir}"), info.path());
-    name.replace(QStringLiteral("{n}"), QString::number(number));
+    const std::pair<QString, QString> fields[] = {
+        {QStringLiteral("{name}"), info.completeBaseName()},
+        {QStringLiteral("{dir}"), info.path()},
+        {QStringLiteral("{n}"), QString::number(number)},
+    };
+    // One pass over the template: what a field brings in (an input named
+    // "{n}.bmp") is text, never a field again.
+    QString name;
+    for (qsizetype i = 0; i < nameTemplate.size();) {
+        bool replaced = false;
+        for (const auto &[field, value] : fields) {
+            if (QStringView(nameTemplate).mid(i).startsWith(field)) {
+                name += value;
+                i += field.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            name += nameTemplate[i++];
+    }
     return name;
 }
 

@@ -61,6 +61,11 @@ public:
                        ? ColorMetric::Ciede2000
                        : ColorMetric::Rgb;
     }
+    // A palette file is read by every input: no output may overwrite it.
+    QStringList inputs() const override
+    {
+        return m_palette.isEmpty() || Palette::shippedIds().contains(m_palette) ? QStringList{} : QStringList{m_palette};
+    }
     void run(BatchContext &context) override
     {
         if (!m_palette.isEmpty()) {

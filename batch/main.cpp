@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "base/Messages.h"
+#include "base/TemporaryFiles.h"
 #include "base/Translations.h"
 #include "base/Version.h"
 #include "batch/BatchGroup.h"
@@ -29,6 +30,8 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,7 +68,8 @@ public:
             return;
         const QByteArray base = qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
         m_path = base + "/tesserin-batch-XXXXXX";
-        if (::mkdtemp(m_path.data())) // 0700 by construction
+        // Recorded with the temporaries, so a stopped run removes it too.
+        if (tesserin::createGuardedFolder(m_path, m_slot)) // 0700 by construction
             qputenv("XDG_RUNTIME_DIR", m_path);
         else
             m_path.clear();
@@ -74,12 +78,14 @@ public:
     {
         if (!m_path.isEmpty())
             ::rmdir(m_path.constData());
+        tesserin::releaseGuardedTemporary(m_slot);
     }
     RuntimeFolder(const RuntimeFolder &) = delete;
     RuntimeFolder &operator=(const RuntimeFolder &) = delete;
 
 private:
     QByteArray m_path;
+    int m_slot = -1;
 };
 
 // Drawing text (the chart, the tile numbers) needs a GUI application; the
@@ -102,17 +108,85 @@ private:
     std::optional<RuntimeFolder> m_runtimeFolder;
 };
 
-// Every output name each input will write, checked before any work: two
+// What a name stands for on the disk, so that two names of one file (a
+// link, a linked folder, "..", /dev/stdout for -) compare equal: the device
+// and inode of a file that exists, else the real folder and the name in it.
+// Character devices keep their name: /dev/null may take several outputs,
+// and a terminal is not the file an input came from.
+QString fileIdentity(const QString &name)
+{
+    struct stat st{};
+    bool found = false;
+    if (isStandardStream(name))
+        return name;
+    const QByteArray bytes = tesserin::fileNameBytes(name);
+    found = ::stat(bytes.constData(), &st) == 0;
+    if (found && S_ISCHR(st.st_mode))
+        return QStringLiteral("c:") + QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+    if (found)
+        return QStringLiteral("i:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    // Not there yet: a dangling link makes its target, so the target counts.
+    QByteArray path = bytes;
+    for (int hop = 0; hop < 40; ++hop) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), std::size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            break;
+        target.resize(n);
+        const qsizetype slash = path.lastIndexOf('/');
+        path = target.startsWith('/') || slash < 0 ? target : path.left(slash + 1) + target;
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    if (char *real = ::realpath(folder.constData(), nullptr)) {
+        const QByteArray resolved = QByteArray(real) + '/' + path.mid(slash + 1);
+        std::free(real);
+        return QStringLiteral("p:") + tesserin::fileNameFromBytes(resolved);
+    }
+    return QStringLiteral("p:") + QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+}
+
+// The input a file is, by its identity; the standard input when it is a
+// file. Inputs that are no regular file (a pipe, a device) are read as a
+// stream and cannot be overwritten.
+QHash<QString, QString> inputIdentities(const QStringList &inputs)
+{
+    QHash<QString, QString> found;
+    for (const QString &input : inputs) {
+        struct stat st{};
+        const bool regular = isStandardStream(input)
+            ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
+            : ::stat(tesserin::fileNameBytes(input).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        if (regular)
+            found.insert(QStringLiteral("i:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino)), input);
+    }
+    return found;
+}
+
+// Every output name each input will write, checked before any work: an
+// output that is one of the inputs would destroy it before it is read, two
 // inputs (or two options) writing one file would leave only the last one's
 // output, and the standard output can take only one.
 void checkOutputNames(const QStringList &inputs, const std::vector<std::unique_ptr<BatchGroup>> &groups)
 {
-    QHash<QString, QString> writer; // cleaned absolute name -> the option template that writes it
+    QStringList everyInput = inputs;
+    for (const auto &group : groups)
+        everyInput += group->inputs();
+    const QHash<QString, QString> inputFiles = inputIdentities(everyInput);
+    // The standard output, when it is a file or a pipe, is that one too
+    // under any other name (/dev/stdout).
+    QString standardOutput = QStringLiteral("-");
+    if (struct stat st{}; ::fstat(STDOUT_FILENO, &st) == 0 && !S_ISCHR(st.st_mode))
+        standardOutput = QStringLiteral("i:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    QHash<QString, QString> writer; // the file's identity -> the option template that writes it
     for (int i = 0; i < inputs.size(); ++i) {
         for (const auto &group : groups) {
             for (const QString &nameTemplate : group->outputs()) {
                 const QString name = BatchContext::expandOutputName(nameTemplate, inputs[i], i + 1);
-                const QString key = isStandardStream(name) ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+                const QString key = isStandardStream(name) ? standardOutput : fileIdentity(name);
+                if (const auto input = inputFiles.constFind(key); input != inputFiles.constEnd())
+                    throw UsageError(QCoreApplication::translate("BatchTool", "the output '%1' would overwrite the input '%2'")
+                                         .arg(name, input.value()));
                 if (writer.contains(key))
                     throw UsageError(
                         isStandardStream(name)

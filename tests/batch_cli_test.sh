@@ -2,7 +2,8 @@
 # tesserin-batch ($TESSERIN_BATCH) as a command-line tool: --version, empty
 # output names, - for the standard input and output, the man page, several
 # inputs with output name templates and --jobs, one failing input among
-# many, and the progress line on a terminal.
+# many, outputs that are inputs under another name, braces in input names,
+# the standard output by its other names, and a stopped drawing run.
 set -uo pipefail
 # shellcheck source=tests/support/batch.sh
 source "$(dirname "${BASH_SOURCE[0]}")/support/batch.sh"
@@ -144,6 +145,72 @@ no placeholder|all.csv
 same name, other folders|{name}.csv
 EOT
 run_batch 2 "two options, one file" --csv "$work/t/same" --save "$work/t/same" "$work/a/red.bmp"
+
+# No output may be an input under any of its names: the run is refused
+# before any work, with one message, and every input stays as it was.
+make_io() {
+  rm -rf "$work/io"; mkdir -p "$work/io/d"
+  cp "$work/a/red.bmp" "$work/io/d/p.bmp"
+  cp "$work/a/white.bmp" "$work/io/d/p2.bmp"
+  ln -s d "$work/io/linked"
+  ln "$work/io/d/p.bmp" "$work/io/d/hard.bmp"
+  printf 'GIMP Palette\n255 0 0 red\n' >"$work/io/d/pal.gpl"
+  cp "$work/io/d/p.bmp" "$work/io/p.orig"; cp "$work/io/d/p2.bmp" "$work/io/p2.orig"
+}
+while IFS='|' read -r name args; do
+  make_io
+  eval "set -- $args"
+  (cd "$work/io" && "$batch" "$@" <d/p.bmp >"$work/out" 2>"$work/err")
+  code=$?
+  [ "$code" = 2 ] || fail "$name: exit $code, want 2 ($(head -n 1 "$work/err"))"
+  grep -q 'would overwrite the input' "$work/err" || fail "$name: no message naming the input: $(head -n 1 "$work/err")"
+  cmp -s "$work/io/d/p.bmp" "$work/io/p.orig" || fail "$name: p.bmp changed"
+  cmp -s "$work/io/d/p2.bmp" "$work/io/p2.orig" || fail "$name: p2.bmp changed"
+  [ "$(ls "$work/io/d")" = "$(printf 'hard.bmp\np.bmp\np2.bmp\npal.gpl')" ] || fail "$name: files were written: $(ls "$work/io/d")"
+  [ "$(cat "$work/io/d/pal.gpl")" = "$(printf 'GIMP Palette\n255 0 0 red')" ] || fail "$name: the palette changed"
+done <<'EOT'
+a template naming a later input|--jobs 1 --save '{dir}/{name}2.bmp' d/p.bmp d/p2.bmp
+through a linked folder|--save linked/p.bmp d/p.bmp
+through dot-dot|--mode 2 --csv d/../d/p.bmp d/p.bmp
+a hard link|--save d/hard.bmp d/p.bmp
+the standard input's file|--save d/p.bmp -
+the palette|--palette d/pal.gpl --mode 0 --csv linked/pal.gpl d/p.bmp
+EOT
+# Two names for one output through a linked folder are one file.
+make_io
+run_batch 2 "one output, two names" --mode 2 --csv "$work/io/d/o.csv" --save "$work/io/linked/o.csv" "$work/io/d/p.bmp"
+grep -q 'more than once' "$work/err" || fail "one output, two names: $(head -n 1 "$work/err")"
+[ -e "$work/io/d/o.csv" ] && fail "one output, two names: a file was written"
+
+# Braces in an input's name are part of the name, never a field again.
+rm -rf "$work/br"; mkdir -p "$work/br/in" "$work/br/out"
+cp "$work/a/red.bmp" "$work/br/in/{n}{dir}.bmp"
+run_batch 0 "braces in an input name" --mode 2 --csv "$work/br/out/{name}.csv" "$work/br/in/{n}{dir}.bmp"
+[ "$(ls "$work/br/out")" = '{n}{dir}.csv' ] || fail "braces in an input name: wrote $(ls "$work/br/out")"
+
+# The standard output by its other names, and a process substitution pipe.
+csv_of "$work/a/grad.jpg" "$work/want.csv"
+"$batch" --mode 2 --csv /dev/stdout "$work/a/grad.jpg" 2>"$work/err" | cat >"$work/got.csv"
+cmp -s "$work/want.csv" "$work/got.csv" || fail "--csv /dev/stdout into a pipe: $(head -n 1 "$work/err")"
+rm -f "$work/sub.csv"
+"$batch" --mode 2 --csv >(cat >"$work/sub.csv") "$work/a/grad.jpg" 2>"$work/err" || fail "--csv >(...): $(head -n 1 "$work/err")"
+for _ in $(seq 50); do cmp -s "$work/want.csv" "$work/sub.csv" && break; sleep 0.1; done
+cmp -s "$work/want.csv" "$work/sub.csv" || fail "--csv >(...): another CSV"
+
+# A drawing run stopped by a signal leaves no folder of its own behind (its
+# private runtime folder). The input is a FIFO that never gets a picture.
+for signal in TERM HUP; do
+  rm -rf "$work/tmpdir" "$work/never"; mkdir "$work/tmpdir"; mkfifo "$work/never"
+  env -u XDG_RUNTIME_DIR TMPDIR="$work/tmpdir" "$batch" --chart "$work/never.pdf" "$work/never" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 100); do [ -n "$(ls "$work/tmpdir")" ] && break; sleep 0.1; done
+  [ -n "$(ls "$work/tmpdir")" ] || fail "chart stopped by $signal: no runtime folder was made"
+  kill -"$signal" "$pid"
+  wait "$pid"
+  code=$?
+  [ "$code" -gt 128 ] || fail "chart stopped by $signal: exit $code"
+  [ -z "$(ls -A "$work/tmpdir")" ] || fail "chart stopped by $signal: left $(ls -A "$work/tmpdir")"
+done
 
 # One failing input among many: the others are done, each failure is one
 # line naming its input, and the exit status is 1.

@@ -205,5 +205,9 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>Reduce to a palette and name the colors by it: a GIMP palette file or one of %1 (instead of --colors).</source>
         <translation>パレットに減色し、色の名前もパレットから付けます: GIMP パレット ファイル、または %1 のどれか (--colors の代わり)。</translation>
     </message>
+    <message>
+        <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
+        <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
+    </message>
 </context>
 </TS>

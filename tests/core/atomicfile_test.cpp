@@ -18,7 +18,9 @@
 #include <dirent.h>
 #include <grp.h>
 #include <fcntl.h>
+#include <memory>
 #include <string>
+#include <sys/xattr.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -281,28 +283,250 @@ TEST_F(AtomicFileTest, SpecialFilesAreWrittenInPlaceNeverReplaced)
     EXPECT_EQ(namesIn(m_root), (std::vector<std::string>{"fifo", "full", "null"}));
 }
 
+// A small disk of its own, unmounted at the end.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string &path) : m_path(path)
+    {
+        ::mkdir(path.c_str(), 0755);
+        m_mounted = ::mount("tesserin-test", path.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+        m_error = errno;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    std::string error() const { return std::strerror(m_error); }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+// However the file is written (replaced, or in place for a second name or
+// a folder the user may not write), a full disk fails before the target
+// changes and leaves no other name behind.
 TEST_F(AtomicFileTest, FullDiskIsAnErrorAndKeepsTheOldFile)
 {
-    const std::string disk = at("disk");
-    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
-    if (::mount("tesserin-test", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
-    const std::string target = disk + "/out.csv";
-    putBytes(target, "old rows");
-    const ino_t before = statOf(target).st_ino;
-    try {
-        save(target, std::string(200 * 1024, 'x'));
-        ADD_FAILURE() << "200 KiB fitted into 64 KiB";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("I/O エラー (%1)").arg(ENOSPC));
+    enum class How { Replaced, HardLink, ReadOnlyFolderAsNobody };
+    const struct {
+        const char *name;
+        How how;
+    } cases[] = {{"replaced", How::Replaced}, {"hard link", How::HardLink}, {"read-only folder", How::ReadOnlyFolderAsNobody}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string disk = at(std::string("disk-") + c.name);
+        const SmallDisk mount(disk);
+        ASSERT_TRUE(mount.mounted()) << "cannot mount a small tmpfs at " << disk << " (" << mount.error()
+                                     << "); these cases need root and tmpfs";
+        const std::string target = disk + "/out.csv";
+        putBytes(target, std::string(20 * 1024, 'o'));
+        std::vector<std::string> names{"out.csv"};
+        if (c.how == How::HardLink) {
+            ASSERT_EQ(::link(target.c_str(), (disk + "/second").c_str()), 0);
+            names.push_back("second");
+        }
+        const ino_t before = statOf(target).st_ino;
+        // 80 KiB fit neither beside the 20 KiB there nor in their place (64 KiB in all).
+        const std::string content(80 * 1024, 'n');
+        const auto fullDiskRefused = [&] {
+            try {
+                save(target, content);
+            } catch (const Error &e) {
+                return e.message() == QStringLiteral("I/O エラー (%1)").arg(ENOSPC);
+            }
+            return false;
+        };
+        if (c.how == How::ReadOnlyFolderAsNobody) {
+            ::chmod(target.c_str(), 0666);
+            ::chmod(disk.c_str(), 0555);
+            EXPECT_TRUE(asNobody(fullDiskRefused));
+        } else {
+            EXPECT_TRUE(fullDiskRefused());
+        }
+        EXPECT_TRUE(bytesOf(target) == std::string(20 * 1024, 'o')) << "the old content changed";
+        EXPECT_EQ(statOf(target).st_ino, before);
+        EXPECT_EQ(namesIn(disk), names);
     }
-    EXPECT_EQ(bytesOf(target), "old rows");
-    EXPECT_EQ(statOf(target).st_ino, before);
-    EXPECT_EQ(namesIn(disk), std::vector<std::string>{"out.csv"});
+}
+
+// A stop signal that comes while a file is rewritten in place waits for the
+// copy: the file holds all of the new content, and the program then ends of
+// that signal. The signal is sent the moment the target's size changes.
+TEST_F(AtomicFileTest, SignalDuringInPlaceWriteWaitsForTheWholeFile)
+{
+    putBytes(at("f"), "old");
+    ASSERT_EQ(::link(at("f").c_str(), at("second").c_str()), 0);
+    const std::string piece(1 << 20, 'c');
+    constexpr int kPieces = 64;
+    const struct stat before = statOf(at("f"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile file(fileNameFromBytes(QByteArray::fromStdString(at("f"))));
+        for (int i = 0; i < kPieces; ++i)
+            file.write(piece.data(), piece.size());
+        file.commit();
+        ::_exit(0);
+    }
+    bool changed = false;
+    while (!changed && ::waitpid(child, nullptr, WNOHANG) == 0) {
+        const struct stat now = statOf(at("f"));
+        changed = now.st_size != before.st_size;
+    }
+    ASSERT_TRUE(changed) << "the child ended before the file changed";
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    const std::string got = bytesOf(at("second"));
+    EXPECT_EQ(got.size(), piece.size() * kPieces);
+    EXPECT_TRUE(got == std::string(piece.size() * kPieces, 'c')) << "the file was cut in the middle";
+    EXPECT_EQ(namesIn(m_root), (std::vector<std::string>{"f", "second"}));
+}
+
+// Every temporary that exists at once is removed by a signal, however many
+// saves are open together.
+TEST_F(AtomicFileTest, SignalRemovesEveryOpenTemporary)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<std::unique_ptr<AtomicFile>> files;
+        for (int i = 0; i < 70; ++i) {
+            files.push_back(std::make_unique<AtomicFile>(fileNameFromBytes(QByteArray::fromStdString(at("f" + std::to_string(i))))));
+            files.back()->write("x", 1);
+        }
+        ::kill(::getpid(), SIGINT);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_EQ(namesIn(m_root), std::vector<std::string>{});
+}
+
+// The temporary is named after its file, and what a killed run left is
+// cleaned at the next save into that folder: only files of that pattern,
+// of this user, no longer held by a writer and not just made.
+TEST_F(AtomicFileTest, TemporariesAreNamedAndStaleOnesCleaned)
+{
+    const auto backdate = [&](const std::string &name) {
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, at(name).c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    putBytes(at(".out.csv.tesserin-Ab12Cd"), "stale of ours");
+    backdate(".out.csv.tesserin-Ab12Cd");
+    putBytes(at(".fresh.tesserin-Ab12Cd"), "just made");
+    putBytes(at(".theirs.tesserin-Ab12Cd"), "another user's");
+    backdate(".theirs.tesserin-Ab12Cd");
+    ASSERT_EQ(::chown(at(".theirs.tesserin-Ab12Cd").c_str(), kNobody, kNogroup), 0);
+    putBytes(at(".notes.tesserin-toolongname"), "not our pattern");
+    backdate(".notes.tesserin-toolongname");
+    putBytes(at(".keep.XXXXXX"), "not ours");
+    backdate(".keep.XXXXXX");
+
+    // A save still running holds its temporary, however old it looks.
+    AtomicFile running(fileNameFromBytes(QByteArray::fromStdString(at("running"))));
+    running.write("r", 1);
+    std::string runningTemp;
+    for (const std::string &name : namesIn(m_root))
+        if (name.rfind(".running.tesserin-", 0) == 0)
+            runningTemp = name;
+    ASSERT_EQ(runningTemp.size(), std::string(".running.tesserin-XXXXXX").size()) << "no temporary named after its file";
+    backdate(runningTemp);
+
+    save(at("out.csv"), "new");
+    EXPECT_EQ(namesIn(m_root), (std::vector<std::string>{".fresh.tesserin-Ab12Cd", ".keep.XXXXXX", ".notes.tesserin-toolongname",
+                                                         runningTemp, ".theirs.tesserin-Ab12Cd", "out.csv"}));
+    running.commit();
+    EXPECT_EQ(bytesOf(at("running")), "r");
+}
+
+// Names so long that no temporary name fits beside them are written in
+// place, new or old, and a failed save of a new one leaves nothing.
+TEST_F(AtomicFileTest, LongestNamesAreSavedInPlace)
+{
+    for (const std::size_t length : {200u, 238u, 239u, 248u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        save(at(name), "first");
+        EXPECT_EQ(bytesOf(at(name)), "first");
+        save(at(name), "second");
+        EXPECT_EQ(bytesOf(at(name)), "second");
+        EXPECT_EQ(namesIn(m_root), std::vector<std::string>{name});
+        ::unlink(at(name).c_str());
+        {
+            AtomicFile stopped(fileNameFromBytes(QByteArray::fromStdString(at(name))));
+            stopped.write("never", 5);
+        }
+        EXPECT_EQ(namesIn(m_root), std::vector<std::string>{});
+    }
+}
+
+// Extended attributes (here a user attribute and an ACL) stay with the file
+// when it is replaced, and it gets no others.
+TEST_F(AtomicFileTest, ExtendedAttributesAreKept)
+{
+    putBytes(at("f"), "old");
+    ASSERT_EQ(::setxattr(at("f").c_str(), "user.origin", "scanner", 7, 0), 0) << std::strerror(errno);
+    // user::rw- user:nobody:r-- group::r-- mask::r-- other::---
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    const Entry acl[] = {{0x01, 6, ~0u}, {0x02, 4, kNobody}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    std::string aclValue("\x02\0\0\0", 4);
+    aclValue.append(reinterpret_cast<const char *>(acl), sizeof acl);
+    ASSERT_EQ(::setxattr(at("f").c_str(), "system.posix_acl_access", aclValue.data(), aclValue.size(), 0), 0)
+        << std::strerror(errno);
+    const ino_t before = statOf(at("f")).st_ino;
+    save(at("f"), "new");
+    EXPECT_EQ(bytesOf(at("f")), "new");
+    EXPECT_NE(statOf(at("f")).st_ino, before);
+    char value[64] = {};
+    EXPECT_EQ(::getxattr(at("f").c_str(), "user.origin", value, sizeof value), 7);
+    EXPECT_STREQ(value, "scanner");
+    std::string gotAcl(256, '\0');
+    const ssize_t n = ::getxattr(at("f").c_str(), "system.posix_acl_access", gotAcl.data(), gotAcl.size());
+    ASSERT_GT(n, 0) << std::strerror(errno);
+    gotAcl.resize(std::size_t(n));
+    EXPECT_EQ(gotAcl, aclValue);
+    EXPECT_EQ(statOf(at("f")).st_mode & 0777, 0640u);
+
+    // A file without an ACL gets none from its folder's default ACL when it
+    // is replaced.
+    ASSERT_EQ(::mkdir(at("shared").c_str(), 0755), 0);
+    ASSERT_EQ(::setxattr(at("shared").c_str(), "system.posix_acl_default", aclValue.data(), aclValue.size(), 0), 0)
+        << std::strerror(errno);
+    putBytes(at("shared/plain"), "old");
+    ASSERT_EQ(::removexattr(at("shared/plain").c_str(), "system.posix_acl_access"), 0) << std::strerror(errno);
+    ::chmod(at("shared/plain").c_str(), 0600);
+    save(at("shared/plain"), "new");
+    EXPECT_EQ(bytesOf(at("shared/plain")), "new");
+    EXPECT_LT(::getxattr(at("shared/plain").c_str(), "system.posix_acl_access", nullptr, 0), 0);
+    EXPECT_EQ(statOf(at("shared/plain")).st_mode & 0777, 0600u);
+}
+
+// A link that leads to a pipe (/dev/fd/N, a shell's process substitution)
+// is opened as the kernel opens it, and the pipe gets the bytes.
+TEST_F(AtomicFileTest, LinkToAPipeIsWrittenThroughIt)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const std::string name = "/dev/fd/" + std::to_string(pipeEnds[1]);
+    ASSERT_EQ(::symlink(name.c_str(), at("out").c_str()), 0);
+    for (const std::string &via : {name, at("out")}) {
+        SCOPED_TRACE(via);
+        save(via, "piped");
+        char got[16] = {};
+        EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 5);
+        EXPECT_STREQ(got, "piped");
+    }
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    EXPECT_TRUE(S_ISLNK(lstatOf(at("out")).st_mode));
 }
 
 TEST_F(AtomicFileTest, StoppedWriteLeavesTheOldFile)
