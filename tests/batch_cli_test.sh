@@ -13,6 +13,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 for tool in convert script cmake; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed by this test" >&2; exit 1; }
 done
+# script needs a pseudo-terminal; without one the progress case below would
+# wait on its FIFO until ctest's time-out instead of failing.
+script -qec true /dev/null >/dev/null 2>&1 || { echo "FAIL: script cannot open a pseudo-terminal here" >&2; exit 1; }
 
 # run_batch CODE NAME ARGS...: runs the tool, checks its exit status; stdout
 # is left in $work/out, stderr in $work/err.
@@ -45,7 +48,8 @@ for option in --csv --save --chart --tiles; do
   (cd "$work" && "$batch" "$option" "" "$work/a/red.bmp" >"$work/out" 2>"$work/err")
   code=$?
   [ "$code" = 2 ] || fail "$option \"\": exit $code, want 2"
-  grep -q 'Usage:' "$work/err" || fail "$option \"\": no usage on stderr"
+  [ "$(wc -l <"$work/err")" = 2 ] || fail "$option \"\": stderr is not the fault and a hint: $(cat "$work/err")"
+  grep -q -- '--help' "$work/err" || fail "$option \"\": no hint to --help on stderr"
   grep -q -- "$option" "$work/err" || fail "$option \"\": the message does not name the option"
 done
 
@@ -175,9 +179,13 @@ for n in 2 4; do [ -e "$work/f/$n.csv" ] && fail "failures among many: a CSV for
 for quiet in "" --quiet; do
   rm -f "$work/slow" "$work/slow.csv"; mkfifo "$work/slow"
   (sleep 1.5; cat "$work/a/red.bmp" >"$work/slow") &
+  writer=$!
   script -qec "'$batch' $quiet --csv '$work/slow-{n}.csv' '$work/slow' '$work/a/white.bmp'" /dev/null >"$work/tty" 2>&1
   code=$?
-  wait
+  # A run that never opened the FIFO leaves its writer blocked: take its
+  # bytes, so the test fails instead of hanging.
+  kill -0 "$writer" 2>/dev/null && timeout 10 cat "$work/slow" >/dev/null
+  wait "$writer"
   [ "$code" = 0 ] || fail "progress ${quiet:-shown}: exit $code: $(cat "$work/tty")"
   if [ -z "$quiet" ]; then
     grep -q 'tesserin-batch: [0-9]/2' "$work/tty" || fail "no progress line on a terminal: $(cat -v "$work/tty")"

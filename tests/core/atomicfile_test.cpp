@@ -3,6 +3,7 @@
 // case checks the target's bytes and inode before and after, and that no
 // temporary file is left beside it.
 #include "base/AtomicFile.h"
+#include "base/Messages.h"
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "picture/PictureFile.h"
@@ -271,7 +272,7 @@ TEST_F(AtomicFileTest, SpecialFilesAreWrittenInPlaceNeverReplaced)
         save(at("full"), "no room");
         ADD_FAILURE() << "writing to a full device succeeded";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("I/O エラー (%1)").arg(ENOSPC));
+        EXPECT_EQ(e.message(), msg::diskFull());
     }
     for (const char *name : {"null", "full"}) {
         SCOPED_TRACE(name);
@@ -298,7 +299,7 @@ TEST_F(AtomicFileTest, FullDiskIsAnErrorAndKeepsTheOldFile)
         save(target, std::string(200 * 1024, 'x'));
         ADD_FAILURE() << "200 KiB fitted into 64 KiB";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("I/O エラー (%1)").arg(ENOSPC));
+        EXPECT_EQ(e.message(), msg::diskFull());
     }
     EXPECT_EQ(bytesOf(target), "old rows");
     EXPECT_EQ(statOf(target).st_ino, before);
