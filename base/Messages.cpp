@@ -40,7 +40,6 @@ QString jpegTooManyScans(int maximum)
 {
     return QCoreApplication::translate("Messages", "JPEG ファイルのスキャンが多すぎます (%1 を超えています)").arg(maximum);
 }
-QString notAJpeg(const QString &detail) { return QCoreApplication::translate("Messages", "JPEG ファイルとして読み込めません (%1)").arg(detail); }
 QString cannotWriteJpeg(const QString &detail) { return QCoreApplication::translate("Messages", "JPEG ファイルを書き込めません (%1)").arg(detail); }
 QString notAPicture() { return QCoreApplication::translate("Messages", "BMP、JPEG、PNG のどのファイルでもありません"); }
 QString pngCutShort() { return QCoreApplication::translate("Messages", "PNG ファイルが途中で終わっています"); }

@@ -28,7 +28,6 @@ QString badPictureFormat();
 QString jpegCmyk();
 QString jpegCutShort();
 QString jpegTooManyScans(int maximum);
-QString notAJpeg(const QString &detail);
 QString cannotWriteJpeg(const QString &detail);
 QString notAPicture();
 QString pngCutShort();

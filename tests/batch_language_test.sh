@@ -73,6 +73,8 @@ ja_JP.UTF-8|--csv out.csv text.bmp|1|text.bmp: BMP、JPEG、PNG のどのファ�
 C|--mode 7 red.bmp|2|tesserin-batch: --mode: '7' is not one of 0, 1, 2, 3
 en_US.UTF-8|--mode 7 red.bmp|2|tesserin-batch: --mode: '7' is not one of 0, 1, 2, 3
 ja_JP.UTF-8|--mode 7 red.bmp|2|tesserin-batch: --mode: '7' は 0, 1, 2, 3 のどれでもありません
+C|--mode 7 red.bmp|2|Try 'tesserin-batch --help' for the options.
+ja_JP.UTF-8|--mode 7 red.bmp|2|オプションは 'tesserin-batch --help' で確かめてください。
 C|--bogus red.bmp|2|tesserin-batch: Unknown option 'bogus'.
 en_US.UTF-8|--bogus red.bmp|2|tesserin-batch: Unknown option 'bogus'.
 ja_JP.UTF-8|--bogus red.bmp|2|tesserin-batch: 'bogus' は未知のオプションです。
