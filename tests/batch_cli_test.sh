@@ -173,6 +173,46 @@ grep -q "^$work/a/text.bmp: " "$work/err" || fail "the damaged input is not name
 for n in 1 3 5; do [ -s "$work/f/$n.csv" ] || fail "failures among many: input $n was not done"; done
 for n in 2 4; do [ -e "$work/f/$n.csv" ] && fail "failures among many: a CSV for failed input $n"; done
 
+# --- messages say what and where, on one line ------------------------------
+# expect_line NAME WANT: stderr of the last run is exactly the line WANT.
+expect_line() {
+  [ "$(cat "$work/err")" = "$2" ] || fail "$1: stderr '$(cat "$work/err")', want '$2'"
+}
+red=$work/a/red.bmp
+"$batch" --mode 2 --csv - "$red" >/dev/full 2>"$work/err"; code=$?
+[ "$code" = 1 ] || fail "full standard output: exit $code"
+expect_line "full standard output" "$red: -: 書き込みに失敗しました (ディスクがいっぱいです)"
+"$batch" --mode 2 --csv - "$red" >&- 2>"$work/err"; code=$?
+[ "$code" = 1 ] || fail "closed standard output: exit $code"
+expect_line "closed standard output" "$red: -: 書き込みに失敗しました (出力先が閉じられています)"
+# A reader that ends early: with SIGPIPE ignored (as a caller may leave it)
+# the write fails with EPIPE, which has words of its own.
+convert -size 2000x2000 xc:red "BMP3:$work/big.bmp"
+(trap '' PIPE; "$batch" --mode 2 --csv - "$work/big.bmp" 2>"$work/err" | head -c 1 >/dev/null; exit "${PIPESTATUS[0]}"); code=$?
+[ "$code" = 1 ] || fail "gone reader: exit $code"
+expect_line "gone reader" "$work/big.bmp: -: 書き込みに失敗しました (出力を読む側が先に終了しました)"
+# --version like any other write.
+for target in /dev/full closed; do
+  if [ "$target" = closed ]; then "$batch" --version >&- 2>"$work/err"; else "$batch" --version >"$target" 2>"$work/err"; fi
+  code=$?
+  [ "$code" = 1 ] || fail "--version to $target: exit $code"
+  [ -s "$work/err" ] || fail "--version to $target: no message"
+done
+# A line break in a file name stays inside the one message line.
+printf 'not a picture' >"$work/a/two
+lines.bmp"
+run_batch 1 "newline in a name" --csv "$work/n.csv" "$work/a/two
+lines.bmp"
+expect_line "newline in a name" "$work/a/two?lines.bmp: BMP、JPEG、PNG のどのファイルでもありません"
+# An output in a missing folder is named, after its input.
+run_batch 1 "missing output folder" --csv "$work/no/such/out.csv" "$red"
+expect_line "missing output folder" "$red: $work/no/such/out.csv: 不正なファイル名です"
+# A mistyped template is a usage error, not part of a literal name.
+(cd "$work" && "$batch" --csv '{nam}.csv' "$red" "$work/a/white.bmp" >"$work/out" 2>"$work/err"); code=$?
+[ "$code" = 2 ] || fail "unknown template: exit $code"
+grep -q -- '{nam}' "$work/err" || fail "unknown template: not named: $(cat "$work/err")"
+[ -e "$work/{nam}.csv" ] && fail "unknown template: a file named by it was written"
+
 # --- the progress line: on a terminal, after a second, not with --quiet ---
 # The input is a FIFO that gets its picture only after 1.5 s, so the run
 # surely lasts more than a second.
