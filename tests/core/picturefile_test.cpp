@@ -877,7 +877,8 @@ TEST(JpegScans, RepeatedScansRefusedQuickly)
     for (const QByteArray &jpeg : {progressive, approximated, sequential})
         ASSERT_NO_THROW(readPictureData(jpeg, PictureFormat::Jpeg));
 
-    const QString inconsistent = QStringLiteral("Inconsistent progression");
+    // libjpeg's "Inconsistent progression sequence" in the program's words.
+    const QString inconsistent = QStringLiteral("JPEG ファイルが壊れているため読めません");
     const QString tooMany = QStringLiteral("スキャンが多すぎます");
     struct Case {
         const char *name;
