@@ -1,3 +1,4 @@
+#include "base/FileName.h"
 #include "windows/DesktopSetup.h"
 #include "windows/QtDialogs.h"
 #include "windows/MainWindow.h"
@@ -11,6 +12,7 @@
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -36,5 +38,11 @@ int main(int argc, char **argv)
     mainWindow.setPaletteWindow(&paletteWindow);
 
     mainWindow.show();
+    // A picture named on the command line, as a file manager's "open with"
+    // passes it, is opened once the window is up, so an error box about it
+    // has the window behind it. The name keeps its exact bytes.
+    const QStringList arguments = tesserin::argumentsFromArgv(argc, argv);
+    if (arguments.size() > 1)
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, path = arguments.at(1)] { mainWindow.openPictureFile(path); });
     return app.exec();
 }

@@ -14,9 +14,19 @@ QString fileErrorMessage(int e, bool forWriting)
         // Creating a file fails with ENOENT only when a folder on the way is
         // missing: the name itself is wrong.
         return forWriting ? msg::invalidFileName() : msg::fileNotFound();
+    case EISDIR:
+        // Reading a folder fails here; creating a file named like a folder
+        // is a wrong name.
+        return forWriting ? msg::invalidFileName() : msg::isAFolder();
+    case ENOSPC:
+    case EDQUOT:
+        return msg::diskFull();
+    case EPIPE:
+        return msg::readerGone();
+    case EBADF:
+        return msg::outputClosed();
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EISDIR:
     case EINVAL:
     case ELOOP:
         return msg::invalidFileName();

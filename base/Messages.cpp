@@ -40,7 +40,6 @@ QString jpegTooManyScans(int maximum)
 {
     return QCoreApplication::translate("Messages", "JPEG ファイルのスキャンが多すぎます (%1 を超えています)").arg(maximum);
 }
-QString notAJpeg(const QString &detail) { return QCoreApplication::translate("Messages", "JPEG ファイルとして読み込めません (%1)").arg(detail); }
 QString cannotWriteJpeg(const QString &detail) { return QCoreApplication::translate("Messages", "JPEG ファイルを書き込めません (%1)").arg(detail); }
 QString notAPicture() { return QCoreApplication::translate("Messages", "BMP、JPEG、PNG のどのファイルでもありません"); }
 QString pngCutShort() { return QCoreApplication::translate("Messages", "PNG ファイルが途中で終わっています"); }
@@ -125,7 +124,7 @@ QString paletteBadNumber(int line, const QString &text)
 {
     return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 「%2」は 0 以上の整数ではありません").arg(line).arg(text);
 }
-QString paletteValueOver255(int line, int value)
+QString paletteValueOver255(int line, const QString &value)
 {
     return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 値 %2 が 255 を超えています").arg(line).arg(value);
 }
@@ -149,6 +148,34 @@ QString unknownPalette(const QString &name)
 QString nameNotShiftJis(const QString &name)
 {
     return QCoreApplication::translate("Messages", "色の名前「%1」は Shift_JIS で書けません。CSV の文字コードに UTF-8 を選んでください").arg(name);
+}
+
+// Hostile text: palettes read once, names as cells, messages that say what
+// and where
+QString isAFolder() { return QCoreApplication::translate("Messages", "ファイルではなくフォルダーです"); }
+QString paletteTooLarge(int mebibytes)
+{
+    return QCoreApplication::translate("Messages", "パレット ファイルが大きすぎます (%1 MiB まで)").arg(mebibytes);
+}
+QString paletteControlCharacter(int line, int codePoint)
+{
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 名前に制御文字 (U+%2) があります")
+        .arg(line)
+        .arg(codePoint, 4, 16, QLatin1Char('0'));
+}
+QString diskFull() { return QCoreApplication::translate("Messages", "ディスクがいっぱいです"); }
+QString outputClosed() { return QCoreApplication::translate("Messages", "出力先が閉じられています"); }
+QString readerGone() { return QCoreApplication::translate("Messages", "出力を読む側が先に終了しました"); }
+QString notAJpeg() { return QCoreApplication::translate("Messages", "JPEG ファイルではありません"); }
+QString jpegUnreadable() { return QCoreApplication::translate("Messages", "JPEG ファイルが壊れているため読めません"); }
+QString aboutFile(const QString &path, const QString &message)
+{
+    QString name = path;
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return name + QStringLiteral(": ") + message;
 }
 
 } // namespace tesserin::msg

@@ -28,7 +28,6 @@ QString badPictureFormat();
 QString jpegCmyk();
 QString jpegCutShort();
 QString jpegTooManyScans(int maximum);
-QString notAJpeg(const QString &detail);
 QString cannotWriteJpeg(const QString &detail);
 QString notAPicture();
 QString pngCutShort();
@@ -80,12 +79,26 @@ QString progressPrint();
 // Palettes
 QString notAPalette();
 QString paletteBadNumber(int line, const QString &text);
-QString paletteValueOver255(int line, int value);
+QString paletteValueOver255(int line, const QString &value);
 QString paletteMissingValue(int line);
 QString paletteBadText(int line);
 QString paletteNoEntries();
 QString paletteTooManyEntries(int line, int maximum);
 QString unknownPalette(const QString &name);
 QString nameNotShiftJis(const QString &name);
+
+// Hostile text: palettes read once, names as cells, messages that say what
+// and where
+QString isAFolder();
+QString paletteTooLarge(int mebibytes);
+QString paletteControlCharacter(int line, int codePoint);
+QString diskFull();
+QString outputClosed();
+QString readerGone();
+QString notAJpeg();
+QString jpegUnreadable();
+// "NAME: MESSAGE" on one line: a control character in the name (a line
+// break) is shown as "?", so the message stays one line.
+QString aboutFile(const QString &path, const QString &message);
 
 } // namespace tesserin::msg

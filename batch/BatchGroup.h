@@ -52,6 +52,13 @@ public:
     virtual void declare(QCommandLineParser &parser) = 0;
     // Reads and checks this group's options; throws UsageError.
     virtual void read(const QCommandLineParser &parser) = 0;
+    // Reads once what every input shares (a palette file), after read() and
+    // before the first input: a FIFO or the standard input can be read only
+    // once, and a bad file is reported once. Groups prepare in the order of
+    // batchGroups() and leave in settings.ws what later groups check, so
+    // settings that cannot work together stop the run before any output is
+    // written. Throws tesserin::Error.
+    virtual void prepare(BatchContext &settings) { (void)settings; }
     // Does the work; throws tesserin::Error. Does nothing when the group's
     // options were not given.
     virtual void run(BatchContext &context) = 0;
@@ -99,5 +106,9 @@ inline bool isStandardStream(const QString &name) { return name == QStringLitera
 // Writes the bytes made by write(device) to the standard output; a failed
 // write throws tesserin::Error.
 void writeToStandardOutput(const std::function<void(QIODevice &)> &write);
+// Runs write(), which makes the output named path; a tesserin::Error it
+// throws is thrown again with path in front, so the message says which of
+// the outputs failed.
+void writeNamedOutput(const QString &path, const std::function<void()> &write);
 
 } // namespace tesserin::batch

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <utility>
@@ -71,6 +72,15 @@ QString readOutputName(const QCommandLineParser &parser, const QString &option)
     const QString name = parser.value(option);
     if (parser.isSet(option) && name.isEmpty())
         throw UsageError(QCoreApplication::translate("BatchTool", "--%1: the output name is empty").arg(option));
+    // A mistyped template such as {nam} would otherwise become part of a
+    // literal name, and every input would write that one file.
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9_]+\\}"));
+    for (auto it = placeholder.globalMatch(name); it.hasNext();) {
+        const QString found = it.next().captured();
+        if (found != QLatin1String("{name}") && found != QLatin1String("{dir}") && found != QLatin1String("{n}"))
+            throw UsageError(QCoreApplication::translate("BatchTool", "--%1: %2 is not one of {name}, {dir}, {n}")
+                                 .arg(option, found));
+    }
     return name;
 }
 
@@ -139,6 +149,15 @@ void writeToStandardOutput(const std::function<void(QIODevice &)> &write)
 {
     StandardOutput out;
     write(out);
+}
+
+void writeNamedOutput(const QString &path, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const Error &e) {
+        throw Error(msg::aboutFile(path, e.message()));
+    }
 }
 
 } // namespace tesserin::batch

@@ -1,6 +1,7 @@
 #include "batch/BatchGroup.h"
 #include "batch/Drawing.h"
 
+#include "colortext/Palette.h"
 #include "workspace/ColorTextConversion.h"
 #include "print/ChartLayout.h"
 
@@ -69,15 +70,25 @@ public:
         options.columnDivisions = context.divisions.width();
         options.rowDivisions = context.divisions.height();
         // Like the viewer: the color text made anew from the working picture.
+        // A palette's chart draws the names from the palette itself: the
+        // CSV's encoding is no concern of the chart's, so a name Shift_JIS
+        // cannot hold must not stop it.
+        const TextEncoding csvEncoding = context.ws.csvEncoding;
+        const std::shared_ptr<const Palette> &palette = context.ws.palette();
+        if (palette && palette->rule() != PaletteRule::EightColors)
+            context.ws.csvEncoding = TextEncoding::Utf8;
         convertToColorText(context.ws);
+        context.ws.csvEncoding = csvEncoding;
         const Workspace &ws = context.ws;
         const QString path = context.output(m_path);
-        if (isStandardStream(path))
-            writeToStandardOutput([&](QIODevice &out) {
-                drawing().chartToDevice(out, ws.colorTextGrid(), ws.openedWidth(), ws.openedHeight(), options, {});
-            });
-        else
-            drawing().chartToFile(path, ws.colorTextGrid(), ws.openedWidth(), ws.openedHeight(), options, {});
+        writeNamedOutput(path, [&] {
+            if (isStandardStream(path))
+                writeToStandardOutput([&](QIODevice &out) {
+                    drawing().chartToDevice(out, ws.colorTextGrid(), ws.openedWidth(), ws.openedHeight(), options, {});
+                });
+            else
+                drawing().chartToFile(path, ws.colorTextGrid(), ws.openedWidth(), ws.openedHeight(), options, {});
+        });
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "batch/BatchGroup.h"
 
+#include "colortext/ColorTextMode.h"
 #include "colortext/CsvWriter.h"
 #include "workspace/ColorTextConversion.h"
 
@@ -30,6 +31,16 @@ public:
                             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 0);
         m_path = readOutputName(parser, kCsv);
     }
+    // Names are written only in modes 0 and 1; a name the CSV's encoding
+    // cannot hold stops the run before any input, so no other output of the
+    // run is left behind.
+    void prepare(BatchContext &settings) override
+    {
+        const std::shared_ptr<const Palette> &palette = settings.ws.palette();
+        if (m_path.isEmpty() || !palette || (m_mode != ColorTextMode::Name && m_mode != ColorTextMode::NameWithPosition))
+            return;
+        writeNamedOutput(m_path, [&] { palette->encodedNames(settings.ws.csvEncoding); });
+    }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     void run(BatchContext &context) override
     {
@@ -39,10 +50,12 @@ public:
             return;
         convertToColorText(context.ws);
         const QString path = context.output(m_path);
-        if (isStandardStream(path))
-            writeToStandardOutput([&](QIODevice &out) { writeCsv(out, context.ws.colorTextGrid()); });
-        else
-            exportCsv(path, context.ws.colorTextGrid());
+        writeNamedOutput(path, [&] {
+            if (isStandardStream(path))
+                writeToStandardOutput([&](QIODevice &out) { writeCsv(out, context.ws.colorTextGrid()); });
+            else
+                exportCsv(path, context.ws.colorTextGrid());
+        });
     }
 
 private:

@@ -25,6 +25,7 @@ public:
                          ? TextEncoding::Utf8
                          : TextEncoding::ShiftJis;
     }
+    void prepare(BatchContext &settings) override { settings.ws.csvEncoding = m_encoding; }
     void run(BatchContext &context) override { context.ws.csvEncoding = m_encoding; }
 
 private:

@@ -145,10 +145,12 @@ public:
             return;
         const QString path = context.output(m_path);
         const PictureFormat format = saveFormat(path);
-        if (isStandardStream(path))
-            writeToStandardOutput([&](QIODevice &out) { savePicture(context.ws, out, format); });
-        else
-            savePicture(context.ws, path, format);
+        writeNamedOutput(path, [&] {
+            if (isStandardStream(path))
+                writeToStandardOutput([&](QIODevice &out) { savePicture(context.ws, out, format); });
+            else
+                savePicture(context.ws, path, format);
+        });
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "batch/BatchGroup.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "colortext/GplFile.h"
 #include "colortext/Palette.h"
 #include "workspace/ImagingCommands.h"
@@ -60,6 +62,27 @@ public:
         m_metric = readChoice(parser, kMetric, {QStringLiteral("rgb"), QStringLiteral("ciede2000")}, 0) == 1
                        ? ColorMetric::Ciede2000
                        : ColorMetric::Rgb;
+        // The eight colors and black and white reduce by their own exact
+        // rules, which measure no distance: a metric there would be ignored,
+        // so it is refused as with --colors.
+        if (parser.isSet(kMetric) && (m_palette == QLatin1String("8") || m_palette == QLatin1String("bw")))
+            throw UsageError(QCoreApplication::translate("BatchTool", "--metric: the palettes 8 and bw reduce by their own "
+                                                                      "rule; leave --metric out"));
+    }
+    void prepare(BatchContext &settings) override
+    {
+        if (m_palette.isEmpty())
+            return;
+        if (Palette::shippedIds().contains(m_palette)) {
+            m_loaded = std::make_shared<const Palette>(Palette::shipped(m_palette));
+        } else {
+            try {
+                m_loaded = std::make_shared<const Palette>(loadGpl(m_palette));
+            } catch (const Error &e) {
+                throw Error(msg::aboutFile(m_palette, e.message()));
+            }
+        }
+        settings.ws.setPalette(m_loaded);
     }
     // A palette file is read by every input: no output may overwrite it.
     QStringList inputs() const override
@@ -68,11 +91,9 @@ public:
     }
     void run(BatchContext &context) override
     {
-        if (!m_palette.isEmpty()) {
-            const auto palette = std::make_shared<const Palette>(
-                Palette::shippedIds().contains(m_palette) ? Palette::shipped(m_palette) : loadGpl(m_palette));
-            context.ws.setPalette(palette);
-            runPaletteReduction(context.ws, m_method, *palette, m_metric);
+        if (m_loaded) {
+            context.ws.setPalette(m_loaded);
+            runPaletteReduction(context.ws, m_method, *m_loaded, m_metric);
             return;
         }
         if (m_on)
@@ -82,6 +103,7 @@ public:
 private:
     bool m_on = false;
     QString m_palette;
+    std::shared_ptr<const Palette> m_loaded; // read once by prepare(), shared by every input
     ReductionMethod m_method = ReductionMethod::Simple;
     ReductionColors m_colors = ReductionColors::BlackWhite;
     ColorMetric m_metric = ColorMetric::Rgb;

@@ -96,11 +96,13 @@ public:
         options.rows = context.divisions.height();
         // The working picture at its own size, never the stretched view.
         const QString path = context.output(m_path);
-        if (isStandardStream(path))
-            writeToStandardOutput(
-                [&](QIODevice &out) { drawing().tilesToDevice(out, context.ws.workingPicture(), options, {}); });
-        else
-            drawing().tilesToFile(path, context.ws.workingPicture(), options, {});
+        writeNamedOutput(path, [&] {
+            if (isStandardStream(path))
+                writeToStandardOutput(
+                    [&](QIODevice &out) { drawing().tilesToDevice(out, context.ws.workingPicture(), options, {}); });
+            else
+                drawing().tilesToFile(path, context.ws.workingPicture(), options, {});
+        });
     }
 
 private:

@@ -5,6 +5,7 @@
 // 2 a command line that makes no sense (the usage on stderr).
 
 #include "base/Error.h"
+#include "base/FileError.h"
 #include "base/FileName.h"
 #include "base/Messages.h"
 #include "base/TemporaryFiles.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -54,6 +56,20 @@ QString helpText(const QCommandLineParser &parser, std::optional<QCoreApplicatio
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);
     return parser.helpText();
+}
+
+// The help and the version go to the standard output like any other output:
+// a closed or full one is a failure the caller must see, not exit 0.
+int finishStandardOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno != 0 ? errno : EIO;
+        printLine(stderr, QStringLiteral("tesserin-batch: ") + tesserin::msg::aboutFile(QStringLiteral("-"),
+                          tesserin::fileErrorMessage(error, true)));
+        return 1;
+    }
+    return 0;
 }
 
 // The GUI application wants a private runtime folder. A script or a cron
@@ -336,11 +352,11 @@ int main(int argc, char **argv)
             throw UsageError(parser.errorText());
         if (parser.isSet(help)) {
             std::fputs(helpText(parser, coreApp, argc, argv).toLocal8Bit().constData(), stdout);
-            return 0;
+            return finishStandardOutput();
         }
         if (parser.isSet(version)) {
             printLine(stdout, QStringLiteral("tesserin-batch ") + tesserin::version());
-            return 0;
+            return finishStandardOutput();
         }
         if (parser.isSet(jobs))
             jobCount = readPositiveInt(parser.value(jobs), QStringLiteral("--jobs"));
@@ -349,9 +365,20 @@ int main(int argc, char **argv)
         inputs = parser.positionalArguments();
         checkOutputNames(inputs, groups);
     } catch (const UsageError &e) {
+        // The fault and where to read more; the whole help would push the
+        // one line that matters off a terminal's screen.
         printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
-        std::fputs(helpText(parser, coreApp, argc, argv).toLocal8Bit().constData(), stderr);
+        printLine(stderr, QCoreApplication::translate("BatchTool", "Try 'tesserin-batch --help' for the options."));
         return 2;
+    }
+
+    try {
+        BatchContext settings;
+        for (auto &group : groups)
+            group->prepare(settings);
+    } catch (const tesserin::Error &e) {
+        printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
+        return 1;
     }
 
     std::optional<GuiApplication> app;
@@ -370,7 +397,7 @@ int main(int argc, char **argv)
 
     // Each worker takes the next input and works on it to the end, so no
     // more than jobCount pictures are in memory at once. A failure does not
-    // stop the other inputs; with several, its message names its input.
+    // stop the other inputs; its message names its input.
     const int workerCount = std::min<int>(jobCount, int(inputs.size()));
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
@@ -385,7 +412,7 @@ int main(int argc, char **argv)
                 const QString error = runInput(groups, names.at(i), i + 1);
                 if (!error.isEmpty()) {
                     failed = true;
-                    progress.printError(names.size() == 1 ? error : names.at(i) + QStringLiteral(": ") + error);
+                    progress.printError(tesserin::msg::aboutFile(names.at(i), error));
                 }
                 progress.pictureDone();
             }

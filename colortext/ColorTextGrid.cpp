@@ -34,6 +34,10 @@ ColorTextGrid::ColorTextGrid(const Picture &picture, int width, int height, int 
     }
     if (!m_palette)
         m_palette = std::make_shared<const Palette>(Palette::eightColors());
+    // Modes 2 and 3 write colors, not names: a name the encoding cannot
+    // hold is no fault there.
+    if (m_mode != ColorTextMode::Name && m_mode != ColorTextMode::NameWithPosition)
+        return;
     m_names = std::make_shared<const std::vector<QByteArray>>(m_palette->encodedNames(encoding));
 }
 

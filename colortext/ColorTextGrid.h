@@ -20,7 +20,8 @@ public:
     ColorTextGrid(const Picture &picture, int width, int height, int mode);
     // The same with the names of a palette (none: the eight colors) in the
     // given encoding. A palette name Shift_JIS cannot hold throws
-    // tesserin::Error when the encoding is Shift_JIS.
+    // tesserin::Error when the encoding is Shift_JIS and the mode writes
+    // names (0 and 1).
     ColorTextGrid(const Picture &picture, int width, int height, int mode, std::shared_ptr<const Palette> palette,
                   TextEncoding encoding);
 

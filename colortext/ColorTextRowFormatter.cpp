@@ -168,24 +168,53 @@ char *writeCells(char *out, const Picture &picture, int width, int y, Cell cell)
 
 } // namespace
 
+QByteArray csvCellStart(const QByteArray &name, bool &closingQuote)
+{
+    QByteArray cell;
+    // A spreadsheet takes a cell that starts with one of these for a
+    // formula (=HYPERLINK(...), +cmd|...): an apostrophe before it makes
+    // the cell text, and the spreadsheet shows the name without it.
+    if (!name.isEmpty() && std::strchr("=+-@\t\r", name.front()) != nullptr)
+        cell += '\'';
+    cell += name;
+    // Shift_JIS and UTF-8 never use these bytes inside a character, so a
+    // byte search finds only real separators and quotes.
+    closingQuote = cell.contains(',') || cell.contains('"') || cell.contains('\r') || cell.contains('\n');
+    if (closingQuote) {
+        cell.replace("\"", "\"\"");
+        cell.prepend('"');
+    }
+    return cell;
+}
+
 ColorTextRowFormatter::ColorTextRowFormatter(const ColorTextGrid &grid) : m_grid(grid)
 {
     const int width = grid.width();
     std::size_t longestName = 4;
     if (!grid.eightColorNames()) {
-        const std::vector<QByteArray> &names = grid.paletteNames();
+        // Each name as the start of its cell; a quoted cell's closing quote
+        // comes after the position, so the slot says whether it needs one.
+        std::vector<QByteArray> names;
+        std::vector<bool> quoted;
+        for (const QByteArray &name : grid.paletteNames()) {
+            bool closes = false;
+            names.push_back(csvCellStart(name, closes));
+            quoted.push_back(closes);
+        }
         longestName = 0;
         for (const QByteArray &n : names)
-            longestName = std::max(longestName, static_cast<std::size_t>(n.size()));
+            longestName = std::max(longestName, static_cast<std::size_t>(n.size()) + 1);
         // A name comes from one line of a palette file; its length fits
-        // the two bytes at the end of its slot.
+        // the two bytes at the end of its slot, the quote flag the byte
+        // before them.
         longestName = std::min<std::size_t>(longestName, 0xFFFF);
-        m_nameStride = (longestName + 2 + 15) / 16 * 16;
+        m_nameStride = (longestName + 3 + 15) / 16 * 16;
         m_names.assign((names.size() + 1) * m_nameStride, 0);
         for (std::size_t i = 0; i < names.size(); ++i) {
             char *slot = m_names.data() + (i + 1) * m_nameStride;
             const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(static_cast<std::size_t>(names[i].size()), 0xFFFF));
             std::memcpy(slot, names[i].constData(), n);
+            slot[m_nameStride - 3] = quoted[i] ? '"' : 0;
             std::memcpy(slot + m_nameStride - 2, &n, 2);
         }
     }
@@ -277,12 +306,15 @@ char *ColorTextRowFormatter::writePaletteNames(char *out, int y, const char *row
                           std::memcpy(&n, name + stride - 2, 2);
                           if (n == 0)
                               return o;
+                          const char closingQuote = name[stride - 3];
                           std::memcpy(o, name, stride);
                           o += n;
                           if (withPosition) {
                               o = put16(o, m_columns.data() + static_cast<std::size_t>(x) * 16);
                               o = put16(o, row);
                           }
+                          if (closingQuote != 0)
+                              *o++ = closingQuote;
                           return o;
                       });
 }

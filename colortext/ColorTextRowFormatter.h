@@ -13,6 +13,12 @@ namespace tesserin {
 // nanoseconds per cell: what lets the CSV of a 5000 x 5000 picture be made at
 // disk speed. Fixed-size copies may write up to slack() bytes past the end
 // they return; the capacities below include that.
+// The start of the CSV cell of a palette name: quoted (inner quotes
+// doubled) when it holds a comma, a quote or a line break, and with an
+// apostrophe in front when it starts like a formula (= + - @). When
+// closingQuote is set, the cell ends with '"' after its position text.
+QByteArray csvCellStart(const QByteArray &name, bool &closingQuote);
+
 class ColorTextRowFormatter {
 public:
     explicit ColorTextRowFormatter(const ColorTextGrid &grid);

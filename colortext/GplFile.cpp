@@ -3,14 +3,17 @@
 #include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/FileError.h"
+#include "base/FileName.h"
 #include "base/Messages.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tesserin {
 
@@ -19,6 +22,17 @@ namespace {
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// A name goes into CSV cells, chart legends and window lists: a line break,
+// a NUL or any other control character there would split a CSV row or hide
+// part of the name, so a palette holding one is refused when it is read.
+void checkNoControlCharacters(const QString &name, int lineNumber)
+{
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            throw Error(msg::paletteControlCharacter(lineNumber, c.unicode()));
+    }
 }
 
 // One "R G B name" line; the name is whatever follows the third number.
@@ -41,16 +55,23 @@ PaletteEntry parseEntry(const QByteArray &line, int lineNumber)
             digits = digits && c >= '0' && c <= '9';
         if (!digits)
             throw Error(msg::paletteBadNumber(lineNumber, QString::fromUtf8(word)));
-        // Long runs of digits are over 255 whatever they say.
-        const int value = word.size() > 4 ? 99999 : word.toInt();
+        // Leading zeros say nothing ("00000255" is 255); past them, more
+        // than three digits are over 255 whatever they say. The message
+        // shows the value as the file has it, so the user can find it.
+        qsizetype first = 0;
+        while (first + 1 < word.size() && word[first] == '0')
+            ++first;
+        const QByteArray significant = word.mid(first);
+        const int value = significant.size() > 3 ? 256 : significant.toInt();
         if (value > 255)
-            throw Error(msg::paletteValueOver255(lineNumber, value));
+            throw Error(msg::paletteValueOver255(lineNumber, QString::fromLatin1(word)));
         values[k] = value;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString name = QString(utf8.decode(line.mid(i))).trimmed();
     if (utf8.hasError())
         throw Error(msg::paletteBadText(lineNumber));
+    checkNoControlCharacters(name, lineNumber);
     const Rgb rgb{static_cast<std::uint8_t>(values[0]), static_cast<std::uint8_t>(values[1]),
                   static_cast<std::uint8_t>(values[2])};
     // An unnamed entry is called by its color, as the painting programs show it.
@@ -88,6 +109,7 @@ Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
             name = QString(utf8.decode(trimmed.mid(5))).trimmed();
             if (utf8.hasError())
                 throw Error(msg::paletteBadText(lineNumber));
+            checkNoControlCharacters(name, lineNumber);
             continue;
         }
         // Columns only says how wide a painting program lays the swatches out.
@@ -104,12 +126,37 @@ Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
 
 Palette loadGpl(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwFileError(errno != 0 ? errno : ENOENT, false);
+    // Opened by the name's exact bytes, so a name that is not UTF-8 opens
+    // like every other file name.
+    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throwFileError(errno, false);
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        throw Error(msg::isAFolder());
     // A palette of 256 entries with long names is a few kilobytes; anything
-    // far larger is not one.
-    const QByteArray bytes = file.read(4 * 1024 * 1024);
+    // larger than the limit is not one, and cutting it would cut a line in
+    // the middle. Read one byte past the limit to tell. A pipe or a FIFO
+    // gives its bytes in pieces, so read until its end.
+    QByteArray bytes(gplMaxBytes + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + size, std::size_t(bytes.size() - size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwFileError(errno, false);
+        if (n == 0)
+            break;
+        size += n;
+    }
+    if (size > gplMaxBytes)
+        throw Error(msg::paletteTooLarge(gplMaxBytes / (1024 * 1024)));
+    bytes.truncate(size);
     return parseGpl(bytes, QFileInfo(path).completeBaseName());
 }
 

@@ -11,6 +11,10 @@ namespace tesserin {
 // export: a "GIMP Palette" first line, optional "Name:" and "Columns:" lines
 // and "#" comments, then one entry a line, "R G B" (0..255) and a name, in
 // UTF-8. A bad file throws tesserin::Error naming the line and the fault.
+// A name that is a control character (a line break, a tab, NUL) is refused
+// too: it would split a CSV row. A file larger than gplMaxBytes is refused
+// rather than cut.
+constexpr qsizetype gplMaxBytes = 4 * 1024 * 1024;
 Palette parseGpl(const QByteArray &bytes, const QString &fallbackName = QString());
 Palette loadGpl(const QString &path);
 

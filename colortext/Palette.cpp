@@ -33,6 +33,33 @@ QString firstCharacter(const QString &name)
     return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
 }
 
+// The converter's Shift_JIS leaves out a few characters that Japanese
+// spreadsheet programs write (they read and write Windows code page 932,
+// which maps these code points to the same bytes as its own look-alikes).
+// Names typed on other systems hold the standard code points, so they are
+// mapped to the bytes those programs write for them.
+constexpr std::pair<char16_t, const char *> kWindowsJapaneseExtras[] = {
+    {u'\u301C', "\x81\x60"}, // WAVE DASH, written as FULLWIDTH TILDE
+    {u'\u2212', "\x81\x7C"}, // MINUS SIGN, written as FULLWIDTH HYPHEN-MINUS
+    {u'\u2016', "\x81\x61"}, // DOUBLE VERTICAL LINE, written as PARALLEL TO
+    {u'\u00A2', "\x81\x91"}, // CENT SIGN, written as FULLWIDTH CENT SIGN
+    {u'\u00A3', "\x81\x92"}, // POUND SIGN, written as FULLWIDTH POUND SIGN
+    {u'\u00AC', "\x81\xCA"}, // NOT SIGN, written as FULLWIDTH NOT SIGN
+    {u'\u2014', "\x81\x5C"}, // EM DASH, written as HORIZONTAL BAR
+};
+
+// The name in code page 932 as the converter has it. The encoder may stand
+// in a substitute for a character it cannot map without flagging an error,
+// so the bytes must read back as the same name.
+bool encodeShiftJis(const QString &name, QByteArray &bytes)
+{
+    QStringEncoder encoder("CP932");
+    QStringDecoder decoder("CP932");
+    bytes = encoder.encode(name);
+    const QString back = decoder.decode(bytes);
+    return !encoder.hasError() && !decoder.hasError() && back == name;
+}
+
 struct Shipped {
     const char *id;
     const char *name;
@@ -171,15 +198,27 @@ std::vector<QByteArray> Palette::encodedNames(TextEncoding encoding) const
             out.push_back(e.name.toUtf8());
             continue;
         }
-        // The encoder may stand in a substitute for a character it cannot
-        // map without flagging an error, so the bytes must read back as the
-        // same name.
-        QStringEncoder encoder("CP932");
-        QStringDecoder decoder("CP932");
-        const QByteArray bytes = encoder.encode(e.name);
-        const QString back = decoder.decode(bytes);
-        if (encoder.hasError() || decoder.hasError() || back != e.name)
-            throw Error(msg::nameNotShiftJis(e.name));
+        QByteArray bytes;
+        if (!encodeShiftJis(e.name, bytes)) {
+            // Character by character, with the spreadsheet programs' own
+            // mappings for the few the converter refuses.
+            bytes.clear();
+            for (qsizetype i = 0; i < e.name.size();) {
+                const qsizetype length = e.name.at(i).isHighSurrogate() && i + 1 < e.name.size() ? 2 : 1;
+                const QString character = e.name.mid(i, length);
+                i += length;
+                QByteArray one;
+                if (encodeShiftJis(character, one)) {
+                    bytes += one;
+                    continue;
+                }
+                const auto found = std::find_if(std::begin(kWindowsJapaneseExtras), std::end(kWindowsJapaneseExtras),
+                                                [&](const auto &extra) { return character == QChar(extra.first); });
+                if (found == std::end(kWindowsJapaneseExtras))
+                    throw Error(msg::nameNotShiftJis(e.name));
+                bytes += found->second;
+            }
+        }
         out.push_back(bytes);
     }
     return out;

@@ -365,7 +365,9 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
         throw Error(msg::jpegCutShort());
     if (ctx->err.failure == Failure::TooManyScans)
         throw Error(msg::jpegTooManyScans(kMaxScans));
-    throw Error(msg::notAJpeg(libjpegMessage(reinterpret_cast<j_common_ptr>(&ctx->cinfo))));
+    // libjpeg's own text is English and names bytes: the user reads what
+    // it means instead.
+    throw Error(ctx->cinfo.err->msg_code == JERR_NO_SOI ? msg::notAJpeg() : msg::jpegUnreadable());
 }
 
 void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write)

@@ -10,6 +10,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/support/batch.sh"
 for tool in convert script cmake; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed by this test" >&2; exit 1; }
 done
+# script needs a pseudo-terminal; without one the progress case below would
+# wait on its FIFO until ctest's time-out instead of failing.
+script -qec true /dev/null >/dev/null 2>&1 || { echo "FAIL: script cannot open a pseudo-terminal here" >&2; exit 1; }
 
 # Small pictures of different sizes, so that outputs cannot be mixed up.
 mkdir -p "$work/a" "$work/b"
@@ -33,7 +36,8 @@ for option in --csv --save --chart --tiles; do
   (cd "$work" && "$batch" "$option" "" "$work/a/red.bmp" >"$work/out" 2>"$work/err")
   code=$?
   [ "$code" = 2 ] || fail "$option \"\": exit $code, want 2"
-  grep -q 'Usage:' "$work/err" || fail "$option \"\": no usage on stderr"
+  [ "$(wc -l <"$work/err")" = 2 ] || fail "$option \"\": stderr is not the fault and a hint: $(cat "$work/err")"
+  grep -q -- '--help' "$work/err" || fail "$option \"\": no hint to --help on stderr"
   grep -q -- "$option" "$work/err" || fail "$option \"\": the message does not name the option"
 done
 
@@ -223,15 +227,59 @@ grep -q "^$work/a/text.bmp: " "$work/err" || fail "the damaged input is not name
 for n in 1 3 5; do [ -s "$work/f/$n.csv" ] || fail "failures among many: input $n was not done"; done
 for n in 2 4; do [ -e "$work/f/$n.csv" ] && fail "failures among many: a CSV for failed input $n"; done
 
+# --- messages say what and where, on one line ------------------------------
+# expect_line NAME WANT: stderr of the last run is exactly the line WANT.
+expect_line() {
+  [ "$(cat "$work/err")" = "$2" ] || fail "$1: stderr '$(cat "$work/err")', want '$2'"
+}
+red=$work/a/red.bmp
+"$batch" --mode 2 --csv - "$red" >/dev/full 2>"$work/err"; code=$?
+[ "$code" = 1 ] || fail "full standard output: exit $code"
+expect_line "full standard output" "$red: -: 書き込みに失敗しました (ディスクがいっぱいです)"
+"$batch" --mode 2 --csv - "$red" >&- 2>"$work/err"; code=$?
+[ "$code" = 1 ] || fail "closed standard output: exit $code"
+expect_line "closed standard output" "$red: -: 書き込みに失敗しました (出力先が閉じられています)"
+# A reader that ends early: with SIGPIPE ignored (as a caller may leave it)
+# the write fails with EPIPE, which has words of its own.
+convert -size 2000x2000 xc:red "BMP3:$work/big.bmp"
+(trap '' PIPE; "$batch" --mode 2 --csv - "$work/big.bmp" 2>"$work/err" | head -c 1 >/dev/null; exit "${PIPESTATUS[0]}"); code=$?
+[ "$code" = 1 ] || fail "gone reader: exit $code"
+expect_line "gone reader" "$work/big.bmp: -: 書き込みに失敗しました (出力を読む側が先に終了しました)"
+# --version like any other write.
+for target in /dev/full closed; do
+  if [ "$target" = closed ]; then "$batch" --version >&- 2>"$work/err"; else "$batch" --version >"$target" 2>"$work/err"; fi
+  code=$?
+  [ "$code" = 1 ] || fail "--version to $target: exit $code"
+  [ -s "$work/err" ] || fail "--version to $target: no message"
+done
+# A line break in a file name stays inside the one message line.
+printf 'not a picture' >"$work/a/two
+lines.bmp"
+run_batch 1 "newline in a name" --csv "$work/n.csv" "$work/a/two
+lines.bmp"
+expect_line "newline in a name" "$work/a/two?lines.bmp: BMP、JPEG、PNG のどのファイルでもありません"
+# An output in a missing folder is named, after its input.
+run_batch 1 "missing output folder" --csv "$work/no/such/out.csv" "$red"
+expect_line "missing output folder" "$red: $work/no/such/out.csv: 不正なファイル名です"
+# A mistyped template is a usage error, not part of a literal name.
+(cd "$work" && "$batch" --csv '{nam}.csv' "$red" "$work/a/white.bmp" >"$work/out" 2>"$work/err"); code=$?
+[ "$code" = 2 ] || fail "unknown template: exit $code"
+grep -q -- '{nam}' "$work/err" || fail "unknown template: not named: $(cat "$work/err")"
+[ -e "$work/{nam}.csv" ] && fail "unknown template: a file named by it was written"
+
 # --- the progress line: on a terminal, after a second, not with --quiet ---
 # The input is a FIFO that gets its picture only after 1.5 s, so the run
 # surely lasts more than a second.
 for quiet in "" --quiet; do
   rm -f "$work/slow" "$work/slow.csv"; mkfifo "$work/slow"
   (sleep 1.5; cat "$work/a/red.bmp" >"$work/slow") &
+  writer=$!
   script -qec "'$batch' $quiet --csv '$work/slow-{n}.csv' '$work/slow' '$work/a/white.bmp'" /dev/null >"$work/tty" 2>&1
   code=$?
-  wait
+  # A run that never opened the FIFO leaves its writer blocked: take its
+  # bytes, so the test fails instead of hanging.
+  kill -0 "$writer" 2>/dev/null && timeout 10 cat "$work/slow" >/dev/null
+  wait "$writer"
   [ "$code" = 0 ] || fail "progress ${quiet:-shown}: exit $code: $(cat "$work/tty")"
   if [ -z "$quiet" ]; then
     grep -q 'tesserin-batch: [0-9]/2' "$work/tty" || fail "no progress line on a terminal: $(cat -v "$work/tty")"

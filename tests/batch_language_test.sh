@@ -58,17 +58,19 @@ while IFS='|' read -r lang args want_code want; do
   [ "$code" = "$want_code" ] || fail "$lang $args: exit $code, want $want_code ($(head -c 200 "$work/err"))"
   grep -qxF -- "$want" "$work/err" || fail "$lang $args: no line '$want' in: $(head -c 300 "$work/err")"
 done <<'CASES'
-C|--csv out.csv missing.bmp|1|ファイルが見つかりません
-en_US.UTF-8|--csv out.csv missing.bmp|1|File not found
-ja_JP.UTF-8|--csv out.csv missing.bmp|1|ファイルが見つかりません
-C|--chart out.pdf missing.bmp|1|ファイルが見つかりません
-en_US.UTF-8|--chart out.pdf missing.bmp|1|File not found
-ja_JP.UTF-8|--chart out.pdf missing.bmp|1|ファイルが見つかりません
-en_US.UTF-8|--csv out.csv text.bmp|1|The file is neither BMP, JPEG nor PNG
-ja_JP.UTF-8|--csv out.csv text.bmp|1|BMP、JPEG、PNG のどのファイルでもありません
+C|--csv out.csv missing.bmp|1|missing.bmp: ファイルが見つかりません
+en_US.UTF-8|--csv out.csv missing.bmp|1|missing.bmp: File not found
+ja_JP.UTF-8|--csv out.csv missing.bmp|1|missing.bmp: ファイルが見つかりません
+C|--chart out.pdf missing.bmp|1|missing.bmp: ファイルが見つかりません
+en_US.UTF-8|--chart out.pdf missing.bmp|1|missing.bmp: File not found
+ja_JP.UTF-8|--chart out.pdf missing.bmp|1|missing.bmp: ファイルが見つかりません
+en_US.UTF-8|--csv out.csv text.bmp|1|text.bmp: The file is neither BMP, JPEG nor PNG
+ja_JP.UTF-8|--csv out.csv text.bmp|1|text.bmp: BMP、JPEG、PNG のどのファイルでもありません
 C|--mode 7 red.bmp|2|tesserin-batch: --mode: '7' is not one of 0, 1, 2, 3
 en_US.UTF-8|--mode 7 red.bmp|2|tesserin-batch: --mode: '7' is not one of 0, 1, 2, 3
 ja_JP.UTF-8|--mode 7 red.bmp|2|tesserin-batch: --mode: '7' は 0, 1, 2, 3 のどれでもありません
+C|--mode 7 red.bmp|2|Try 'tesserin-batch --help' for the options.
+ja_JP.UTF-8|--mode 7 red.bmp|2|オプションは 'tesserin-batch --help' で確かめてください。
 C|--bogus red.bmp|2|tesserin-batch: Unknown option 'bogus'.
 en_US.UTF-8|--bogus red.bmp|2|tesserin-batch: Unknown option 'bogus'.
 ja_JP.UTF-8|--bogus red.bmp|2|tesserin-batch: 'bogus' は未知のオプションです。

@@ -123,18 +123,19 @@ while IFS='|' read -r name message args; do
   fi
   [ -e "$work/bad.csv" ] && fail "$name: a CSV was written"
 done <<EOT
-missing file|ファイルが見つかりません|$work/missing.bmp
+missing file|$work/missing.bmp: ファイルが見つかりません|$work/missing.bmp
 neither bmp nor jpeg||$work/text.bmp
 bmp read as jpeg||--format jpeg $pic
 EOT
 run_batch 1 "csv in a missing folder" --csv "$work/no/such/out.csv" "$pic"
-[ "$(cat "$work/err")" = "不正なファイル名です" ] || fail "csv in a missing folder: stderr '$(cat "$work/err")'"
+[ "$(cat "$work/err")" = "$pic: $work/no/such/out.csv: 不正なファイル名です" ] || fail "csv in a missing folder: stderr '$(cat "$work/err")'"
 
 # --- usage: exit 2 with the usage text ------------------------------------
 while IFS='|' read -r name args; do
   # shellcheck disable=SC2086
   run_batch 2 "$name" $args
-  grep -q 'Usage:' "$work/err" || fail "$name: no usage on stderr"
+  [ "$(wc -l <"$work/err")" = 2 ] || fail "$name: stderr is not the fault and a hint: $(cat "$work/err")"
+  grep -q -- "--help" "$work/err" || fail "$name: no hint to --help on stderr"
 done <<EOT
 no input|--mode 0
 two inputs writing one csv|--csv $work/one.csv $pic $pic

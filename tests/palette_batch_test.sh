@@ -58,6 +58,18 @@ cmp -s "$work/t.bmp" "$work/c.bmp" && fail "ciede2000 gave the RGB picture"
 run_batch 1 "gpl sjis" --palette "$work/tiles.gpl" --csv "$work/s.csv" "$work/rose.bmp"
 grep -q 'Crème noire' "$work/err" || fail "gpl sjis: message does not name the entry: $(cat "$work/err")"
 [ -e "$work/s.csv" ] && fail "gpl sjis: a CSV was written"
+# Refused for its settings, the run writes no output at all.
+rm -f "$work/s.bmp"
+run_batch 1 "gpl sjis with a save" --palette "$work/tiles.gpl" --save "$work/s.bmp" --csv "$work/s.csv" "$work/rose.bmp"
+[ -e "$work/s.bmp" ] && fail "gpl sjis with a save: the picture was written"
+# Modes 2 and 3 write no names, and a chart without a CSV has no encoding.
+run_batch 0 "gpl sjis mode 2" --palette "$work/tiles.gpl" --mode 2 --csv "$work/s.csv" "$work/rose.bmp"
+run_batch 0 "gpl sjis chart" --palette "$work/tiles.gpl" --chart "$work/s.pdf" "$work/rose.bmp"
+# Names spreadsheets write in code page 932: wave dash, minus, and the rest.
+printf 'GIMP Palette\n0 0 0 波\xe3\x80\x9c\xe2\x88\x92\xc2\xa2\n255 255 255 w\n' >"$work/cp932.gpl"
+run_batch 0 "cp932 names" --palette "$work/cp932.gpl" --csv "$work/k.csv" "$work/rose.bmp"
+printf '\x94\x67\x81\x60\x81\x7c\x81\x91' >"$work/wave"
+grep -q -F -f "$work/wave" "$work/k.csv" || fail "cp932 names: not the code page 932 bytes: $(head -c 40 "$work/k.csv" | od -An -tx1)"
 run_batch 0 "web16 sjis" --palette web16 --reduce diffusion --csv "$work/w.csv" "$work/rose.bmp"
 printf '\x8d\x95' >"$work/kuro"   # 黒 in Shift_JIS
 grep -q -F -f "$work/kuro" "$work/w.csv" || fail "web16 sjis: no Shift_JIS 黒 in the CSV"
@@ -71,5 +83,40 @@ run_batch 2 "palette and colors" --palette web16 --colors 8 "$work/rose.bmp"
 run_batch 2 "metric alone" --metric ciede2000 "$work/rose.bmp"
 run_batch 2 "bad metric" --palette web16 --metric lab "$work/rose.bmp"
 run_batch 2 "bad encoding" --palette web16 --encoding latin1 "$work/rose.bmp"
+# The eight colors and black and white have rules of their own, no metric.
+for palette in 8 bw; do
+  run_batch 2 "metric with $palette" --palette $palette --metric ciede2000 "$work/rose.bmp"
+  grep -q -- '--metric' "$work/err" || fail "metric with $palette: the message does not name --metric"
+done
+
+# --- the palette is read once, before the first picture ---------------------
+convert rose: -flop "$work/rose2.bmp"
+run_batch 0 "palette from a file, two inputs" --palette "$work/tiles.gpl" --encoding utf8 --csv "$work/once-{n}.csv" \
+  "$work/rose.bmp" "$work/rose2.bmp"
+mv "$work/once-1.csv" "$work/want-1.csv"; mv "$work/once-2.csv" "$work/want-2.csv"
+# A FIFO can be read once only: the second input would wait for ever on it.
+mkfifo "$work/fifo.gpl"
+cat "$work/tiles.gpl" >"$work/fifo.gpl" &
+timeout 60 "$batch" --palette "$work/fifo.gpl" --encoding utf8 --csv "$work/once-{n}.csv" \
+  "$work/rose.bmp" "$work/rose2.bmp" 2>"$work/err"
+code=$?
+wait
+[ "$code" = 0 ] || fail "palette from a FIFO: exit $code ($(cat "$work/err"))"
+timeout 60 "$batch" --palette /dev/stdin --encoding utf8 --csv "$work/stdin-{n}.csv" \
+  "$work/rose.bmp" "$work/rose2.bmp" <"$work/tiles.gpl" 2>"$work/err" || fail "palette from /dev/stdin: $(cat "$work/err")"
+for n in 1 2; do
+  cmp -s "$work/want-$n.csv" "$work/once-$n.csv" || fail "palette from a FIFO: CSV $n differs"
+  cmp -s "$work/want-$n.csv" "$work/stdin-$n.csv" || fail "palette from /dev/stdin: CSV $n differs"
+done
+# A bad palette is reported once, under its own name, before any output.
+rm -f "$work"/bad-*.csv
+run_batch 1 "bad gpl, two inputs" --palette "$work/bad.gpl" --csv "$work/bad-{n}.csv" "$work/rose.bmp" "$work/rose2.bmp"
+[ "$(cat "$work/err")" = "tesserin-batch: $work/bad.gpl: パレット ファイルの 3 行目: 値 300 が 255 を超えています" ] ||
+  fail "bad gpl, two inputs: stderr $(cat "$work/err")"
+ls "$work"/bad-*.csv >/dev/null 2>&1 && fail "bad gpl, two inputs: a CSV was written"
+run_batch 1 "missing gpl named" --palette "$work/none.gpl" "$work/rose.bmp"
+[ "$(cat "$work/err")" = "tesserin-batch: $work/none.gpl: ファイルが見つかりません" ] || fail "missing gpl: stderr $(cat "$work/err")"
+run_batch 1 "folder as gpl" --palette "$work" "$work/rose.bmp"
+[ "$(cat "$work/err")" = "tesserin-batch: $work: ファイルではなくフォルダーです" ] || fail "folder as gpl: stderr $(cat "$work/err")"
 
 finish "palette batch checks"

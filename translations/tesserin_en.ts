@@ -517,10 +517,6 @@ converts with the same quality as then.</translation>
         <translation>The JPEG file has too many scans (more than %1)</translation>
     </message>
     <message>
-        <source>JPEG ファイルとして読み込めません (%1)</source>
-        <translation>Cannot read the file as JPEG (%1)</translation>
-    </message>
-    <message>
         <source>JPEG ファイルを書き込めません (%1)</source>
         <translation>Cannot write the JPEG file (%1)</translation>
     </message>
@@ -711,6 +707,38 @@ converts with the same quality as then.</translation>
     <message>
         <source>色の名前「%1」は Shift_JIS で書けません。CSV の文字コードに UTF-8 を選んでください</source>
         <translation>The color name &quot;%1&quot; cannot be written in Shift_JIS. Choose UTF-8 as the CSV encoding</translation>
+    </message>
+    <message>
+        <source>ファイルではなくフォルダーです</source>
+        <translation>This is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>パレット ファイルが大きすぎます (%1 MiB まで)</source>
+        <translation>The palette file is too large (at most %1 MiB)</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: 名前に制御文字 (U+%2) があります</source>
+        <translation>Palette file line %1: the name holds a control character (U+%2)</translation>
+    </message>
+    <message>
+        <source>ディスクがいっぱいです</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>出力先が閉じられています</source>
+        <translation>The output is closed</translation>
+    </message>
+    <message>
+        <source>出力を読む側が先に終了しました</source>
+        <translation>The program reading the output has ended</translation>
+    </message>
+    <message>
+        <source>JPEG ファイルではありません</source>
+        <translation>This is not a JPEG file</translation>
+    </message>
+    <message>
+        <source>JPEG ファイルが壊れているため読めません</source>
+        <translation>The JPEG file is damaged and cannot be read</translation>
     </message>
 </context>
 <context>

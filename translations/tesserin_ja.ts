@@ -206,6 +206,18 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <translation>パレットに減色し、色の名前もパレットから付けます: GIMP パレット ファイル、または %1 のどれか (--colors の代わり)。</translation>
     </message>
     <message>
+        <source>--%1: %2 is not one of {name}, {dir}, {n}</source>
+        <translation>--%1: %2 は {name}, {dir}, {n} のどれでもありません</translation>
+    </message>
+    <message>
+        <source>Try &apos;tesserin-batch --help&apos; for the options.</source>
+        <translation>オプションは &apos;tesserin-batch --help&apos; で確かめてください。</translation>
+    </message>
+    <message>
+        <source>--metric: the palettes 8 and bw reduce by their own rule; leave --metric out</source>
+        <translation>--metric: パレット 8 と bw は独自の規則で減色します。--metric を外してください</translation>
+    </message>
+    <message>
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>

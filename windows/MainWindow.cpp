@@ -177,6 +177,15 @@ void MainWindow::openPicture()
     });
 }
 
+void MainWindow::openPictureFile(const QString &path)
+{
+    tesserin::runCommand(this, m_dialogs, [this, path] {
+        tesserin::showOpenedPicture(m_ws, tesserin::readPictureByContent(path));
+        // The open dialog then starts at this file.
+        m_openPath = path;
+    });
+}
+
 void MainWindow::savePictureAs()
 {
     tesserin::runCommand(this, m_dialogs, [this] {

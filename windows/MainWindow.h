@@ -33,6 +33,10 @@ public:
 
     // Menu "画像ファイル"
     void openPicture();            // 開く
+    // Opens the picture named on the command line (a file manager's "open
+    // with"), read by its content, as the open command does after its
+    // dialog: a bad file shows the same error box and changes nothing.
+    void openPictureFile(const QString &path);
     void savePictureAs();          // 名前を付けて保存
     void showPicturePrintWindow(); // 印刷(連続)
     void exitProgram();            // 終了

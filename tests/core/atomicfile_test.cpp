@@ -3,6 +3,7 @@
 // case checks the target's bytes and inode before and after, and that no
 // temporary file is left beside it.
 #include "base/AtomicFile.h"
+#include "base/Messages.h"
 #include "base/Error.h"
 #include "base/FileName.h"
 #include "picture/PictureFile.h"
@@ -273,7 +274,7 @@ TEST_F(AtomicFileTest, SpecialFilesAreWrittenInPlaceNeverReplaced)
         save(at("full"), "no room");
         ADD_FAILURE() << "writing to a full device succeeded";
     } catch (const Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("I/O エラー (%1)").arg(ENOSPC));
+        EXPECT_EQ(e.message(), msg::diskFull());
     }
     for (const char *name : {"null", "full"}) {
         SCOPED_TRACE(name);
@@ -336,7 +337,7 @@ TEST_F(AtomicFileTest, FullDiskIsAnErrorAndKeepsTheOldFile)
             try {
                 save(target, content);
             } catch (const Error &e) {
-                return e.message() == QStringLiteral("I/O エラー (%1)").arg(ENOSPC);
+                return e.message() == msg::diskFull();
             }
             return false;
         };

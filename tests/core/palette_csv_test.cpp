@@ -10,6 +10,7 @@
 #include "workspace/Workspace.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,76 @@ TEST(PaletteCsv, AShiftJisCsvRefusesANameItCannotHold)
     ws.csvEncoding = TextEncoding::Utf8;
     convertToColorText(ws);
     EXPECT_EQ(ws.colorTextGrid().cell(0, 0), QStringLiteral("赤").toUtf8());
+    // Modes 2 and 3 write no names: nothing to refuse.
+    ws.csvEncoding = TextEncoding::ShiftJis;
+    for (const int mode : {ColorTextMode::Rgb, ColorTextMode::RgbWithPosition}) {
+        ws.setColorTextMode(mode);
+        convertToColorText(ws);
+        EXPECT_EQ(ws.colorTextGrid().cell(0, 0).left(9), QByteArray("(255-0-0)")) << "mode " << mode;
+    }
+}
+
+// What a spreadsheet reads back: Python's csv module stands in for it, and
+// must see one cell per pixel, holding the name (and position) as text.
+TEST(PaletteCsv, NamesAreCellsASpreadsheetReadsBack)
+{
+    const std::vector<QString> names{
+        QStringLiteral("a,b \"q\""),
+        QStringLiteral("=HYPERLINK(\"http://example.invalid\",\"x\")"),
+        QStringLiteral("+1"),
+        QStringLiteral("-"),
+        QStringLiteral("@SUM(A1)"),
+        QStringLiteral("赤,〜"),
+        QStringLiteral("\""),
+        QStringLiteral("plain"),
+    };
+    std::vector<PaletteEntry> entries;
+    std::vector<Rgb> row;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Rgb c{static_cast<std::uint8_t>(i + 1), 0, 0};
+        entries.push_back({c, names[i]});
+        row.push_back(c);
+    }
+    const auto palette = std::make_shared<const Palette>(Palette(QString(), entries));
+    const Picture picture = pictureOf({row, row});
+    for (const int mode : {ColorTextMode::Name, ColorTextMode::NameWithPosition}) {
+        for (const TextEncoding encoding : {TextEncoding::ShiftJis, TextEncoding::Utf8}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (encoding == TextEncoding::Utf8 ? " utf8" : " sjis"));
+            const QByteArray csv = csvBytes(ColorTextGrid(picture, picture.width(), picture.height(), mode, palette, encoding));
+            // Each parsed cell on a line of its own, as UTF-8 (no name
+            // here holds a line break).
+            QProcess python;
+            python.start(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import csv, io, sys\n"
+                                         "text = sys.stdin.buffer.read().decode(sys.argv[1])\n"
+                                         "for r in csv.reader(io.StringIO(text, newline='')):\n"
+                                         "    sys.stdout.buffer.write(('\\n'.join(r) + '\\n--\\n').encode())\n"),
+                          encoding == TextEncoding::Utf8 ? QStringLiteral("utf-8-sig") : QStringLiteral("cp932")});
+            ASSERT_TRUE(python.waitForStarted()) << "python3 is needed by this test";
+            python.write(csv);
+            python.closeWriteChannel();
+            ASSERT_TRUE(python.waitForFinished());
+            ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+            QString expected;
+            for (int y = 1; y <= 2; ++y) {
+                QStringList cells;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    const bool formula = QStringLiteral("=+-@").contains(names[i].front());
+                    QString cell = (formula ? QStringLiteral("'") : QString()) + names[i];
+                    if (mode == ColorTextMode::NameWithPosition)
+                        cell += QStringLiteral("[%1-%2]").arg(i + 1).arg(y);
+                    // Code page 932 reads its bytes for the wave dash back
+                    // as the fullwidth tilde, as the spreadsheet shows it.
+                    if (encoding == TextEncoding::ShiftJis)
+                        cell.replace(QChar(u'\u301C'), QChar(u'\uFF5E'));
+                    cells << cell;
+                }
+                expected += cells.join(u'\n') + QStringLiteral("\n--\n");
+            }
+            EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).toStdString(), expected.toStdString());
+        }
+    }
 }
 
 TEST(PaletteCsv, LongNamesOnAWidePictureMatchCellByCell)

@@ -8,7 +8,12 @@
 #include "imaging/PaletteReduction.h"
 #include "imaging/Reduction.h"
 
+#include "base/FileName.h"
+
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <limits>
 #include <QProcess>
 #include <QSet>
@@ -172,7 +177,16 @@ TEST(GplFile, RefusesBadFilesNamingTheLineAndFault)
         {"empty file", "", msg::notAPalette()},
         {"bad number", "GIMP Palette\nName: x\n12 x4 0 red\n", msg::paletteBadNumber(3, QStringLiteral("x4"))},
         {"negative", "GIMP Palette\n-1 0 0 red\n", msg::paletteBadNumber(2, QStringLiteral("-1"))},
-        {"over 255", "GIMP Palette\n# c\n0 0 0 a\n0 256 0 b\n", msg::paletteValueOver255(4, 256)},
+        {"over 255", "GIMP Palette\n# c\n0 0 0 a\n0 256 0 b\n", msg::paletteValueOver255(4, QStringLiteral("256"))},
+        // Shown as the file has it, so the user can find it there.
+        {"long run of digits", "GIMP Palette\n0 0 1234567 b\n", msg::paletteValueOver255(2, QStringLiteral("1234567"))},
+        {"leading zeros, over 255", "GIMP Palette\n0 0 000256 b\n", msg::paletteValueOver255(2, QStringLiteral("000256"))},
+        // A control character in a name would split a CSV row or hide text.
+        {"line break in a name", "GIMP Palette\n1 2 3 a\rb\n", msg::paletteControlCharacter(2, 0x0D)},
+        {"NUL in a name", QByteArray("GIMP Palette\n1 2 3 a\0b\n", 21), msg::paletteControlCharacter(2, 0x00)},
+        {"tab inside a name", "GIMP Palette\n1 2 3 a\tb\n", msg::paletteControlCharacter(2, 0x09)},
+        {"C1 control in a name", "GIMP Palette\n1 2 3 a\xC2\x85" "b\n", msg::paletteControlCharacter(2, 0x85)},
+        {"escape in the palette's name", "GIMP Palette\nName: a\x1B[2J\n1 2 3 x\n", msg::paletteControlCharacter(2, 0x1B)},
         {"two values", "GIMP Palette\n10 20\n", msg::paletteMissingValue(2)},
         {"no entries", "GIMP Palette\nName: x\n# only comments\n", msg::paletteNoEntries()},
         {"257 entries", tooMany, msg::paletteTooManyEntries(258, 256)},
@@ -187,11 +201,83 @@ TEST(GplFile, RefusesBadFilesNamingTheLineAndFault)
             EXPECT_EQ(e.message(), c.message);
         }
     }
+    // Leading zeros say nothing: "00000255" is 255.
+    const Palette zeros = parseGpl("GIMP Palette\n00000255 0000 007 z\n");
+    EXPECT_EQ(zeros.entry(0).rgb, (Rgb{255, 0, 7}));
     // Exactly 256 entries is a palette.
     QByteArray full = "GIMP Palette\n";
     for (int i = 0; i < 256; ++i)
         full += QByteArray::number(i) + " 0 0 c\n";
     EXPECT_EQ(parseGpl(full).size(), 256);
+}
+
+// The file as the batch tool and the palette window open it: by the name's
+// exact bytes, once, from a pipe as from a file, whole or not at all.
+TEST(GplFile, OpensAnyNameWholeOrRefusesWithItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray good = "GIMP Palette\n0 0 255 Blue\n";
+    const auto writeBytes = [](const QByteArray &name, const QByteArray &bytes) {
+        FILE *f = std::fopen(name.constData(), "wb");
+        ASSERT_NE(f, nullptr) << name.constData();
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
+        std::fclose(f);
+    };
+
+    // A name that is not UTF-8 (Shift_JIS "色" here).
+    const QByteArray sjisName = folder + "/\x90\x46.gpl";
+    writeBytes(sjisName, good);
+    EXPECT_EQ(loadGpl(fileNameFromBytes(sjisName)).entry(0).name, QStringLiteral("Blue"));
+    ::unlink(sjisName.constData()); // the temporary folder's clean-up cannot name it
+
+    // Just at the limit the file is read whole; one byte more is refused,
+    // not cut in the middle of a line.
+    QByteArray atLimit = good;
+    atLimit += "#" + QByteArray(gplMaxBytes - atLimit.size() - 2, 'x') + "\n";
+    ASSERT_EQ(atLimit.size(), gplMaxBytes);
+    writeBytes(folder + "/limit.gpl", atLimit);
+    EXPECT_EQ(loadGpl(dir.filePath(QStringLiteral("limit.gpl"))).size(), 1);
+    QByteArray over = "GIMP Palette\n";
+    while (over.size() <= gplMaxBytes)
+        over += "0 0 255 Blue\n";
+    writeBytes(folder + "/over.gpl", over);
+    try {
+        loadGpl(dir.filePath(QStringLiteral("over.gpl")));
+        ADD_FAILURE() << "an oversized palette was read";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), msg::paletteTooLarge(4));
+    }
+
+    // A folder and a missing file say what they are.
+    const struct {
+        QString path;
+        QString message;
+    } refused[] = {
+        {dir.path(), msg::isAFolder()},
+        {dir.filePath(QStringLiteral("missing.gpl")), msg::fileNotFound()},
+    };
+    for (const auto &c : refused) {
+        try {
+            loadGpl(c.path);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message) << c.path.toStdString();
+        }
+    }
+
+    // A FIFO gives its bytes in pieces; they are all read.
+    const QByteArray fifo = folder + "/fifo.gpl";
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QByteArray big = "GIMP Palette\n";
+    for (int i = 0; i < 256; ++i)
+        big += "1 2 3 " + QByteArray(400, 'n') + QByteArray::number(i) + '\n';
+    std::thread writer([&] { writeBytes(fifo, big); });
+    const Palette fromFifo = loadGpl(QString::fromUtf8(fifo));
+    writer.join();
+    EXPECT_EQ(fromFifo.size(), 256);
+    EXPECT_TRUE(fromFifo.entry(255).name.endsWith(QStringLiteral("255")));
 }
 
 TEST(GplFile, WrittenPaletteReadsBackTheSame)
@@ -292,6 +378,27 @@ TEST(Palette, NamesInShiftJisOrUtf8)
     }
     const std::vector<QByteArray> utf8 = odd.encodedNames(TextEncoding::Utf8);
     EXPECT_EQ(utf8[1], QStringLiteral("Crème 🎨").toUtf8());
+
+    // Characters Japanese spreadsheet programs write although the plain
+    // converter refuses them get those programs' bytes; their look-alikes
+    // keep the bytes they always had.
+    const struct {
+        const char16_t *name;
+        QByteArray bytes;
+    } cp932[] = {
+        {u"波\u301C線", "\x94\x67\x81\x60\x90\xFC"},
+        {u"\u2212" "5", "\x81\x7C" "5"},
+        {u"\u2016", "\x81\x61"},
+        {u"\u00A2\u00A3\u00AC", "\x81\x91\x81\x92\x81\xCA"},
+        {u"\u2014", "\x81\x5C"},
+        {u"\uFF5E\uFF0D\u2225\uFFE0\uFFE1\uFFE2\u2015", "\x81\x60\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x81\x5C"},
+        {u"赤-a ｱ", "\x90\xD4-a \xB1"},
+    };
+    for (const auto &c : cp932) {
+        const QString name = QString::fromUtf16(c.name);
+        const Palette p(QString(), {{Rgb{1, 1, 1}, name}});
+        EXPECT_EQ(p.encodedNames(TextEncoding::ShiftJis)[0].toHex(' '), c.bytes.toHex(' ')) << name.toStdString();
+    }
 }
 
 TEST(Palette, CountsCellsPerEntryWithWhiteBeyondThePicture)

@@ -309,6 +309,7 @@ TEST_P(BadInputTest, RefusedWithClearMessage)
         FAIL() << "read did not fail";
     } catch (const Error &e) {
         EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("0x"))) << e.message().toStdString();
     }
 }
 
@@ -346,7 +347,10 @@ QByteArray randomBytes()
 
 const QString kTooLarge = QStringLiteral("画像が大きすぎます");
 const QString kNotBmp = QStringLiteral("ビットマップファイルとして読み込めません");
-const QString kNotJpeg = QStringLiteral("JPEG ファイルとして読み込めません");
+// The decoder's own English ("Not a JPEG file: starts with 0x68 0x65") never
+// reaches the user.
+const QString kNotJpeg = QStringLiteral("JPEG ファイルではありません");
+const QString kBrokenJpeg = QStringLiteral("JPEG ファイルが壊れているため読めません");
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadInputTest,
@@ -366,9 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
         // after it, and a header that claims far more than the data holds.
         BadInput{"JpegScanEndsEarly", PictureFormat::Jpeg,
                  [] { QByteArray d = sampleJpeg(); return d.left(d.size() * 2 / 3) + "\xFF\xD9"; },
-                 QStringLiteral("premature end of data segment")},
+                 kBrokenJpeg},
         BadInput{"JpegClaims3000Squared", PictureFormat::Jpeg, [] { return jpegWithSize(3000, 3000); },
-                 QStringLiteral("premature end of data segment")},
+                 kBrokenJpeg},
         BadInput{"ProgressiveCutInLastScans", PictureFormat::Jpeg,
                  [] { QByteArray d = sampleJpeg(64, 64, {QStringLiteral("-progressive")}); return d.left(d.size() - 60); },
                  QStringLiteral("JPEG ファイルが途中で終わっています")},
@@ -863,7 +867,8 @@ TEST(JpegScans, RepeatedScansRefusedQuickly)
     for (const QByteArray &jpeg : {progressive, approximated, sequential})
         ASSERT_NO_THROW(readPictureData(jpeg, PictureFormat::Jpeg));
 
-    const QString inconsistent = QStringLiteral("Inconsistent progression");
+    // libjpeg's "Inconsistent progression sequence" in the program's words.
+    const QString inconsistent = QStringLiteral("JPEG ファイルが壊れているため読めません");
     const QString tooMany = QStringLiteral("スキャンが多すぎます");
     struct Case {
         const char *name;

@@ -1,6 +1,7 @@
 // The main window driven as a user would, with the dialogs answered by a
 // script: start state, opening, restoring, saving, the pixel inspector and
 // the CSV export through the menu.
+#include "base/FileName.h"
 #include "windows/CommandProgress.h"
 #include "windows/DesktopSetup.h"
 #include "windows/QtDialogs.h"
@@ -31,7 +32,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using tesserin::Picture;
 using tesserin::PictureFormat;
@@ -262,6 +265,55 @@ private slots:
         QVERIFY(m_ws->workingPicture() == before);
         QVERIFY(m_ws->loadedPicture() == before);
         QCOMPARE(child<QWidget>("workingPictureView")->size(), QSize(5, 4));
+    }
+
+    // A picture given on the command line ("open with" in a file manager)
+    // opens without the dialog, by its content; a bad one gets the error box
+    // the open command shows for it and changes nothing.
+    void opensAFileGivenByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("filterIndex"); // the dialog's entry for the same file, for a bad one
+        const QByteArray jpeg = tesserin::test::pictureBytes(Picture::filled(3, 2, {0, 0, 0}), tesserin::PictureFormat::Jpeg);
+        QTest::newRow("bmp") << QStringLiteral("a.bmp") << tesserin::encodeBmp(Picture::filled(3, 2, {0, 0, 0})) << 0;
+        QTest::newRow("jpeg named .bmp") << QStringLiteral("photo.bmp") << jpeg << 0;
+        QTest::newRow("png, a name not UTF-8")
+            << tesserin::fileNameFromBytes("\x90\x46.png")
+            << tesserin::test::pictureBytes(Picture::filled(3, 2, {0, 0, 0}), tesserin::PictureFormat::Png) << 0;
+        QTest::newRow("truncated bmp") << QStringLiteral("cut.bmp") << tesserin::encodeBmp(Picture::filled(9, 9, {0, 0, 0})).left(40) << 1;
+        QTest::newRow("truncated jpeg") << QStringLiteral("cut.jpg") << jpeg.left(jpeg.size() / 2) << 2;
+        QTest::newRow("missing file") << QStringLiteral("none.bmp") << QByteArray() << 1;
+    }
+    void opensAFileGivenByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, filterIndex);
+        const QString file = path(name);
+        if (!bytes.isEmpty()) {
+            const QByteArray raw = tesserin::fileNameBytes(file);
+            FILE *f = std::fopen(raw.constData(), "wb");
+            QVERIFY(f);
+            std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
+            std::fclose(f);
+        }
+        m_form->openPictureFile(file);
+        for (const auto &asked : m_dialogs->asked)
+            QVERIFY(asked.kind != QStringLiteral("open")); // no dialog asked for the name
+        if (filterIndex == 0) {
+            QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
+            QCOMPARE(text("sizeLabel"), QStringLiteral("3×2"));
+            ::unlink(tesserin::fileNameBytes(file).constData());
+            return;
+        }
+        QCOMPARE(m_dialogs->errors().size(), 1);
+        QCOMPARE(text("sizeLabel"), QStringLiteral("×"));
+        QVERIFY(m_ws->workingPicture().isEmpty());
+        // The open dialog's entry for such a file gives the same message.
+        open(file, filterIndex);
+        QCOMPARE(m_dialogs->errors().size(), 2);
+        QCOMPARE(m_dialogs->errors().at(0), m_dialogs->errors().at(1));
     }
 
     void cancelledOpenChangesNothing()

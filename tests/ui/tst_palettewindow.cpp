@@ -129,7 +129,7 @@ private slots:
         write("bad.gpl", "GIMP Palette\n1 2 3 a\n4 5 999 b\n");
         m_dialogs->files.push_back({path("bad.gpl"), 1});
         child<QPushButton>(m_form.get(), "openButton")->click();
-        QCOMPARE(m_dialogs->errors(), QStringList{tesserin::msg::paletteValueOver255(3, 999)});
+        QCOMPARE(m_dialogs->errors(), QStringList{tesserin::msg::paletteValueOver255(3, QStringLiteral("999"))});
         QCOMPARE(palettes()->currentIndex(), 4);
         QCOMPARE(m_ws->palette()->size(), 16);
     }
