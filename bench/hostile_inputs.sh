@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Hostile inputs: files that promise far more than they hold (chunk bombs,
+# image streams that go on after the picture, headers of huge pictures with
+# no data behind them) and inputs that never end. Each must be refused or
+# read within a time and a memory limit; the files are made here, none is
+# kept in the repository.
+# Usage: hostile_inputs.sh [path to tesserin-batch]
+set -euo pipefail
+tool=${1:-build/batch/tesserin-batch}
+if [ ! -x "$tool" ]; then
+  echo "hostile_inputs: no tesserin-batch at $tool" >&2
+  exit 2
+fi
+for helper in python3 /usr/bin/time timeout; do
+  if ! command -v "$helper" >/dev/null; then
+    echo "hostile_inputs: $helper is needed" >&2
+    exit 2
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$work" <<'PY'
+import struct, sys, zlib
+
+out = sys.argv[1]
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+def ihdr(width, height, depth, color, interlace=0):
+    return chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color, 0, 0, interlace))
+
+SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+def small_picture():
+    # 16 x 16 RGB, a gradient.
+    raw = b"".join(b"\0" + bytes(v for x in range(16) for v in (x * 16, y * 16, 128)) for y in range(16))
+    return ihdr(16, 16, 8, 2), chunk(b"IDAT", zlib.compress(raw, 9))
+
+def write(name, data):
+    with open(f"{out}/{name}", "wb") as f:
+        f.write(data)
+
+def zeros_stream(total, prefix=b""):
+    # A zlib stream of prefix and then zeros up to total bytes, made in pieces.
+    z = zlib.compressobj(9)
+    parts = [z.compress(prefix)]
+    block = bytes(1 << 20)
+    left = total - len(prefix)
+    while left > 0:
+        n = min(left, len(block))
+        parts.append(z.compress(block[:n]))
+        left -= n
+    parts.append(z.flush())
+    return b"".join(parts)
+
+head, idat = small_picture()
+bomb = zeros_stream(8 << 20)
+write("ztxt-bomb.png", SIGNATURE + head + b"".join(chunk(b"zTXt", b"Comment\0\0" + bomb) for _ in range(990))
+      + idat + chunk(b"IEND", b""))
+write("itxt-bomb.png", SIGNATURE + head + b"".join(chunk(b"iTXt", b"Comment\0\1\0\0\0" + bomb) for _ in range(990))
+      + idat + chunk(b"IEND", b""))
+write("iccp-bomb.png", SIGNATURE + head + chunk(b"iCCP", b"icc\0\0" + zeros_stream(64 << 20)) + idat
+      + chunk(b"IEND", b""))
+write("splt-many.png", SIGNATURE + head + b"".join(chunk(b"sPLT", b"p%d\0\x08" % i + bytes(6 * 20000)) for i in range(300))
+      + idat + chunk(b"IEND", b""))
+# A 1 x 1 picture whose image stream goes on to a gigabyte.
+write("idat-bomb.png", SIGNATURE + ihdr(1, 1, 8, 2) + chunk(b"IDAT", zeros_stream(1 << 30, b"\0\x10\x20\x30"))
+      + chunk(b"IEND", b""))
+# Headers of huge 16-bit RGBA pictures with a few bytes of data behind them.
+tiny = zlib.compress(b"\0" * 64)
+write("huge-header.png", SIGNATURE + ihdr(16384, 8192, 16, 6) + chunk(b"IDAT", tiny[:12]) + chunk(b"IEND", b""))
+write("huge-header-interlaced.png", SIGNATURE + ihdr(16384, 8192, 16, 6, 1) + chunk(b"IDAT", tiny[:12])
+      + chunk(b"IEND", b""))
+write("wide-header.png", SIGNATURE + ihdr(134217728, 1, 16, 6) + chunk(b"IDAT", tiny[:12]) + chunk(b"IEND", b""))
+# An RLE8 BMP at the pixel limit whose data runs out without an end marker.
+width, height = 16384, 8192
+palette = b"".join(bytes((i, 255 - i, i // 2, 0)) for i in range(256))
+data = b"\xff\x07" * 500
+offbits = 14 + 40 + len(palette)
+bmp = (b"BM" + struct.pack("<IHHI", offbits + len(data), 0, 0, offbits)
+       + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 0, 0, 256, 0) + palette + data)
+write("rle8-no-end.bmp", bmp)
+PY
+
+# name | how the input is given | seconds | max resident MB
+cases=(
+  "ztxt-bomb.png|file|1|300"
+  "itxt-bomb.png|file|1|300"
+  "iccp-bomb.png|file|1|300"
+  "splt-many.png|file|1|300"
+  "idat-bomb.png|file|1|300"
+  "huge-header.png|file|1|300"
+  "huge-header-interlaced.png|file|1|300"
+  "wide-header.png|file|1|300"
+  "rle8-no-end.bmp|file|1|300"
+  "/dev/zero|file|1|300"
+  "/dev/urandom|file|1|300"
+  "/dev/zero|stdin|1|300"
+  "yes|pipe|1|300"
+)
+
+failures=0
+printf '%-28s %-6s %8s %10s  %s\n' input given seconds "max RSS MB" result
+for row in "${cases[@]}"; do
+  IFS='|' read -r name given seconds megabytes <<<"$row"
+  path=$name
+  [ "${name:0:1}" = / ] || path=$work/$name
+  stats=$work/stats
+  set +e
+  case $given in
+    file) timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet "$path" >/dev/null 2>"$work/stderr" ;;
+    stdin) timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet - <"$path" >/dev/null 2>"$work/stderr" ;;
+    pipe) yes | timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet - >/dev/null 2>"$work/stderr" ;;
+  esac
+  status=$?
+  set -e
+  if [ ! -s "$stats" ]; then
+    printf '%-28s %-6s %8s %10s  FAIL (no statistics, exit %s)\n' "$name" "$given" - - "$status"
+    failures=$((failures + 1))
+    continue
+  fi
+  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$stats" |
+    awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
+  rss=$(($(sed -n 's/.*Maximum resident set size (kbytes): //p' "$stats") / 1024))
+  verdict=ok
+  if awk -v e="$elapsed" -v l="$seconds" 'BEGIN { exit !(e > l) }'; then verdict="FAIL (over ${seconds} s)"; fi
+  if [ "$rss" -gt "$megabytes" ]; then verdict="FAIL (over ${megabytes} MB)"; fi
+  if grep -q "Command terminated by signal" "$stats"; then verdict="FAIL (killed)"; fi
+  [ "$verdict" = ok ] || failures=$((failures + 1))
+  printf '%-28s %-6s %8s %10s  %s (exit %s: %s)\n' "$name" "$given" "$elapsed" "$rss" "$verdict" "$status" \
+    "$(head -n 1 "$work/stderr" | cut -c1-60)"
+done
+if [ "$failures" -gt 0 ]; then
+  echo "hostile_inputs: $failures case(s) over their limits" >&2
+  exit 1
+fi
