@@ -84,42 +84,70 @@ offbits = 14 + 40 + len(palette)
 bmp = (b"BM" + struct.pack("<IHHI", offbits + len(data), 0, 0, offbits)
        + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 0, 0, 256, 0) + palette + data)
 write("rle8-no-end.bmp", bmp)
+# Small good pictures, read through a pipe that goes on with zeros forever.
+head, idat = small_picture()
+write("small.png", SIGNATURE + head + idat + chunk(b"IEND", b""))
+rows = b"".join(bytes(v for x in range(16) for v in (x * 16, y * 16, 128)) for y in range(16))
+write("small.bmp", b"BM" + struct.pack("<IHHI", 54 + len(rows), 0, 0, 54)
+      + struct.pack("<IiiHHIIiiII", 40, 16, 16, 1, 24, 0, len(rows), 0, 0, 0, 0) + rows)
 PY
+# A good JPEG, written by the tool itself.
+"$tool" --quiet --save "$work/small.jpg" "$work/small.bmp"
 
-# name | how the input is given | seconds | max resident MB
+# name | how it is given (file, stdin, yes: the output of yes, then-zeros:
+# the file and then endless zeros through a pipe) | options | exit status
+# (0 read, 1 refused) | seconds | max resident MB
 cases=(
-  "ztxt-bomb.png|file|1|300"
-  "itxt-bomb.png|file|1|300"
-  "iccp-bomb.png|file|1|300"
-  "splt-many.png|file|1|300"
-  "idat-bomb.png|file|1|300"
-  "huge-header.png|file|1|300"
-  "huge-header-interlaced.png|file|1|300"
-  "wide-header.png|file|1|300"
-  "rle8-no-end.bmp|file|1|300"
-  "/dev/zero|file|1|300"
-  "/dev/urandom|file|1|300"
-  "/dev/zero|stdin|1|300"
-  "yes|pipe|1|300"
+  "ztxt-bomb.png|file||0|1|300"
+  "itxt-bomb.png|file||0|1|300"
+  "iccp-bomb.png|file||0|1|300"
+  "splt-many.png|file||0|1|300"
+  "idat-bomb.png|file||0|1|300"
+  "huge-header.png|file||1|1|300"
+  "huge-header-interlaced.png|file||1|1|300"
+  "wide-header.png|file||1|1|300"
+  "rle8-no-end.bmp|file||1|1|300"
+  "/dev/zero|file||1|1|300"
+  "/dev/urandom|file||1|1|300"
+  "/dev/zero|stdin||1|1|300"
+  "/dev/zero|stdin|--format png|1|1|300"
+  "/dev/zero|stdin|--format jpeg|1|1|300"
+  "/dev/zero|stdin|--format bmp|1|1|300"
+  "-|yes||1|1|300"
+  "small.png|then-zeros||0|1|300"
+  "small.bmp|then-zeros||0|1|300"
+  "small.jpg|then-zeros||0|1|300"
 )
 
 failures=0
-printf '%-28s %-6s %8s %10s  %s\n' input given seconds "max RSS MB" result
+printf '%-40s %-10s %8s %10s  %s\n' input given seconds "max RSS MB" result
 for row in "${cases[@]}"; do
-  IFS='|' read -r name given seconds megabytes <<<"$row"
+  IFS='|' read -r name given options expected seconds megabytes <<<"$row"
   path=$name
   [ "${name:0:1}" = / ] || path=$work/$name
   stats=$work/stats
+  rm -f "$stats"
+  # shellcheck disable=SC2086 # the options are words
   set +e
   case $given in
-    file) timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet "$path" >/dev/null 2>"$work/stderr" ;;
-    stdin) timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet - <"$path" >/dev/null 2>"$work/stderr" ;;
-    pipe) yes | timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet - >/dev/null 2>"$work/stderr" ;;
+    file)
+      timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet $options "$path" >/dev/null 2>"$work/stderr"
+      status=$? ;;
+    stdin)
+      timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet $options - <"$path" >/dev/null 2>"$work/stderr"
+      status=$? ;;
+    yes)
+      yes | timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet $options - >/dev/null 2>"$work/stderr"
+      status=${PIPESTATUS[1]} ;;
+    then-zeros)
+      cat "$path" /dev/zero 2>/dev/null |
+        timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet $options - >/dev/null 2>"$work/stderr"
+      status=${PIPESTATUS[1]} ;;
   esac
-  status=$?
   set -e
+  name="$name $options"
   if [ ! -s "$stats" ]; then
-    printf '%-28s %-6s %8s %10s  FAIL (no statistics, exit %s)\n' "$name" "$given" - - "$status"
+    printf '%-40s %-10s %8s %10s  FAIL (no statistics, exit %s)\n' "$name" "$given" - - "$status"
     failures=$((failures + 1))
     continue
   fi
@@ -130,8 +158,9 @@ for row in "${cases[@]}"; do
   if awk -v e="$elapsed" -v l="$seconds" 'BEGIN { exit !(e > l) }'; then verdict="FAIL (over ${seconds} s)"; fi
   if [ "$rss" -gt "$megabytes" ]; then verdict="FAIL (over ${megabytes} MB)"; fi
   if grep -q "Command terminated by signal" "$stats"; then verdict="FAIL (killed)"; fi
+  if [ "$status" != "$expected" ]; then verdict="FAIL (exit $status, not $expected)"; fi
   [ "$verdict" = ok ] || failures=$((failures + 1))
-  printf '%-28s %-6s %8s %10s  %s (exit %s: %s)\n' "$name" "$given" "$elapsed" "$rss" "$verdict" "$status" \
+  printf '%-40s %-10s %8s %10s  %s (exit %s: %s)\n' "$name" "$given" "$elapsed" "$rss" "$verdict" "$status" \
     "$(head -n 1 "$work/stderr" | cut -c1-60)"
 done
 if [ "$failures" -gt 0 ]; then

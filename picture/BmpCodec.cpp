@@ -435,6 +435,19 @@ void checkSize(const QByteArray &head, std::int64_t maxPixels)
         throwTooLarge(header.width, std::llabs(header.height));
 }
 
+std::int64_t dataEnd(const QByteArray &head)
+{
+    Header h;
+    try {
+        h = parseHeader(head);
+    } catch (const Error &) {
+        return -1;
+    }
+    if (h.compression != kRgb && h.compression != kBitfields && h.compression != kAlphaBitfields)
+        return -1;
+    return h.offBits + rowStride(h.width, h.bitCount) * std::llabs(h.height);
+}
+
 std::optional<Plain24Layout> plain24Layout(const QByteArray &head, std::int64_t fileSize, std::int64_t maxPixels)
 {
     Header h;
