@@ -140,6 +140,7 @@ constexpr std::uint32_t chunkType(const char (&name)[5])
 }
 constexpr std::uint32_t kIdat = chunkType("IDAT");
 constexpr std::uint32_t kIend = chunkType("IEND");
+constexpr std::uint32_t kIhdr = chunkType("IHDR");
 
 // One chunk of the file in memory: where it starts (its length field) and
 // where it ends (after its CRC). Each method walks the chunks from the
@@ -213,8 +214,8 @@ enum class Tail { Ok, CutShort, Damaged };
 // What libpng's png_read_end would check once the picture is complete, short
 // of inflating the rest of the image stream: a stream that goes on long
 // after the last row (a gigabyte of zeros behind a 1 x 1 picture) is not
-// read. The chunks up to IEND must be whole, the critical ones not yet
-// checked keep their CRCs, and no critical chunk but IDAT and IEND follows.
+// read. The chunks up to IEND must be whole with sound names, the critical
+// ones not yet checked keep their CRCs, and no second IHDR comes.
 // The reason of a failure goes into the context's message.
 Tail checkTail(DecodeContext *ctx) noexcept
 {
@@ -263,7 +264,7 @@ Tail checkTail(DecodeContext *ctx) noexcept
             return fail(name, "CRC error");
         if (type == kIend)
             return Tail::Ok;
-        if (critical && type != kIdat)
+        if (type == kIhdr)
             return fail(name, "out of place");
         at = end;
     }
