@@ -94,7 +94,7 @@ PY
 # A good JPEG, written by the tool itself.
 "$tool" --quiet --save "$work/small.jpg" "$work/small.bmp"
 
-# name | how it is given (file, stdin, yes: the output of yes, then-zeros:
+# names (several: all in one run) | how it is given (file, stdin, yes: the output of yes, then-zeros:
 # the file and then endless zeros through a pipe) | options | exit status
 # (0 read, 1 refused) | seconds | max resident MB
 cases=(
@@ -117,21 +117,25 @@ cases=(
   "small.png|then-zeros||0|1|300"
   "small.bmp|then-zeros||0|1|300"
   "small.jpg|then-zeros||0|1|300"
+  "huge-header-interlaced.png wide-header.png rle8-no-end.bmp idat-bomb.png ztxt-bomb.png /dev/zero|file|--jobs 6|1|1|300"
 )
 
 failures=0
 printf '%-40s %-10s %8s %10s  %s\n' input given seconds "max RSS MB" result
 for row in "${cases[@]}"; do
   IFS='|' read -r name given options expected seconds megabytes <<<"$row"
-  path=$name
-  [ "${name:0:1}" = / ] || path=$work/$name
+  paths=()
+  for one in $name; do
+    if [ "${one:0:1}" = / ]; then paths+=("$one"); else paths+=("$work/$one"); fi
+  done
+  path=${paths[0]}
   stats=$work/stats
   rm -f "$stats"
   # shellcheck disable=SC2086 # the options are words
   set +e
   case $given in
     file)
-      timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet $options "$path" >/dev/null 2>"$work/stderr"
+      timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet $options "${paths[@]}" >/dev/null 2>"$work/stderr"
       status=$? ;;
     stdin)
       timeout 60 /usr/bin/time -v -o "$stats" "$tool" --quiet $options - <"$path" >/dev/null 2>"$work/stderr"
@@ -145,6 +149,7 @@ for row in "${cases[@]}"; do
       status=${PIPESTATUS[1]} ;;
   esac
   set -e
+  [ ${#paths[@]} -eq 1 ] || name="${#paths[@]} inputs at once"
   name="$name $options"
   if [ ! -s "$stats" ]; then
     printf '%-40s %-10s %8s %10s  FAIL (no statistics, exit %s)\n' "$name" "$given" - - "$status"
@@ -161,7 +166,7 @@ for row in "${cases[@]}"; do
   if [ "$status" != "$expected" ]; then verdict="FAIL (exit $status, not $expected)"; fi
   [ "$verdict" = ok ] || failures=$((failures + 1))
   printf '%-40s %-10s %8s %10s  %s (exit %s: %s)\n' "$name" "$given" "$elapsed" "$rss" "$verdict" "$status" \
-    "$(head -n 1 "$work/stderr" | cut -c1-60)"
+    "$(head -n 1 "$work/stderr" | sed "s|$work/||")"
 done
 if [ "$failures" -gt 0 ]; then
   echo "hostile_inputs: $failures case(s) over their limits" >&2
