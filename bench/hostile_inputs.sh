@@ -84,6 +84,15 @@ offbits = 14 + 40 + len(palette)
 bmp = (b"BM" + struct.pack("<IHHI", offbits + len(data), 0, 0, offbits)
        + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 0, 0, 256, 0) + palette + data)
 write("rle8-no-end.bmp", bmp)
+# A 1 x 1 picture behind 100 MB of text chunks: passed over fast, but the
+# file is held in memory while it is decoded; several read at once must not
+# hold that many times over.
+with open(f"{out}/text-heavy.png", "wb") as f:
+    f.write(SIGNATURE + ihdr(1, 1, 8, 2))
+    text = chunk(b"tEXt", b"Comment\0" + bytes(1 << 20))
+    for _ in range(100):
+        f.write(text)
+    f.write(chunk(b"IDAT", zlib.compress(b"\0\1\2\3")) + chunk(b"IEND", b""))
 # Small good pictures, read through a pipe that goes on with zeros forever.
 head, idat = small_picture()
 write("small.png", SIGNATURE + head + idat + chunk(b"IEND", b""))
@@ -117,6 +126,7 @@ cases=(
   "small.png|then-zeros||0|1|300"
   "small.bmp|then-zeros||0|1|300"
   "small.jpg|then-zeros||0|1|300"
+  "text-heavy.png text-heavy.png text-heavy.png text-heavy.png text-heavy.png text-heavy.png|file|--jobs 6|0|2|300"
   "huge-header-interlaced.png wide-header.png rle8-no-end.bmp idat-bomb.png ztxt-bomb.png /dev/zero|file|--jobs 6|1|1|300"
 )
 

@@ -7,6 +7,7 @@
 #include "base/FileName.h"
 #include "base/Messages.h"
 #include "picture/BmpCodec.h"
+#include "picture/FileBytesBudget.h"
 #include "picture/JpegCodec.h"
 #include "picture/PngCodec.h"
 
@@ -76,6 +77,9 @@ QByteArray readUpTo(int fd, qsizetype want)
 // input that is no picture, or a header that claims too much, is refused at
 // once. It may also read a regular file itself (with pread) and return
 // true: then nothing more is read and the result is empty.
+// share, when given, holds the reading budget for the bytes of a regular
+// file read whole, taken before they are allocated: keep it as long as the
+// bytes.
 // streamEnd, when given, tells from the bytes read so far from a pipe or a
 // device where the picture in them ends (or -1 while that is not known
 // yet): nothing after it is read, so a stream that goes on forever is left
@@ -83,7 +87,8 @@ QByteArray readUpTo(int fd, qsizetype want)
 using HeadCheck = std::function<bool(int fd, const QByteArray &head, qint64 size)>;
 using StreamEnd = std::function<qint64(const QByteArray &bytes)>;
 QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr,
-                         const HeadCheck &checkHead = {}, const StreamEnd &streamEnd = {})
+                         const HeadCheck &checkHead = {}, const StreamEnd &streamEnd = {},
+                         FileBytesBudget::Share *share = nullptr)
 {
     const QByteArray name = fileNameBytes(path);
     if (name.isEmpty())
@@ -126,6 +131,8 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
     qsizetype bufferSize = bytes.size();
     if (regular && st.st_size > 0 && st.st_size <= kMaxFileBytes) {
         bufferSize = qsizetype(limit >= 0 && st.st_size > limit ? limit : st.st_size);
+        if (share)
+            *share = FileBytesBudget::readers().take(std::size_t(bufferSize));
         if (block && limit < 0) {
             block->emplace(std::size_t(bufferSize));
             buffer = (*block)->data();
@@ -323,6 +330,8 @@ private:
 // a BMP's size is refused from its header, before the pixels are read.
 Picture readPictureFile(const QString &path, std::optional<PictureFormat> format)
 {
+    // Given back only once the file's bytes below are gone.
+    FileBytesBudget::Share share;
     std::optional<ByteBlock> block;
     std::optional<Picture> direct;
     PictureFormat content = PictureFormat::Bmp;
@@ -354,7 +363,7 @@ Picture readPictureFile(const QString &path, std::optional<PictureFormat> format
             return bmpEnd;
         return -1;
     };
-    const QByteArray bytes = readFileBytes(path, -1, &block, checkHead, streamEnd);
+    const QByteArray bytes = readFileBytes(path, -1, &block, checkHead, streamEnd, &share);
     if (direct)
         return std::move(*direct);
     return readPictureData(bytes, content);

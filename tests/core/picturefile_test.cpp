@@ -3,6 +3,7 @@
 // cjpeg made from pictures generated here.
 #include "picture/PictureImage.h"
 #include "picture/BmpCodec.h"
+#include "picture/FileBytesBudget.h"
 #include "base/Error.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -883,6 +885,31 @@ TEST(PictureStream, PictureFollowedByEndlessZerosReadsAsItsFile)
         else
             EXPECT_THROW(readPicture(cut.path(), format), Error);
     }
+}
+
+// Readers on several threads hold file bytes up to the budget together; one
+// that would pass it waits for the others to let go, and a file bigger than
+// the whole budget is still read when nothing else is held.
+TEST(FileBytesBudget, ReadersWaitBeyondTheLimitAndNeverForever)
+{
+    FileBytesBudget budget(100);
+    std::optional<FileBytesBudget::Share> first = budget.take(60);
+    std::optional<FileBytesBudget::Share> beside = budget.take(40);
+    std::atomic<bool> tookMore{false};
+    std::thread waiting([&] {
+        const FileBytesBudget::Share more = budget.take(30);
+        tookMore = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(tookMore) << "took 30 beside 100 held";
+    first.reset();
+    waiting.join();
+    EXPECT_TRUE(tookMore);
+    beside.reset();
+    // Nothing held: more than the whole budget goes through, and what it
+    // gives back is free again.
+    { const FileBytesBudget::Share huge = budget.take(1000); }
+    const FileBytesBudget::Share all = budget.take(100);
 }
 
 TEST_F(PictureFileTest, HugeBmpRefusedFromHeaderUnderMemoryLimit)
