@@ -142,27 +142,24 @@ constexpr std::uint32_t kIdat = chunkType("IDAT");
 constexpr std::uint32_t kIend = chunkType("IEND");
 constexpr std::uint32_t kIhdr = chunkType("IHDR");
 
-// One chunk of the file in memory: where it starts (its length field) and
-// where it ends (after its CRC). Each method walks the chunks from the
-// signature on without inflating anything.
+// One chunk of the file in memory: its type, its length and where it ends
+// (after its CRC).
 struct Chunk {
-    std::size_t start = 0;
     std::size_t end = 0;
     std::uint32_t type = 0;
     std::uint32_t length = 0;
 };
 
-enum class Walk { Next, End, CutShort };
-
-Walk nextChunk(const DecodeContext *ctx, std::size_t at, Chunk &chunk) noexcept
+// The whole chunk that starts at `at`; false when the file ends first.
+bool nextChunk(const DecodeContext *ctx, std::size_t at, Chunk &chunk) noexcept
 {
     if (at >= ctx->size || ctx->size - at < 12)
-        return at == ctx->size ? Walk::End : Walk::CutShort;
+        return false;
     const std::uint32_t length = be32At(ctx->data + at);
     if (length > PNG_UINT_31_MAX || ctx->size - at < 12 + std::size_t(length))
-        return Walk::CutShort;
-    chunk = {at, at + 12 + length, be32At(ctx->data + at + 4), length};
-    return Walk::Next;
+        return false;
+    chunk = {at + 12 + length, be32At(ctx->data + at + 4), length};
+    return true;
 }
 
 // The image data the file holds, counted before anything is allocated for
@@ -175,8 +172,7 @@ void countImageData(DecodeContext *ctx) noexcept
     Chunk chunk;
     std::size_t at = 8;
     for (;;) {
-        const Walk walk = nextChunk(ctx, at, chunk);
-        if (walk != Walk::Next) {
+        if (!nextChunk(ctx, at, chunk)) {
             ctx->chunksCutShort = true;
             return;
         }
