@@ -324,18 +324,25 @@ Picture decodeMasked(const QByteArray &data, const Header &h)
 // (a row's pixels past its end are dropped, a delta or a row past the
 // picture is an error);
 // pixels the data skips (a delta, an early end) take palette entry 0, as
-// Windows draws them, so nothing is left unset.
+// Windows draws them, so nothing is left unset. They are filled only once
+// the end marker is read: a few bytes can claim the largest picture, and a
+// file whose data runs out then costs no more than the pixels it held.
 Picture decodeRle(const QByteArray &data, const Header &h)
 {
     const Palette palette = readPalette(data, h);
     const int width = int(h.width);
     const int height = int(h.height);
-    Picture picture = Picture::filled(width, height, palette.colors[0]);
+    Picture picture = Picture::uninitialized(width, height);
     const auto *p = reinterpret_cast<const uchar *>(data.constData()) + h.offBits;
     const auto *end = reinterpret_cast<const uchar *>(data.constData()) + data.size();
     const bool four = h.compression == kRle4;
     int x = 0;
     int row = 0; // counted from the bottom, as the file stores them
+    // Pixels are written in the file's order, rows from the bottom and left
+    // to right: each stretch the data skipped lies between the last pixel
+    // written and the next, counted in that order.
+    std::int64_t nextUnwritten = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> skipped;
     auto put = [&](unsigned index) {
         // Some writers encode each row padded to a multiple of four pixels:
         // what lies past the row's end is dropped.
@@ -345,6 +352,10 @@ Picture decodeRle(const QByteArray &data, const Header &h)
         }
         if (row >= height || int(index) >= palette.count)
             damaged();
+        const std::int64_t at = std::int64_t(row) * width + x;
+        if (at > nextUnwritten)
+            skipped.emplace_back(nextUnwritten, at);
+        nextUnwritten = at + 1;
         const Rgb c = palette.colors[index];
         uchar *dst = picture.row(height - 1 - row) + 3 * x;
         dst[0] = c.r;
@@ -387,6 +398,29 @@ Picture decodeRle(const QByteArray &data, const Header &h)
             p += padded;
         }
     }
+    const std::int64_t total = std::int64_t(width) * height;
+    if (nextUnwritten < total)
+        skipped.emplace_back(nextUnwritten, total);
+    const Rgb background = palette.colors[0];
+    for (const auto &[from, to] : skipped) {
+        for (std::int64_t at = from; at < to;) {
+            const int y = int(at / width);
+            const int x0 = int(at % width);
+            const int x1 = int(std::min<std::int64_t>(to - std::int64_t(y) * width, width));
+            uchar *dst = picture.row(height - 1 - y) + 3 * x0;
+            for (int xx = x0; xx < x1; ++xx, dst += 3) {
+                dst[0] = background.r;
+                dst[1] = background.g;
+                dst[2] = background.b;
+            }
+            at = std::int64_t(y) * width + x1;
+        }
+    }
+    // The rows' padding reads zero, as in a picture made filled.
+    const std::size_t rowBytes = 3 * std::size_t(width);
+    if (picture.bytesPerLine() > rowBytes)
+        for (int y = 0; y < height; ++y)
+            std::memset(picture.row(y) + rowBytes, 0, picture.bytesPerLine() - rowBytes);
     return picture;
 }
 
@@ -399,6 +433,19 @@ void checkSize(const QByteArray &head, std::int64_t maxPixels)
     const Header header = parseHeader(head);
     if (header.width * std::llabs(header.height) > maxPixels)
         throwTooLarge(header.width, std::llabs(header.height));
+}
+
+std::int64_t dataEnd(const QByteArray &head)
+{
+    Header h;
+    try {
+        h = parseHeader(head);
+    } catch (const Error &) {
+        return -1;
+    }
+    if (h.compression != kRgb && h.compression != kBitfields && h.compression != kAlphaBitfields)
+        return -1;
+    return h.offBits + rowStride(h.width, h.bitCount) * std::llabs(h.height);
 }
 
 std::optional<Plain24Layout> plain24Layout(const QByteArray &head, std::int64_t fileSize, std::int64_t maxPixels)

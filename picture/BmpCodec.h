@@ -23,6 +23,11 @@ Picture decode(const QByteArray &data, std::int64_t maxPixels);
 // maxPixels, so a huge picture is refused before the file is read.
 void checkSize(const QByteArray &head, std::int64_t maxPixels);
 
+// Where the pixel data of an uncompressed file ends, told from its header
+// (its first bytes suffice): nothing after it is read. -1 for a compressed
+// file, whose end only its data tells, or a header that is no BMP's.
+std::int64_t dataEnd(const QByteArray &head);
+
 // Where the rows of a plain file lie (24 bits, uncompressed), told from its
 // first bytes and its size alone, so that they can be read straight into a
 // picture's memory: a picture's rows are padded to four bytes as a BMP's

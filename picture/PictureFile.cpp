@@ -7,12 +7,15 @@
 #include "base/FileName.h"
 #include "base/Messages.h"
 #include "picture/BmpCodec.h"
+#include "picture/FileBytesBudget.h"
 #include "picture/JpegCodec.h"
 #include "picture/PngCodec.h"
 
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -44,18 +47,48 @@ private:
     int m_fd;
 };
 
+// Reads up to want bytes from the descriptor's current place, fewer only at
+// its end.
+QByteArray readUpTo(int fd, qsizetype want)
+{
+    QByteArray bytes(want, '\0');
+    qsizetype filled = 0;
+    while (filled < want) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(want - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwFileError(errno, false);
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
 // Reads at most limit bytes of the file (all of it when limit < 0). The whole
 // file is read into memory first: decoding from a buffer that cannot change
 // under us is both simpler and safer than mapping the file. A big regular
 // file is read into a block of huge pages, which the returned array only
 // views: keep the block as long as the array.
-// checkHead, when given, sees the first bytes of a regular file, its
-// descriptor and its size before the rest is read, so a header that claims
-// too much is refused at once. It may also read the file itself (with
-// pread) and return true: then nothing more is read and the result is empty.
+// checkHead, when given, sees the first bytes of the file, its descriptor
+// and its size (-1 for a pipe or a device) before the rest is read, so an
+// input that is no picture, or a header that claims too much, is refused at
+// once. It may also read a regular file itself (with pread) and return
+// true: then nothing more is read and the result is empty.
+// share, when given, holds the reading budget for the bytes of a regular
+// file read whole, taken before they are allocated: keep it as long as the
+// bytes.
+// streamEnd, when given, tells from the bytes read so far from a pipe or a
+// device where the picture in them ends (or -1 while that is not known
+// yet): nothing after it is read, so a stream that goes on forever is left
+// there.
 using HeadCheck = std::function<bool(int fd, const QByteArray &head, qint64 size)>;
+using StreamEnd = std::function<qint64(const QByteArray &bytes)>;
 QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBlock> *block = nullptr,
-                         const HeadCheck &checkHead = {})
+                         const HeadCheck &checkHead = {}, const StreamEnd &streamEnd = {},
+                         FileBytesBudget::Share *share = nullptr)
 {
     const QByteArray name = fileNameBytes(path);
     if (name.isEmpty())
@@ -68,26 +101,38 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
         throwFileError(errno, false);
     if (S_ISDIR(st.st_mode))
         throwFileError(EISDIR, false);
-    if (checkHead && S_ISREG(st.st_mode)) {
-        QByteArray head(256, '\0');
-        ssize_t n;
-        do
-            n = ::pread(fd.get(), head.data(), size_t(head.size()), 0);
-        while (n < 0 && errno == EINTR);
-        if (n < 0)
-            throwFileError(errno, false);
-        head.resize(qsizetype(n));
-        if (checkHead(fd.get(), head, qint64(st.st_size)))
+    const bool regular = S_ISREG(st.st_mode);
+    constexpr qsizetype kHeadBytes = 256;
+    // What a pipe or a device gave for its head, which cannot be read again.
+    QByteArray streamHead;
+    if (checkHead) {
+        QByteArray head;
+        if (regular) {
+            head.resize(kHeadBytes);
+            ssize_t n;
+            do
+                n = ::pread(fd.get(), head.data(), size_t(head.size()), 0);
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                throwFileError(errno, false);
+            head.resize(qsizetype(n));
+        } else {
+            head = readUpTo(fd.get(), limit >= 0 ? std::min<qint64>(limit, kHeadBytes) : kHeadBytes);
+            streamHead = head;
+        }
+        if (checkHead(fd.get(), head, regular ? qint64(st.st_size) : -1))
             return {};
     }
 
     // Regular files are read into a buffer of their size; what else can be
     // opened (a pipe, a file that grows) is read on in pieces until its end.
-    QByteArray bytes;
-    char *buffer = nullptr;
-    qsizetype bufferSize = 0;
-    if (S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFileBytes) {
+    QByteArray bytes = streamHead;
+    char *buffer = bytes.isEmpty() ? nullptr : bytes.data();
+    qsizetype bufferSize = bytes.size();
+    if (regular && st.st_size > 0 && st.st_size <= kMaxFileBytes) {
         bufferSize = qsizetype(limit >= 0 && st.st_size > limit ? limit : st.st_size);
+        if (share)
+            *share = FileBytesBudget::readers().take(std::size_t(bufferSize));
         if (block && limit < 0) {
             block->emplace(std::size_t(bufferSize));
             buffer = (*block)->data();
@@ -96,7 +141,7 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
             buffer = bytes.data();
         }
     }
-    qsizetype filled = 0;
+    qsizetype filled = bytes.isEmpty() || regular ? 0 : bytes.size();
     char piece[64 * 1024];
     while (limit < 0 || filled < limit) {
         const bool intoBuffer = filled < bufferSize;
@@ -123,6 +168,11 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
             bytes.append(piece, n);
             buffer = bytes.data();
             bufferSize = bytes.size();
+            if (!regular && streamEnd) {
+                const qint64 end = streamEnd(bytes);
+                if (end >= 0 && filled >= end)
+                    break;
+            }
         }
         // No picture we accept needs more (a BMP of the largest picture at 32
         // bits per pixel is about 512 MiB); a device that never ends stops here.
@@ -188,24 +238,135 @@ std::optional<Picture> readPlainBmp(int fd, const QByteArray &head, qint64 size)
     return picture;
 }
 
+// Whether the first bytes are those the format's reader looks for first.
+bool startsAs(const QByteArray &head, PictureFormat format)
+{
+    try {
+        return sniffPictureData(head) == format;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+// Where a PNG read from a stream ends: after its IEND chunk. The chunks are
+// walked as the bytes arrive, never inflated; -1 while IEND has not come.
+class PngStreamEnd {
+public:
+    qint64 operator()(const QByteArray &bytes)
+    {
+        const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+        while (m_next + 8 <= bytes.size()) {
+            const qint64 length = qint64(data[m_next]) << 24 | qint64(data[m_next + 1]) << 16
+                | qint64(data[m_next + 2]) << 8 | qint64(data[m_next + 3]);
+            const qint64 end = m_next + 12 + length;
+            if (std::memcmp(data + m_next + 4, "IEND", 4) == 0)
+                return end;
+            m_next = end;
+        }
+        return -1;
+    }
+
+private:
+    qint64 m_next = 8;
+};
+
+// Where a JPEG read from a stream ends: after its EOI marker. Marker
+// segments are passed over by their lengths and scans to the next marker,
+// as the decoder itself walks them; -1 while EOI has not come.
+class JpegStreamEnd {
+public:
+    qint64 operator()(const QByteArray &bytes)
+    {
+        const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+        const qint64 size = bytes.size();
+        for (;;) {
+            if (m_inScan) {
+                // Inside entropy-coded data FF is followed by 00 (a stuffed
+                // byte), a restart marker or fill bytes; anything else is the
+                // next marker.
+                while (m_next + 1 < size) {
+                    const uchar byte = data[m_next];
+                    const uchar after = data[m_next + 1];
+                    if (byte != 0xFF || after == 0xFF)
+                        ++m_next;
+                    else if (after == 0x00 || (after >= 0xD0 && after <= 0xD7))
+                        m_next += 2;
+                    else
+                        break;
+                }
+                if (m_next + 1 >= size)
+                    return -1;
+                m_inScan = false;
+            }
+            if (m_next + 2 > size)
+                return -1;
+            // Bytes that are no marker are passed over, as the decoder does.
+            if (data[m_next] != 0xFF || data[m_next + 1] == 0xFF) {
+                ++m_next;
+                continue;
+            }
+            const uchar marker = data[m_next + 1];
+            if (marker == 0xD9)
+                return m_next + 2;
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+                m_next += 2;
+                continue;
+            }
+            if (m_next + 4 > size)
+                return -1;
+            m_next += 2 + (qint64(data[m_next + 2]) << 8 | data[m_next + 3]);
+            m_inScan = marker == 0xDA;
+        }
+    }
+
+private:
+    qint64 m_next = 2; // after SOI
+    bool m_inScan = false;
+};
+
 // Reads the file: a plain BMP straight into its picture, any other picture
-// through the file's bytes. A BMP's size is refused from its header, before
-// the pixels are read.
+// through the file's bytes. The format is told (or checked) from the first
+// bytes, so an input that is no picture is refused before the rest is read;
+// a BMP's size is refused from its header, before the pixels are read.
 Picture readPictureFile(const QString &path, std::optional<PictureFormat> format)
 {
+    // Given back only once the file's bytes below are gone.
+    FileBytesBudget::Share share;
     std::optional<ByteBlock> block;
     std::optional<Picture> direct;
+    PictureFormat content = PictureFormat::Bmp;
+    std::int64_t bmpEnd = -1;
     const HeadCheck checkHead = [&](int fd, const QByteArray &head, qint64 size) {
-        if (format ? *format != PictureFormat::Bmp : !head.startsWith("BM"))
+        // With the format given, bytes that do not start as it does are
+        // refused by its own reader, which looks at the first bytes first.
+        if (format && !startsAs(head, *format))
+            readPictureData(head, *format);
+        content = format ? *format : sniffPictureData(head);
+        if (content != PictureFormat::Bmp)
             return false;
         bmp::checkSize(head, kMaxPicturePixels);
+        if (size < 0) {
+            bmpEnd = bmp::dataEnd(head);
+            return false;
+        }
         direct = readPlainBmp(fd, head, size);
         return direct.has_value();
     };
-    const QByteArray bytes = readFileBytes(path, -1, &block, checkHead);
+    PngStreamEnd pngEnd;
+    JpegStreamEnd jpegEnd;
+    const StreamEnd streamEnd = [&](const QByteArray &bytes) -> qint64 {
+        if (content == PictureFormat::Png)
+            return pngEnd(bytes);
+        if (content == PictureFormat::Jpeg)
+            return jpegEnd(bytes);
+        if (content == PictureFormat::Bmp)
+            return bmpEnd;
+        return -1;
+    };
+    const QByteArray bytes = readFileBytes(path, -1, &block, checkHead, streamEnd, &share);
     if (direct)
         return std::move(*direct);
-    return readPictureData(bytes, format ? *format : sniffPictureData(bytes));
+    return readPictureData(bytes, content);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // cjpeg made from pictures generated here.
 #include "picture/PictureImage.h"
 #include "picture/BmpCodec.h"
+#include "picture/FileBytesBudget.h"
 #include "base/Error.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
@@ -19,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -640,6 +644,10 @@ TEST(BmpRle, RunsLiteralsDeltasAndEndsDecode)
         // a run and a literal past the row's end are dropped.
         {"RLE8PaddedRows", 8, 1, QByteArray("\x08\x02" "\x00\x00" "\x00\x08\x01\x03\x01\x03\x01\x03\x01\x03" "\x00\x00" "\x00\x01", 20),
          {{1, 3, 1, 3, 1}, {2, 2, 2, 2, 2}}},
+        // A delta that leaves a row's rest and the next row's start unset:
+        // both take entry 0, as does the rest after the last pixel.
+        {"RLE8DeltaAcrossRows", 8, 1, QByteArray("\x01\x01" "\x00\x02\x01\x01" "\x01\x02" "\x00\x01", 10),
+         {{0, 0, 2, 0, 0}, {1, 0, 0, 0, 0}}},
         // Skipped pixels take entry 0: an end of bitmap right away.
         {"RLE8OnlyEnd", 8, 1, QByteArray("\x00\x01", 2), {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
         // RLE4: a run of five alternating 1 2, end of line; a literal of three
@@ -773,6 +781,131 @@ TEST(BmpMasks, ChannelsScaleToFullRange)
 
 // A 20000 x 20000 file (1.2 GB, sparse here) is refused from its header, so
 // even with little memory to spare the user reads that it is too large.
+// A pipe whose reading end is open as /dev/fd/N, fed by a thread of its own
+// with the given bytes and then, when asked, zeros for as long as anyone
+// reads; closing the reading end stops it.
+class EndlessPipe {
+public:
+    EndlessPipe(QByteArray start, bool zerosAfter)
+    {
+        // A write into a pipe nobody reads any more must fail, not end the test.
+        std::signal(SIGPIPE, SIG_IGN);
+        int fds[2];
+        if (::pipe(fds) != 0)
+            throw std::runtime_error("no pipe");
+        m_read = fds[0];
+        m_writer = std::thread([fd = fds[1], start = std::move(start), zerosAfter] {
+            const QByteArray zeros(64 * 1024, '\0');
+            const auto writeAll = [fd](const QByteArray &bytes) {
+                for (qsizetype done = 0; done < bytes.size();) {
+                    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+                    if (n <= 0)
+                        return false;
+                    done += n;
+                }
+                return true;
+            };
+            if (writeAll(start))
+                while (zerosAfter && writeAll(zeros)) {
+                }
+            ::close(fd);
+        });
+    }
+    ~EndlessPipe()
+    {
+        ::close(m_read);
+        m_writer.join();
+    }
+    QString path() const { return QStringLiteral("/dev/fd/%1").arg(m_read); }
+
+private:
+    int m_read = -1;
+    std::thread m_writer;
+};
+
+// An input that never ends is judged by its first bytes: refused at once
+// when they are no picture (or not the format asked for), not read on to
+// the size limit.
+TEST(PictureStream, EndlessInputRefusedByItsFirstBytes)
+{
+    const struct {
+        const char *name;
+        std::optional<PictureFormat> format;
+        QString message;
+    } cases[] = {
+        {"by content", std::nullopt, QStringLiteral("BMP、JPEG、PNG のどのファイルでもありません")},
+        {"as BMP", PictureFormat::Bmp, QStringLiteral("ビットマップ")},
+        {"as JPEG", PictureFormat::Jpeg, QStringLiteral("Not a JPEG file")},
+        {"as PNG", PictureFormat::Png, QStringLiteral("Not a PNG file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessPipe zeros({}, true);
+        try {
+            if (c.format)
+                readPicture(zeros.path(), *c.format);
+            else
+                readPictureByContent(zeros.path());
+            ADD_FAILURE() << "read";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
+    }
+}
+
+// A picture read from a stream ends where its format says (a plain BMP's
+// last row, PNG's IEND, JPEG's EOI): what follows, even endless, is not read.
+TEST(PictureStream, PictureFollowedByEndlessZerosReadsAsItsFile)
+{
+    const Picture picture = patternPicture(21, 13);
+    const PictureFormat formats[] = {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg};
+    for (const PictureFormat format : formats) {
+        SCOPED_TRACE(int(format));
+        const QByteArray bytes = format == PictureFormat::Bmp ? encodeBmp(picture) : test::pictureBytes(picture, format);
+        const Picture expected = readPictureData(bytes, format);
+        {
+            EndlessPipe pipe(bytes, true);
+            EXPECT_EQ(readPictureByContent(pipe.path()), expected);
+        }
+        {
+            EndlessPipe pipe(bytes, true);
+            EXPECT_EQ(readPicture(pipe.path(), format), expected);
+        }
+        // The same stream cut short is still refused, not taken as whole
+        // (a JPEG whose end is missing opens, as it does from a file).
+        EndlessPipe cut(bytes.left(bytes.size() - 2), false);
+        if (format == PictureFormat::Jpeg)
+            EXPECT_EQ(readPicture(cut.path(), format), readPictureData(bytes.left(bytes.size() - 2), format));
+        else
+            EXPECT_THROW(readPicture(cut.path(), format), Error);
+    }
+}
+
+// Readers on several threads hold file bytes up to the budget together; one
+// that would pass it waits for the others to let go, and a file bigger than
+// the whole budget is still read when nothing else is held.
+TEST(FileBytesBudget, ReadersWaitBeyondTheLimitAndNeverForever)
+{
+    FileBytesBudget budget(100);
+    std::optional<FileBytesBudget::Share> first = budget.take(60);
+    std::optional<FileBytesBudget::Share> beside = budget.take(40);
+    std::atomic<bool> tookMore{false};
+    std::thread waiting([&] {
+        const FileBytesBudget::Share more = budget.take(30);
+        tookMore = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(tookMore) << "took 30 beside 100 held";
+    first.reset();
+    waiting.join();
+    EXPECT_TRUE(tookMore);
+    beside.reset();
+    // Nothing held: more than the whole budget goes through, and what it
+    // gives back is free again.
+    { const FileBytesBudget::Share huge = budget.take(1000); }
+    const FileBytesBudget::Share all = budget.take(100);
+}
+
 TEST_F(PictureFileTest, HugeBmpRefusedFromHeaderUnderMemoryLimit)
 {
     const QByteArray header = bmpWithSize(20000, 20000).left(54);

@@ -11,12 +11,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
 #include <ostream>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tesserin;
 
@@ -240,6 +246,159 @@ TEST(PngFile, TooManyPixelsRefusedFromTheHeader)
         EXPECT_TRUE(e.message().contains(QStringLiteral("60000"))) << e.message().toStdString();
     }
     EXPECT_THROW(readPictureData(png, PictureFormat::Png, 1000), Error);
+}
+
+// A zlib stream of the bytes followed by `zeros` zero bytes, made in
+// pieces so that a long stream costs no memory of its length.
+QByteArray zlibWithZeros(const QByteArray &start, qint64 zeros)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    QByteArray out;
+    char buffer[64 * 1024];
+    const QByteArray block(1 << 20, '\0');
+    const auto feed = [&](const QByteArray &in, int flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        z.avail_in = uInt(in.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(start, Z_NO_FLUSH);
+    for (; zeros > 0; zeros -= block.size())
+        feed(block.left(qsizetype(std::min<qint64>(zeros, block.size()))), Z_NO_FLUSH);
+    feed({}, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// The file with chunks put just before its first IDAT and just before IEND.
+QByteArray withChunks(const QByteArray &png, const QByteArray &beforeData, const QByteArray &beforeEnd)
+{
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    const qsizetype iend = png.size() - 12;
+    return png.left(idat) + beforeData + png.mid(idat, iend - idat) + beforeEnd + png.mid(iend);
+}
+
+// Text, ICC profiles and suggested palettes are passed over unread, however
+// big they inflate or however damaged they are, while the chunks that
+// colour pixels (PLTE, tRNS) still do.
+TEST(PngFile, UnusedChunksChangeNoPixel)
+{
+    const PngLayout layout{3, 1, 8, 3, bytes({0, 1, 2}), bytes({10, 20, 30, 200, 100, 50, 0, 0, 0}), bytes({0, 255, 102})};
+    const QByteArray plain = makePng(layout);
+    const Picture expected = readPictureData(plain, PictureFormat::Png);
+    const QByteArray bomb = zlibWithZeros({}, 16 << 20); // 16 MiB of zeros in about 16 KiB
+    const QByteArray damagedStream = bomb.left(40);
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"zTXt bombs", chunk("zTXt", QByteArray("Comment\0\0", 9) + bomb).repeated(8)},
+        {"iTXt bombs", chunk("iTXt", QByteArray("Comment\0\1\0\0\0", 13) + bomb).repeated(8)},
+        {"iCCP bomb", chunk("iCCP", QByteArray("icc\0\0", 5) + bomb)},
+        {"damaged iCCP", chunk("iCCP", QByteArray("icc\0\0", 5) + damagedStream)},
+        {"damaged zTXt", chunk("zTXt", QByteArray("c\0\0", 3) + damagedStream)},
+        {"tEXt without a keyword end", chunk("tEXt", QByteArray(100000, 'a'))},
+        {"sPLT", chunk("sPLT", QByteArray("p\0\x08", 3) + QByteArray(6 * 1000, '\x7f'))},
+    };
+    for (const auto &[name, extra] : cases) {
+        EXPECT_EQ(readPictureData(withChunks(plain, extra, {}), PictureFormat::Png), expected) << name << " before";
+        EXPECT_EQ(readPictureData(withChunks(plain, {}, extra), PictureFormat::Png), expected) << name << " after";
+    }
+}
+
+// Once the last row is in, the rest of the image stream is not inflated, but
+// the file must still be whole up to IEND, as libpng has it: chunks with
+// sound names, the critical ones with their CRCs, no second IHDR.
+TEST(PngFile, WhatFollowsTheLastRow)
+{
+    const QByteArray row = bytes({0, 1, 2, 3, 0, 4, 5, 6}); // two rows of one pixel, filter bytes included
+    QByteArray ihdr = be32(1) + be32(2);
+    ihdr.append(bytes({8, 2, 0, 0, 0}));
+    const QByteArray head = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr);
+    const QByteArray end = chunk("IEND", {});
+    const QByteArray stream = zlibWithZeros(row, 0);
+    const QByteArray longStream = zlibWithZeros(row, 64 << 20); // 64 MiB after the picture
+    QByteArray badIdatCrc = chunk("IDAT", stream.mid(4));
+    badIdatCrc[badIdatCrc.size() - 1] = char(badIdatCrc.back() ^ 1);
+    QByteArray badEndCrc = end;
+    badEndCrc[badEndCrc.size() - 1] = char(badEndCrc.back() ^ 1);
+    const struct {
+        const char *name;
+        QByteArray file;
+        const char *refusal; // nullptr: reads as the two pixels
+    } cases[] = {
+        {"plain", head + chunk("IDAT", stream) + end, nullptr},
+        {"a long stream after the picture", head + chunk("IDAT", longStream) + end, nullptr},
+        {"the stream in several chunks", head + chunk("IDAT", longStream.left(20)) + chunk("IDAT", longStream.mid(20)) + end,
+         nullptr},
+        {"text after the pixels", head + chunk("IDAT", stream) + chunk("tEXt", "a\0b") + end, nullptr},
+        {"bytes after IEND", head + chunk("IDAT", stream) + end + "garbage", nullptr},
+        {"no IEND", head + chunk("IDAT", stream), "途中で終わって"},
+        {"cut in a later IDAT", head + chunk("IDAT", stream.left(4)) + chunk("IDAT", stream.mid(4)).chopped(3), "途中で終わって"},
+        {"a later IDAT's CRC wrong", head + chunk("IDAT", stream.left(4)) + badIdatCrc + end, "IDAT: CRC error"},
+        {"IEND's CRC wrong", head + chunk("IDAT", stream) + badEndCrc, "IEND: CRC error"},
+        {"an unknown critical chunk after the pixels", head + chunk("IDAT", stream) + chunk("ABCD", "x") + end, nullptr},
+        {"a second IHDR after the pixels", head + chunk("IDAT", stream) + chunk("IHDR", ihdr) + end, "IHDR: out of place"},
+        {"a chunk type that is no name", head + chunk("IDAT", stream) + chunk("t\x01Xt", "x") + end,
+         "t[01]Xt: invalid chunk type"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.refusal) {
+            const Picture p = readPictureData(c.file, PictureFormat::Png);
+            ASSERT_EQ(p.height(), 2);
+            EXPECT_EQ(p.pixel(0, 0), (Rgb{1, 2, 3}));
+            EXPECT_EQ(p.pixel(0, 1), (Rgb{4, 5, 6}));
+            continue;
+        }
+        try {
+            readPictureData(c.file, PictureFormat::Png);
+            ADD_FAILURE() << "read";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
+        }
+    }
+}
+
+// Headers of big 16-bit RGBA pictures followed by a few bytes of image data
+// are refused before their rows are allocated: the data cannot fill them.
+// Run under an address-space limit far below what the rows would take.
+TEST(PngFile, BigHeaderWithLittleDataRefusedUnderMemoryLimit)
+{
+    const auto header = [](std::uint32_t width, std::uint32_t height, int interlace) {
+        QByteArray ihdr = be32(width) + be32(height);
+        ihdr.append(bytes({16, 6, 0, 0, interlace}));
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr)
+            + chunk("IDAT", zlibWithZeros({}, 64).left(12)) + chunk("IEND", {});
+    };
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"16384 x 8192", header(16384, 8192, 0)},
+        {"16384 x 8192 interlaced", header(16384, 8192, 1)},
+        {"134217728 x 1", header(134217728, 1, 0)},
+    };
+    for (const auto &[name, file] : cases) {
+        SCOPED_TRACE(name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 768ull << 20;
+            setrlimit(RLIMIT_AS, &limit);
+            try {
+                readPictureData(file, PictureFormat::Png);
+            } catch (const Error &e) {
+                _exit(e.message().contains(QStringLiteral("Not enough image data")) ? 0 : 1);
+            } catch (...) {
+            }
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: no error or not ours";
+    }
 }
 
 TEST(PngFile, SniffedByContent)
