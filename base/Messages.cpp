@@ -168,14 +168,17 @@ QString outputClosed() { return QCoreApplication::translate("Messages", "出力�
 QString readerGone() { return QCoreApplication::translate("Messages", "出力を読む側が先に終了しました"); }
 QString notAJpeg() { return QCoreApplication::translate("Messages", "JPEG ファイルではありません"); }
 QString jpegUnreadable() { return QCoreApplication::translate("Messages", "JPEG ファイルが壊れているため読めません"); }
-QString aboutFile(const QString &path, const QString &message)
+QString oneLine(QString text)
 {
-    QString name = path;
-    for (QChar &c : name) {
+    for (QChar &c : text) {
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char('?');
     }
-    return name + QStringLiteral(": ") + message;
+    return text;
+}
+QString aboutFile(const QString &path, const QString &message)
+{
+    return oneLine(path) + QStringLiteral(": ") + message;
 }
 
 } // namespace tesserin::msg

@@ -97,6 +97,9 @@ QString outputClosed();
 QString readerGone();
 QString notAJpeg();
 QString jpegUnreadable();
+// The text with every control character (a line break, a tab) shown as "?",
+// for a message that must stay one line whatever names it quotes.
+QString oneLine(QString text);
 // "NAME: MESSAGE" on one line: a control character in the name (a line
 // break) is shown as "?", so the message stays one line.
 QString aboutFile(const QString &path, const QString &message);

@@ -367,7 +367,9 @@ int main(int argc, char **argv)
     } catch (const UsageError &e) {
         // The fault and where to read more; the whole help would push the
         // one line that matters off a terminal's screen.
-        printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
+        // A usage error is one line, also when a file name in it holds a
+        // line break or another control character.
+        printLine(stderr, QStringLiteral("tesserin-batch: ") + tesserin::msg::oneLine(e.message()));
         printLine(stderr, QCoreApplication::translate("BatchTool", "Try 'tesserin-batch --help' for the options."));
         return 2;
     }

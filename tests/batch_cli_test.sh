@@ -186,6 +186,13 @@ run_batch 2 "one output, two names" --mode 2 --csv "$work/io/d/o.csv" --save "$w
 grep -q 'more than once' "$work/err" || fail "one output, two names: $(head -n 1 "$work/err")"
 [ -e "$work/io/d/o.csv" ] && fail "one output, two names: a file was written"
 
+# A line break in a name quoted by a usage error keeps the error one line.
+nl_name="$work/io/d/two
+lines.csv"
+run_batch 2 "a line break in a clashing name" --mode 2 --csv "$nl_name" --save "$nl_name" "$work/io/d/p.bmp"
+[ "$(wc -l <"$work/err")" = 2 ] || fail "a line break in a clashing name: not one line and the hint: $(cat "$work/err")"
+grep -q 'two?lines.csv' "$work/err" || fail "a line break in a clashing name: not shown as ?: $(cat "$work/err")"
+
 # Braces in an input's name are part of the name, never a field again.
 rm -rf "$work/br"; mkdir -p "$work/br/in" "$work/br/out"
 cp "$work/a/red.bmp" "$work/br/in/{n}{dir}.bmp"

@@ -5,6 +5,7 @@
 #include "picture/BmpCodec.h"
 #include "picture/FileBytesBudget.h"
 #include "base/Error.h"
+#include "base/Messages.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
 #include "support/Files.h"
@@ -835,7 +836,7 @@ TEST(PictureStream, EndlessInputRefusedByItsFirstBytes)
     } cases[] = {
         {"by content", std::nullopt, QStringLiteral("BMP、JPEG、PNG のどのファイルでもありません")},
         {"as BMP", PictureFormat::Bmp, QStringLiteral("ビットマップ")},
-        {"as JPEG", PictureFormat::Jpeg, QStringLiteral("Not a JPEG file")},
+        {"as JPEG", PictureFormat::Jpeg, msg::notAJpeg()},
         {"as PNG", PictureFormat::Png, QStringLiteral("Not a PNG file")},
     };
     for (const auto &c : cases) {
