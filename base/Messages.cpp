@@ -43,7 +43,9 @@ QString jpegTooManyScans(int maximum)
 QString cannotWriteJpeg(const QString &detail) { return QCoreApplication::translate("Messages", "JPEG ファイルを書き込めません (%1)").arg(detail); }
 QString notAPicture() { return QCoreApplication::translate("Messages", "BMP、JPEG、PNG のどのファイルでもありません"); }
 QString pngCutShort() { return QCoreApplication::translate("Messages", "PNG ファイルが途中で終わっています"); }
-QString notAPng(const QString &detail) { return QCoreApplication::translate("Messages", "PNG ファイルとして読み込めません (%1)").arg(detail); }
+QString notAPng() { return QCoreApplication::translate("Messages", "PNG ファイルではありません"); }
+QString pngDataShort() { return QCoreApplication::translate("Messages", "PNG ファイルの画像データが足りません"); }
+QString pngUnreadable() { return QCoreApplication::translate("Messages", "PNG ファイルが壊れているため読めません"); }
 QString cannotWritePng(const QString &detail) { return QCoreApplication::translate("Messages", "PNG ファイルを書き込めません (%1)").arg(detail); }
 
 QString badColorTextMode(int mode) { return QCoreApplication::translate("Messages", "色変換設定が正しくありません (%1)").arg(mode); }

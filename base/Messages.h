@@ -31,7 +31,9 @@ QString jpegTooManyScans(int maximum);
 QString cannotWriteJpeg(const QString &detail);
 QString notAPicture();
 QString pngCutShort();
-QString notAPng(const QString &detail);
+QString notAPng();
+QString pngDataShort();
+QString pngUnreadable();
 QString cannotWritePng(const QString &detail);
 
 // Commands

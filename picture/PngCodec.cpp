@@ -502,7 +502,14 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
     }
     if (ctx->truncated)
         throw Error(msg::pngCutShort());
-    throw Error(msg::notAPng(QString::fromLatin1(ctx->common.message)));
+    // libpng's own words are English and name no file; the program says
+    // what went wrong in its own, the way it does for JPEG.
+    const QByteArray said(ctx->common.message);
+    if (said.startsWith("Not a PNG file"))
+        throw Error(msg::notAPng());
+    if (said.startsWith("Not enough image data"))
+        throw Error(msg::pngDataShort());
+    throw Error(msg::pngUnreadable());
 }
 
 void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write)

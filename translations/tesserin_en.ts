@@ -529,10 +529,6 @@ converts with the same quality as then.</translation>
         <translation>The PNG file ends too soon</translation>
     </message>
     <message>
-        <source>PNG ファイルとして読み込めません (%1)</source>
-        <translation>Cannot read the file as PNG (%1)</translation>
-    </message>
-    <message>
         <source>PNG ファイルを書き込めません (%1)</source>
         <translation>Cannot write the PNG file (%1)</translation>
     </message>
@@ -739,6 +735,18 @@ converts with the same quality as then.</translation>
     <message>
         <source>JPEG ファイルが壊れているため読めません</source>
         <translation>The JPEG file is damaged and cannot be read</translation>
+    </message>
+    <message>
+        <source>PNG ファイルではありません</source>
+        <translation>This is not a PNG file</translation>
+    </message>
+    <message>
+        <source>PNG ファイルの画像データが足りません</source>
+        <translation>The PNG file has too little picture data</translation>
+    </message>
+    <message>
+        <source>PNG ファイルが壊れているため読めません</source>
+        <translation>The PNG file is damaged and cannot be read</translation>
     </message>
 </context>
 <context>

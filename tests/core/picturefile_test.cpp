@@ -837,7 +837,7 @@ TEST(PictureStream, EndlessInputRefusedByItsFirstBytes)
         {"by content", std::nullopt, QStringLiteral("BMP、JPEG、PNG のどのファイルでもありません")},
         {"as BMP", PictureFormat::Bmp, QStringLiteral("ビットマップ")},
         {"as JPEG", PictureFormat::Jpeg, msg::notAJpeg()},
-        {"as PNG", PictureFormat::Png, QStringLiteral("Not a PNG file")},
+        {"as PNG", PictureFormat::Png, msg::notAPng()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // and bit depth is checked against pixel values worked out by hand.
 #include "picture/PictureImage.h"
 #include "base/Error.h"
+#include "base/Messages.h"
 #include "picture/PictureFile.h"
 
 #include <QFile>
@@ -337,12 +338,12 @@ TEST(PngFile, WhatFollowsTheLastRow)
         {"bytes after IEND", head + chunk("IDAT", stream) + end + "garbage", nullptr},
         {"no IEND", head + chunk("IDAT", stream), "途中で終わって"},
         {"cut in a later IDAT", head + chunk("IDAT", stream.left(4)) + chunk("IDAT", stream.mid(4)).chopped(3), "途中で終わって"},
-        {"a later IDAT's CRC wrong", head + chunk("IDAT", stream.left(4)) + badIdatCrc + end, "IDAT: CRC error"},
-        {"IEND's CRC wrong", head + chunk("IDAT", stream) + badEndCrc, "IEND: CRC error"},
+        {"a later IDAT's CRC wrong", head + chunk("IDAT", stream.left(4)) + badIdatCrc + end, "壊れている"},
+        {"IEND's CRC wrong", head + chunk("IDAT", stream) + badEndCrc, "壊れている"},
         {"an unknown critical chunk after the pixels", head + chunk("IDAT", stream) + chunk("ABCD", "x") + end, nullptr},
-        {"a second IHDR after the pixels", head + chunk("IDAT", stream) + chunk("IHDR", ihdr) + end, "IHDR: out of place"},
+        {"a second IHDR after the pixels", head + chunk("IDAT", stream) + chunk("IHDR", ihdr) + end, "壊れている"},
         {"a chunk type that is no name", head + chunk("IDAT", stream) + chunk("t\x01Xt", "x") + end,
-         "t[01]Xt: invalid chunk type"},
+         "壊れている"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,7 +390,7 @@ TEST(PngFile, BigHeaderWithLittleDataRefusedUnderMemoryLimit)
             try {
                 readPictureData(file, PictureFormat::Png);
             } catch (const Error &e) {
-                _exit(e.message().contains(QStringLiteral("Not enough image data")) ? 0 : 1);
+                _exit(e.message() == msg::pngDataShort() ? 0 : 1);
             } catch (...) {
             }
             _exit(2);
