@@ -142,21 +142,9 @@ Palette loadGpl(const QString &path)
     // larger than the limit is not one, and cutting it would cut a line in
     // the middle. Read one byte past the limit to tell. A pipe or a FIFO
     // gives its bytes in pieces, so read until its end.
-    QByteArray bytes(gplMaxBytes + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    while (size < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + size, std::size_t(bytes.size() - size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwFileError(errno, false);
-        if (n == 0)
-            break;
-        size += n;
-    }
-    if (size > gplMaxBytes)
+    const QByteArray bytes = readUpTo(fd, gplMaxBytes + 1);
+    if (bytes.size() > gplMaxBytes)
         throw Error(msg::paletteTooLarge(gplMaxBytes / (1024 * 1024)));
-    bytes.truncate(size);
     return parseGpl(bytes, QFileInfo(path).completeBaseName());
 }
 

@@ -47,26 +47,6 @@ private:
     int m_fd;
 };
 
-// Reads up to want bytes from the descriptor's current place, fewer only at
-// its end.
-QByteArray readUpTo(int fd, qsizetype want)
-{
-    QByteArray bytes(want, '\0');
-    qsizetype filled = 0;
-    while (filled < want) {
-        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(want - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwFileError(errno, false);
-        if (n == 0)
-            break;
-        filled += n;
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
 // Reads at most limit bytes of the file (all of it when limit < 0). The whole
 // file is read into memory first: decoding from a buffer that cannot change
 // under us is both simpler and safer than mapping the file. A big regular
