@@ -340,6 +340,48 @@ bool encodeFrom(EncodeContext *ctx)
 
 } // namespace
 
+std::int64_t StreamEnd::operator()(const unsigned char *data, std::size_t size)
+{
+    for (;;) {
+        if (m_inScan) {
+            // Inside entropy-coded data FF is followed by 00 (a stuffed
+            // byte), a restart marker or fill bytes; anything else is the
+            // next marker.
+            while (m_next + 1 < size) {
+                const unsigned char byte = data[m_next];
+                const unsigned char after = data[m_next + 1];
+                if (byte != 0xFF || after == 0xFF)
+                    ++m_next;
+                else if (after == 0x00 || (after >= 0xD0 && after <= 0xD7))
+                    m_next += 2;
+                else
+                    break;
+            }
+            if (m_next + 1 >= size)
+                return -1;
+            m_inScan = false;
+        }
+        if (m_next + 2 > size)
+            return -1;
+        // Bytes that are no marker are passed over, as the decoder does.
+        if (data[m_next] != 0xFF || data[m_next + 1] == 0xFF) {
+            ++m_next;
+            continue;
+        }
+        const unsigned char marker = data[m_next + 1];
+        if (marker == 0xD9)
+            return std::int64_t(m_next + 2);
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            m_next += 2;
+            continue;
+        }
+        if (m_next + 4 > size)
+            return -1;
+        m_next += 2 + (std::size_t(data[m_next + 2]) << 8 | data[m_next + 3]);
+        m_inScan = marker == 0xDA;
+    }
+}
+
 Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixels)
 {
     if (size == 0)

@@ -20,4 +20,18 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
 // exception thrown by write ends the encoding and is passed on unchanged.
 void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write);
 
+// Where a JPEG arriving piece by piece (from a pipe) ends: after its EOI
+// marker. Called with all the bytes so far each time more arrive, it passes
+// marker segments over by their lengths and scans to the next marker, as
+// the decoder walks them, and goes on where it stopped; -1 while EOI has not
+// come.
+class StreamEnd {
+public:
+    std::int64_t operator()(const unsigned char *data, std::size_t size);
+
+private:
+    std::size_t m_next = 2; // after SOI
+    bool m_inScan = false;
+};
+
 } // namespace tesserin::jpeg

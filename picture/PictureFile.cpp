@@ -15,7 +15,6 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -228,82 +227,6 @@ bool startsAs(const QByteArray &head, PictureFormat format)
     }
 }
 
-// Where a PNG read from a stream ends: after its IEND chunk. The chunks are
-// walked as the bytes arrive, never inflated; -1 while IEND has not come.
-class PngStreamEnd {
-public:
-    qint64 operator()(const QByteArray &bytes)
-    {
-        const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-        while (m_next + 8 <= bytes.size()) {
-            const qint64 length = qint64(data[m_next]) << 24 | qint64(data[m_next + 1]) << 16
-                | qint64(data[m_next + 2]) << 8 | qint64(data[m_next + 3]);
-            const qint64 end = m_next + 12 + length;
-            if (std::memcmp(data + m_next + 4, "IEND", 4) == 0)
-                return end;
-            m_next = end;
-        }
-        return -1;
-    }
-
-private:
-    qint64 m_next = 8;
-};
-
-// Where a JPEG read from a stream ends: after its EOI marker. Marker
-// segments are passed over by their lengths and scans to the next marker,
-// as the decoder itself walks them; -1 while EOI has not come.
-class JpegStreamEnd {
-public:
-    qint64 operator()(const QByteArray &bytes)
-    {
-        const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-        const qint64 size = bytes.size();
-        for (;;) {
-            if (m_inScan) {
-                // Inside entropy-coded data FF is followed by 00 (a stuffed
-                // byte), a restart marker or fill bytes; anything else is the
-                // next marker.
-                while (m_next + 1 < size) {
-                    const uchar byte = data[m_next];
-                    const uchar after = data[m_next + 1];
-                    if (byte != 0xFF || after == 0xFF)
-                        ++m_next;
-                    else if (after == 0x00 || (after >= 0xD0 && after <= 0xD7))
-                        m_next += 2;
-                    else
-                        break;
-                }
-                if (m_next + 1 >= size)
-                    return -1;
-                m_inScan = false;
-            }
-            if (m_next + 2 > size)
-                return -1;
-            // Bytes that are no marker are passed over, as the decoder does.
-            if (data[m_next] != 0xFF || data[m_next + 1] == 0xFF) {
-                ++m_next;
-                continue;
-            }
-            const uchar marker = data[m_next + 1];
-            if (marker == 0xD9)
-                return m_next + 2;
-            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-                m_next += 2;
-                continue;
-            }
-            if (m_next + 4 > size)
-                return -1;
-            m_next += 2 + (qint64(data[m_next + 2]) << 8 | data[m_next + 3]);
-            m_inScan = marker == 0xDA;
-        }
-    }
-
-private:
-    qint64 m_next = 2; // after SOI
-    bool m_inScan = false;
-};
-
 // Reads the file: a plain BMP straight into its picture, any other picture
 // through the file's bytes. The format is told (or checked) from the first
 // bytes, so an input that is no picture is refused before the rest is read;
@@ -332,13 +255,14 @@ Picture readPictureFile(const QString &path, std::optional<PictureFormat> format
         direct = readPlainBmp(fd, head, size);
         return direct.has_value();
     };
-    PngStreamEnd pngEnd;
-    JpegStreamEnd jpegEnd;
+    png::StreamEnd pngEnd;
+    jpeg::StreamEnd jpegEnd;
     const StreamEnd streamEnd = [&](const QByteArray &bytes) -> qint64 {
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
         if (content == PictureFormat::Png)
-            return pngEnd(bytes);
+            return pngEnd(data, std::size_t(bytes.size()));
         if (content == PictureFormat::Jpeg)
-            return jpegEnd(bytes);
+            return jpegEnd(data, std::size_t(bytes.size()));
         if (content == PictureFormat::Bmp)
             return bmpEnd;
         return -1;

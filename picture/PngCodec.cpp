@@ -476,6 +476,17 @@ bool encodeFrom(EncodeContext *ctx)
 
 } // namespace
 
+std::int64_t StreamEnd::operator()(const unsigned char *data, std::size_t size)
+{
+    while (m_next + 8 <= size) {
+        const std::size_t end = m_next + 12 + be32At(data + m_next);
+        if (be32At(data + m_next + 4) == kIend)
+            return std::int64_t(end);
+        m_next = end;
+    }
+    return -1;
+}
+
 bool hasSignature(const char *data, std::size_t size)
 {
     return size >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(data), 0, 8) == 0;

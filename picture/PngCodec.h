@@ -21,6 +21,18 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
 // and is passed on unchanged.
 void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write);
 
+// Where a PNG arriving piece by piece (from a pipe) ends: after its IEND
+// chunk. Called with all the bytes so far each time more arrive, it walks
+// the chunks by their lengths, never inflating anything, and goes on where
+// it stopped; -1 while IEND has not come.
+class StreamEnd {
+public:
+    std::int64_t operator()(const unsigned char *data, std::size_t size);
+
+private:
+    std::size_t m_next = 8; // after the signature
+};
+
 // Whether the bytes start with the PNG signature.
 bool hasSignature(const char *data, std::size_t size);
 
