@@ -26,25 +26,10 @@ constexpr qsizetype kMaxNameBytes = 255;
 
 // ---- names ----
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray baseNameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 // Whether the temporary beside this target still has a name a folder takes.
 bool temporaryNameFits(const QByteArray &target)
 {
-    const QByteArray pattern = temporaryPattern(QByteArray(), baseNameOf(target));
+    const QByteArray pattern = temporaryPattern(QByteArray(), lastNameOfPath(target));
     return pattern.size() - 1 <= kMaxNameBytes; // without the leading slash
 }
 
@@ -218,7 +203,7 @@ void AtomicFile::chooseWriter(const struct stat &st)
     // Renaming keeps everything about the file but its content only when the
     // folder lets us, no other name shares the file, and its owner can be
     // kept (only root may give a file to someone else).
-    const bool folderWritable = ::access(folderOf(m_targetPath).constData(), W_OK) == 0;
+    const bool folderWritable = ::access(folderOfPath(m_targetPath).constData(), W_OK) == 0;
     const bool ownerKept = ::geteuid() == 0 || st.st_uid == ::geteuid();
     if (folderWritable && st.st_nlink == 1 && ownerKept && temporaryNameFits(m_targetPath))
         createTemporary(true, st);
@@ -244,7 +229,7 @@ void AtomicFile::createNew()
     m_createdTarget = true;
     m_createdSlot = guardPath(m_targetPath);
     m_inPlace = true;
-    m_stageFd = openStagingFile(folderOf(m_targetPath));
+    m_stageFd = openStagingFile(folderOfPath(m_targetPath));
     if (m_stageFd < 0)
         fail(errno);
 }
@@ -259,7 +244,7 @@ void AtomicFile::openInPlace(bool regular)
     m_inPlace = true;
     m_regular = regular;
     if (regular) {
-        m_stageFd = openStagingFile(folderOf(m_targetPath));
+        m_stageFd = openStagingFile(folderOfPath(m_targetPath));
         if (m_stageFd < 0)
             fail(errno);
     }
@@ -267,9 +252,9 @@ void AtomicFile::openInPlace(bool regular)
 
 void AtomicFile::createTemporary(bool replacing, const struct stat &old)
 {
-    const QByteArray folder = folderOf(m_targetPath);
+    const QByteArray folder = folderOfPath(m_targetPath);
     removeStaleTemporaries(folder);
-    QByteArray temp = temporaryPattern(folder, baseNameOf(m_targetPath));
+    QByteArray temp = temporaryPattern(folder, lastNameOfPath(m_targetPath));
     m_fd = createGuardedTemporary(temp, m_tempSlot);
     if (m_fd < 0)
         throwFileError(errno, true);
@@ -438,7 +423,7 @@ void AtomicFile::commit()
     releaseGuardedTemporary(m_createdSlot);
     m_createdSlot = -1;
     // The rename itself is on disk only once the folder is.
-    const int folder = ::open(folderOf(m_targetPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folderOfPath(m_targetPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         const bool synced = ::fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
         const int e = errno;

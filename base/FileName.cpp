@@ -120,4 +120,19 @@ QStringList argumentsFromArgv(int argc, const char *const *argv)
     return out;
 }
 
+QByteArray folderOfPath(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray lastNameOfPath(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 } // namespace tesserin

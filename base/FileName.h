@@ -14,6 +14,12 @@ namespace tesserin {
 QString fileNameFromBytes(const QByteArray &bytes);
 QByteArray fileNameBytes(const QString &name);
 
+// The folder part of a path of bytes: "." for a bare name, "/" for a name
+// at the root, else everything before the last slash; and the last name,
+// everything after it.
+QByteArray folderOfPath(const QByteArray &path);
+QByteArray lastNameOfPath(const QByteArray &path);
+
 // The program's arguments (argv[0] first), each mapped as above, so that a
 // file name given on the command line reaches the file under its exact bytes.
 QStringList argumentsFromArgv(int argc, const char *const *argv);

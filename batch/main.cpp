@@ -124,6 +124,12 @@ private:
     std::optional<RuntimeFolder> m_runtimeFolder;
 };
 
+// The key of a file that exists: its device and inode.
+QString inodeIdentity(const struct stat &st)
+{
+    return QStringLiteral("i:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
 // What a name stands for on the disk, so that two names of one file (a
 // link, a linked folder, "..", /dev/stdout for -) compare equal: the device
 // and inode of a file that exists, else the real folder and the name in it.
@@ -131,16 +137,15 @@ private:
 // and a terminal is not the file an input came from.
 QString fileIdentity(const QString &name)
 {
-    struct stat st{};
-    bool found = false;
     if (isStandardStream(name))
         return name;
     const QByteArray bytes = tesserin::fileNameBytes(name);
-    found = ::stat(bytes.constData(), &st) == 0;
+    struct stat st{};
+    const bool found = ::stat(bytes.constData(), &st) == 0;
     if (found && S_ISCHR(st.st_mode))
         return QStringLiteral("c:") + QDir::cleanPath(QFileInfo(name).absoluteFilePath());
     if (found)
-        return QStringLiteral("i:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+        return inodeIdentity(st);
     // Not there yet: a dangling link makes its target, so the target counts.
     QByteArray path = bytes;
     for (int hop = 0; hop < 40; ++hop) {
@@ -152,10 +157,8 @@ QString fileIdentity(const QString &name)
         const qsizetype slash = path.lastIndexOf('/');
         path = target.startsWith('/') || slash < 0 ? target : path.left(slash + 1) + target;
     }
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    if (char *real = ::realpath(folder.constData(), nullptr)) {
-        const QByteArray resolved = QByteArray(real) + '/' + path.mid(slash + 1);
+    if (char *real = ::realpath(tesserin::folderOfPath(path).constData(), nullptr)) {
+        const QByteArray resolved = QByteArray(real) + '/' + tesserin::lastNameOfPath(path);
         std::free(real);
         return QStringLiteral("p:") + tesserin::fileNameFromBytes(resolved);
     }
@@ -174,7 +177,7 @@ QHash<QString, QString> inputIdentities(const QStringList &inputs)
             ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
             : ::stat(tesserin::fileNameBytes(input).constData(), &st) == 0 && S_ISREG(st.st_mode);
         if (regular)
-            found.insert(QStringLiteral("i:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino)), input);
+            found.insert(inodeIdentity(st), input);
     }
     return found;
 }
@@ -193,7 +196,7 @@ void checkOutputNames(const QStringList &inputs, const std::vector<std::unique_p
     // under any other name (/dev/stdout).
     QString standardOutput = QStringLiteral("-");
     if (struct stat st{}; ::fstat(STDOUT_FILENO, &st) == 0 && !S_ISCHR(st.st_mode))
-        standardOutput = QStringLiteral("i:%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+        standardOutput = inodeIdentity(st);
     QHash<QString, QString> writer; // the file's identity -> the option template that writes it
     for (int i = 0; i < inputs.size(); ++i) {
         for (const auto &group : groups) {
