@@ -4,7 +4,6 @@
 #include "base/Messages.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace tesserin {
 
@@ -46,24 +45,6 @@ QString fileErrorMessage(int e, bool forWriting)
 void throwFileError(int e, bool forWriting)
 {
     throw Error(fileErrorMessage(e, forWriting));
-}
-
-QByteArray readUpTo(int fd, qsizetype want)
-{
-    QByteArray bytes(want, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < want) {
-        const ssize_t n = ::read(fd, bytes.data() + filled, std::size_t(want - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwFileError(errno, false);
-        if (n == 0)
-            break;
-        filled += n;
-    }
-    bytes.truncate(filled);
-    return bytes;
 }
 
 } // namespace tesserin

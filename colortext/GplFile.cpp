@@ -2,18 +2,12 @@
 
 #include "base/AtomicFile.h"
 #include "base/Error.h"
-#include "base/FileError.h"
-#include "base/FileName.h"
+#include "base/FileReading.h"
 #include "base/Messages.h"
 
 #include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tesserin {
 
@@ -126,23 +120,13 @@ Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
 
 Palette loadGpl(const QString &path)
 {
-    // Opened by the name's exact bytes, so a name that is not UTF-8 opens
-    // like every other file name.
-    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throwFileError(errno, false);
-    const struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
-        throw Error(msg::isAFolder());
+    const FileDescriptor fd = openForReading(path, info);
     // A palette of 256 entries with long names is a few kilobytes; anything
     // larger than the limit is not one, and cutting it would cut a line in
     // the middle. Read one byte past the limit to tell. A pipe or a FIFO
     // gives its bytes in pieces, so read until its end.
-    const QByteArray bytes = readUpTo(fd, gplMaxBytes + 1);
+    const QByteArray bytes = readUpTo(fd.get(), gplMaxBytes + 1);
     if (bytes.size() > gplMaxBytes)
         throw Error(msg::paletteTooLarge(gplMaxBytes / (1024 * 1024)));
     return parseGpl(bytes, QFileInfo(path).completeBaseName());

@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "base/FileError.h"
 #include "base/FileName.h"
+#include "base/FileReading.h"
 #include "base/Messages.h"
 #include "picture/BmpCodec.h"
 #include "picture/FileBytesBudget.h"
@@ -29,23 +30,6 @@ namespace {
 
 constexpr qint64 kMaxFileBytes = kMaxPicturePixels * 4 + 64 * 1024 * 1024;
 
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Reads at most limit bytes of the file (all of it when limit < 0). The whole
 // file is read into memory first: decoding from a buffer that cannot change
 // under us is both simpler and safer than mapping the file. A big regular
@@ -69,17 +53,8 @@ QByteArray readFileBytes(const QString &path, qint64 limit, std::optional<ByteBl
                          const HeadCheck &checkHead = {}, const StreamEnd &streamEnd = {},
                          FileBytesBudget::Share *share = nullptr)
 {
-    const QByteArray name = fileNameBytes(path);
-    if (name.isEmpty())
-        throwFileError(ENOENT, false);
-    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throwFileError(errno, false);
     struct stat st{};
-    if (::fstat(fd.get(), &st) != 0)
-        throwFileError(errno, false);
-    if (S_ISDIR(st.st_mode))
-        throwFileError(EISDIR, false);
+    const FileDescriptor fd = openForReading(path, st);
     const bool regular = S_ISREG(st.st_mode);
     constexpr qsizetype kHeadBytes = 256;
     // What a pipe or a device gave for its head, which cannot be read again.
