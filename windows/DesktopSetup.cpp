@@ -43,11 +43,6 @@ UiLanguage installedLanguage()
                                                                          : UiLanguage::Japanese;
 }
 
-bool loadJapaneseTranslation(QApplication &)
-{
-    return installTranslations(UiLanguage::Japanese);
-}
-
 void setUpDesktop(QApplication &app)
 {
     // The names first: the language choice is read from the settings they

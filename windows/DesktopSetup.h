@@ -24,8 +24,6 @@ bool installTranslations(UiLanguage language);
 // The language of the texts installed last; Japanese, the source, when none
 // were.
 UiLanguage installedLanguage();
-// Japanese, Qt's standard dialogs included.
-bool loadJapaneseTranslation(QApplication &app);
 void setUpDesktop(QApplication &app);
 
 } // namespace tesserin

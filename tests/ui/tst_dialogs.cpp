@@ -22,7 +22,7 @@ class TestDialogs : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(tesserin::loadJapaneseTranslation(*qApp), "qtbase_ja is not installed"); }
+    void initTestCase() { QVERIFY2(tesserin::installTranslations(tesserin::UiLanguage::Japanese), "qtbase_ja is not installed"); }
 
     void suffixForEntry_data()
     {

@@ -114,7 +114,7 @@ private slots:
         tesserin::mapWindowsFonts();
         tesserin::useClassicStyle();
         // The standard dialogs below speak Japanese, as in the program.
-        QVERIFY(tesserin::loadJapaneseTranslation(*qApp));
+        QVERIFY(tesserin::installTranslations(tesserin::UiLanguage::Japanese));
     }
 
     void init()
