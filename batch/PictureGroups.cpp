@@ -49,7 +49,7 @@ public:
         const QString path = isStandardStream(context.inputPath) ? QStringLiteral("/dev/stdin") : context.inputPath;
         // The file is read once and its format told from the bytes read, so
         // a pipe works as well as a file.
-        showOpenedPicture(context.ws, m_format ? readPicture(path, *m_format) : readPictureByContent(path));
+        openPicture(context.ws, path, m_format);
         // Nothing here restores the opened picture, so the loaded copy is let
         // go: the operations then change the pixels in place instead of first
         // copying the whole picture.

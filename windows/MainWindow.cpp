@@ -180,7 +180,7 @@ void MainWindow::openPicture()
 void MainWindow::openPictureFile(const QString &path)
 {
     tesserin::runCommand(this, m_dialogs, [this, path] {
-        tesserin::showOpenedPicture(m_ws, tesserin::readPictureByContent(path));
+        tesserin::openPicture(m_ws, path, std::nullopt);
         // The open dialog then starts at this file.
         m_openPath = path;
     });

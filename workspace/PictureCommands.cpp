@@ -4,10 +4,10 @@
 
 namespace tesserin {
 
-void openPicture(Workspace &ws, const QString &path, PictureFormat format)
+void openPicture(Workspace &ws, const QString &path, std::optional<PictureFormat> format)
 {
     // Everything that can fail happens here, before the workspace is touched.
-    showOpenedPicture(ws, readPicture(path, format));
+    showOpenedPicture(ws, format ? readPicture(path, *format) : readPictureByContent(path));
 }
 
 void showOpenedPicture(Workspace &ws, const Picture &picture)

@@ -4,16 +4,18 @@
 #include "workspace/Workspace.h"
 
 #include <QString>
+#include <optional>
 
 namespace tesserin {
 
 // The three picture commands of the main window, after their dialogs.
 
-// Reads the file with the chosen reader into the working picture and the
-// loaded copy, sets the opened width and height, refreshes the size, shows the
-// working picture, hides the stretched view and sets the resize mode to 0. A file
-// that cannot be read throws tesserin::Error and changes nothing at all.
-void openPicture(Workspace &ws, const QString &path, PictureFormat format);
+// Reads the file with the chosen reader (by its content when none is
+// chosen) into the working picture and the loaded copy, sets the opened
+// width and height, refreshes the size, shows the working picture, hides the
+// stretched view and sets the resize mode to 0. A file that cannot be read
+// throws tesserin::Error and changes nothing at all.
+void openPicture(Workspace &ws, const QString &path, std::optional<PictureFormat> format);
 // The steps of open after the read, for a picture read otherwise.
 void showOpenedPicture(Workspace &ws, const Picture &picture);
 
