@@ -73,12 +73,9 @@ public:
         // A palette's chart draws the names from the palette itself: the
         // CSV's encoding is no concern of the chart's, so a name Shift_JIS
         // cannot hold must not stop it.
-        const TextEncoding csvEncoding = context.ws.csvEncoding;
         const std::shared_ptr<const Palette> &palette = context.ws.palette();
-        if (palette && palette->rule() != PaletteRule::EightColors)
-            context.ws.csvEncoding = TextEncoding::Utf8;
-        convertToColorText(context.ws);
-        context.ws.csvEncoding = csvEncoding;
+        convertToColorText(context.ws, palette && palette->rule() != PaletteRule::EightColors ? TextEncoding::Utf8
+                                                                                             : context.ws.csvEncoding);
         const Workspace &ws = context.ws;
         const QString path = context.output(m_path);
         writeNamedOutput(path, [&] {

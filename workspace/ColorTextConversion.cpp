@@ -6,8 +6,13 @@ namespace tesserin {
 
 void convertToColorText(Workspace &ws)
 {
-    ws.setColorTextGrid(ColorTextGrid(ws.workingPicture(), ws.openedWidth(), ws.openedHeight(), ws.colorTextMode(), ws.palette(),
-                                      ws.csvEncoding));
+    convertToColorText(ws, ws.csvEncoding);
+}
+
+void convertToColorText(Workspace &ws, TextEncoding encoding)
+{
+    ws.setColorTextGrid(ColorTextGrid(ws.workingPicture(), ws.openedWidth(), ws.openedHeight(), ws.colorTextMode(),
+                                      ws.palette(), encoding));
 }
 
 } // namespace tesserin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colortext/Palette.h"
+
 namespace tesserin {
 
 class Workspace;
@@ -12,5 +14,8 @@ class Workspace;
 // The names are those of the picked palette in the CSV encoding; a name
 // Shift_JIS cannot hold throws tesserin::Error for a Shift_JIS CSV.
 void convertToColorText(Workspace &ws);
+// The same with the names in the given encoding, for a color text that is
+// not written as the CSV (a palette's chart draws the names themselves).
+void convertToColorText(Workspace &ws, TextEncoding encoding);
 
 } // namespace tesserin
