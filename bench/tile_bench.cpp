@@ -10,7 +10,6 @@
 #include "print/TilePdf.h"
 #include "print/TilePlan.h"
 
-#include <QPainter>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -78,16 +77,9 @@ void BM_TilePreview(benchmark::State &state)
     settings.rows = divisions;
     const tesserin::TileJob job(picture, tesserin::tilePlan(picture, settings));
     const tesserin::PrinterMetrics printer = tesserin::wholeSheetMetrics(job.paper(), job.orientation(), 1200);
-    const tesserin::SheetPreview sheet = tesserin::sheetPreview(printer);
     const double before = peakMB();
     for (auto _ : state) {
-        QImage preview(sheet.outline, QImage::Format_ARGB32_Premultiplied);
-        preview.fill(Qt::transparent);
-        QPainter painter(&preview);
-        painter.translate(sheet.printableCorner);
-        painter.scale(sheet.scaleX, sheet.scaleY);
-        job.drawPage(painter, {1, 1}, printer);
-        painter.end();
+        const QImage preview = job.previewPage({1, 1}, printer);
         benchmark::DoNotOptimize(preview.constBits());
     }
     state.counters["peak_growth_MB"] = peakMB() - before;

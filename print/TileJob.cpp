@@ -1,5 +1,7 @@
 #include "print/TileJob.h"
 
+#include <QPainter>
+
 namespace tesserin {
 
 TileJob::TileJob(Picture picture, const TilePlan &plan)
@@ -34,6 +36,19 @@ void TileJob::drawPage(QPainter &painter, PageNumber page, const PrinterMetrics 
         return;
     }
     drawTileSheet(painter, m_picture, m_plan.grid, sheet(page), sheetRect(m_plan.grid.tileSize(), printable, m_plan.align));
+}
+
+QImage TileJob::previewPage(PageNumber page, const PrinterMetrics &printer) const
+{
+    const SheetPreview sheet = sheetPreview(printer);
+    QImage image(sheet.outline, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(sheet.printableCorner);
+    painter.scale(sheet.scaleX, sheet.scaleY);
+    drawPage(painter, page, printer);
+    painter.end();
+    return image;
 }
 
 } // namespace tesserin

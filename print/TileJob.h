@@ -5,6 +5,8 @@
 #include "print/TileDrawing.h"
 #include "print/TilePlan.h"
 
+#include <QImage>
+
 namespace tesserin {
 
 // The picture enlarged over several sheets as a print job: one tile per
@@ -30,6 +32,10 @@ public:
 
     // The tile fills the printable area across its full width or height.
     void drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const override;
+    // The page exactly as drawPage() gives the printer, scaled to one pixel a
+    // millimetre and placed inside the printer's unprintable border, on a
+    // transparent picture of the whole paper: the print window's preview.
+    QImage previewPage(PageNumber page, const PrinterMetrics &printer) const;
 
 private:
     Picture m_picture;

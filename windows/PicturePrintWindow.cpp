@@ -281,22 +281,12 @@ void PicturePrintWindow::preview(PrinterUse use)
     QPrinter &printer = currentPrinter();
     if (use == PrinterUse::Prepare)
         prepareDefaultPrinter(printer, job);
-    // The page exactly as the printer gets it, scaled to one pixel a
-    // millimetre and placed inside the printer's unprintable border.
-    const PrinterMetrics metrics = metricsOf(printer);
-    const SheetPreview sheet = sheetPreview(metrics);
-    m_previewArea.setSize(sheet.outline);
+    // The page exactly as the printer gets it, at one pixel a millimetre.
+    QImage image = job.previewPage(chosenSheet(), metricsOf(printer));
+    m_previewArea.setSize(image.size());
     placePreviewArea();
-
-    QImage image(sheet.outline, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(sheet.printableCorner);
-    painter.scale(sheet.scaleX, sheet.scaleY);
-    job.drawPage(painter, chosenSheet(), metrics);
-    painter.end();
     showFinishedSize();
-    m_preview = image;
+    m_preview = std::move(image);
     m_ui->previewBox->update();
 }
 

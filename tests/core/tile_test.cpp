@@ -436,13 +436,7 @@ TEST(SheetPreview, TileLandsWhereThePrintedPageHasIt)
         const Picture picture = gradient(c.picture.width(), c.picture.height());
         const TileJob job(picture, tilePlan(picture, settings));
         const SheetPreview sheet = sheetPreview(printer);
-        QImage preview(sheet.outline, QImage::Format_ARGB32_Premultiplied);
-        preview.fill(Qt::transparent);
-        QPainter painter(&preview);
-        painter.translate(sheet.printableCorner);
-        painter.scale(sheet.scaleX, sheet.scaleY);
-        job.drawPage(painter, {1, 1}, printer);
-        painter.end();
+        const QImage preview = job.previewPage({1, 1}, printer);
 
         const QRect printed = sheetRect(job.grid().tileSize(), {printer.printableWidth, printer.printableHeight},
                                         c.align)
