@@ -4,7 +4,6 @@
 #include "base/Error.h"
 #include "base/Messages.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -207,28 +206,13 @@ bool imageDataCanFill(const DecodeContext *ctx, int bitDepth, int colorType) noe
 
 enum class Tail { Ok, CutShort, Damaged };
 
-// What libpng's png_read_end would check once the picture is complete, short
-// of inflating the rest of the image stream: a stream that goes on long
-// after the last row (a gigabyte of zeros behind a 1 x 1 picture) is not
-// read. The chunks up to IEND must be whole with sound names, the critical
-// ones not yet checked keep their CRCs, and no second IHDR comes.
-// The reason of a failure goes into the context's message.
-Tail checkTail(DecodeContext *ctx) noexcept
+// What libpng's png_read_end would check once the picture is complete,
+// short of inflating the rest of the image stream: a stream that goes on
+// long after the last row (a gigabyte of zeros behind a 1 x 1 picture) is
+// not read. The chunks up to IEND must be whole with sound names, the
+// critical ones not yet checked keep their CRCs, and no second IHDR comes.
+Tail checkTail(const DecodeContext *ctx) noexcept
 {
-    const auto fail = [ctx](const unsigned char *name, const char *what) {
-        // The chunk's name as libpng writes it, a byte that is no letter in
-        // hexadecimal.
-        char *out = ctx->common.message;
-        const char *const end = out + kMessageSize;
-        for (int i = 0; i < 4; ++i) {
-            const unsigned char ch = name[i];
-            const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-            out += letter ? std::snprintf(out, std::size_t(end - out), "%c", ch)
-                          : std::snprintf(out, std::size_t(end - out), "[%02X]", ch);
-        }
-        std::snprintf(out, std::size_t(end - out), ": %s", what);
-        return Tail::Damaged;
-    };
     std::size_t at = 8;
     for (;;) {
         if (at > ctx->size || ctx->size - at < 8)
@@ -241,13 +225,11 @@ Tail checkTail(DecodeContext *ctx) noexcept
             at = end;
             continue;
         }
-        if (length > PNG_UINT_31_MAX) {
-            std::strncpy(ctx->common.message, "PNG unsigned integer out of range", kMessageSize - 1);
+        if (length > PNG_UINT_31_MAX)
             return Tail::Damaged;
-        }
         for (int i = 0; i < 4; ++i) {
             if (!((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z')))
-                return fail(name, "invalid chunk type");
+                return Tail::Damaged;
         }
         if (ctx->size - at < 12 + std::size_t(length))
             return Tail::CutShort;
@@ -257,11 +239,11 @@ Tail checkTail(DecodeContext *ctx) noexcept
         // ancillary one is passed over.
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), name, uInt(4 + length));
         if (critical && crc != be32At(ctx->data + end - 4))
-            return fail(name, "CRC error");
+            return Tail::Damaged;
         if (type == kIend)
             return Tail::Ok;
         if (type == kIhdr)
-            return fail(name, "out of place");
+            return Tail::Damaged; // out of place
         at = end;
     }
 }
