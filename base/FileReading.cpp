@@ -3,6 +3,7 @@
 #include "base/FileError.h"
 #include "base/FileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,19 +33,20 @@ FileDescriptor openForReading(const QString &path, struct stat &st)
 
 QByteArray readUpTo(int fd, qsizetype want)
 {
-    QByteArray bytes(want, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < want) {
-        const ssize_t n = ::read(fd, bytes.data() + filled, std::size_t(want - filled));
+    // The buffer grows with what arrives: a limit far above what a file
+    // holds takes no memory of its own.
+    QByteArray bytes;
+    char piece[64 * 1024];
+    while (bytes.size() < want) {
+        const ssize_t n = ::read(fd, piece, std::size_t(std::min<qsizetype>(want - bytes.size(), sizeof piece)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throwFileError(errno, false);
         if (n == 0)
             break;
-        filled += n;
+        bytes.append(piece, n);
     }
-    bytes.truncate(filled);
     return bytes;
 }
 

@@ -30,7 +30,8 @@ FileDescriptor openForReading(const QString &path, struct stat &st);
 
 // Reads up to want bytes from the descriptor's current place, fewer only at
 // its end; a pipe or a FIFO gives its bytes in pieces, so this reads on until
-// it has them. A read error throws tesserin::Error.
+// it has them. Memory is taken as the bytes arrive, not for want up front.
+// A read error throws tesserin::Error.
 QByteArray readUpTo(int fd, qsizetype want);
 
 } // namespace tesserin
