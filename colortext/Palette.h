@@ -18,9 +18,31 @@ enum class TextEncoding { ShiftJis = 0, Utf8 = 1 };
 // their own exact rules; any other palette reduces to the nearest entry.
 enum class PaletteRule { Nearest, EightColors, BlackWhite };
 
+// Special finishes of a material's color (beads, floss, bricks): a plan
+// leaves such entries out unless they are asked for.
+enum EntryFinish : std::uint8_t {
+    FinishNone = 0,
+    FinishGlow = 1,
+    FinishMetallic = 2,
+    FinishPearl = 4,
+    FinishClear = 8, // clear or translucent
+};
+
 struct PaletteEntry {
+    PaletteEntry() = default;
+    PaletteEntry(Rgb color, QString entryName, QString entryCode = QString(), std::uint8_t entryFinishes = FinishNone)
+        : rgb(color), name(std::move(entryName)), code(std::move(entryCode)), finishes(entryFinishes)
+    {
+    }
+
     Rgb rgb;
     QString name;
+    // The maker's number ("H07", "310"); empty for palettes without codes.
+    QString code;
+    std::uint8_t finishes = FinishNone; // EntryFinish bits
+    // What stock files and shopping lists call the entry: the maker's code,
+    // or the name when the palette has no codes.
+    const QString &codeOrName() const { return code.isEmpty() ? name : code; }
 };
 
 // The colors a picture is reduced to and named by: up to 256 entries, each a
