@@ -102,6 +102,7 @@ QString chartGridCellsTooSmall()
 QString cellSizeRange() { return QCoreApplication::translate("Messages", "マス目の大きさは2から20mmで指定してください"); }
 QString cellSizeTooLarge() { return QCoreApplication::translate("Messages", "マス目が余白の内側に入りません。余白を減らしてください"); }
 QString overlapRange() { return QCoreApplication::translate("Messages", "のりしろは0から30mmで指定してください"); }
+QString sheetMarginRange() { return QCoreApplication::translate("Messages", "用紙余白は0から30mmで指定してください"); }
 QString posterSizeRange() { return QCoreApplication::translate("Messages", "仕上がりサイズは1から10000cmで指定してください"); }
 QString posterTooLarge()
 {
@@ -120,6 +121,7 @@ QString progressGray() { return QCoreApplication::translate("Messages", "モノ�
 QString progressReduce() { return QCoreApplication::translate("Messages", "減色しています…"); }
 QString progressCsv() { return QCoreApplication::translate("Messages", "CSVファイルを書き出しています…"); }
 QString progressPrint() { return QCoreApplication::translate("Messages", "印刷しています…"); }
+QString progressTilesPdf() { return QCoreApplication::translate("Messages", "PDFを書き出しています…"); }
 
 QString notAPalette() { return QCoreApplication::translate("Messages", "パレット ファイルではありません (1 行目が「GIMP Palette」ではありません)"); }
 QString paletteBadNumber(int line, const QString &text)

@@ -68,6 +68,7 @@ QString chartLegendNoRoom(int lines, int minimumMm);
 QString cellSizeRange();
 QString cellSizeTooLarge();
 QString overlapRange();
+QString sheetMarginRange();
 QString posterSizeRange();
 QString posterTooLarge();
 QString assemblyMapCaption(double widthCm, double heightCm, int sheets);
@@ -77,6 +78,7 @@ QString progressGray();
 QString progressReduce();
 QString progressCsv();
 QString progressPrint();
+QString progressTilesPdf();
 
 // Palettes
 QString notAPalette();

@@ -20,6 +20,7 @@ const QString kCutMarks = QStringLiteral("cut-marks");
 const QString kPosterWidth = QStringLiteral("poster-width");
 const QString kPosterHeight = QStringLiteral("poster-height");
 const QString kMap = QStringLiteral("map");
+const QString kSheetMargin = QStringLiteral("sheet-margin");
 
 // The picture print: every tile of the working picture on a sheet of its
 // own, all sheets in one PDF in the order of the continuous print.
@@ -50,6 +51,10 @@ public:
                           QStringLiteral("CM")});
         parser.addOption({kMap, QCoreApplication::translate("BatchTool", "Begin the tiles with an assembly map: the picture, the sheets "
                                                "over it, the finished size.")});
+        parser.addOption({kSheetMargin,
+                          QCoreApplication::translate("BatchTool", "Keep the picture MM millimetres from the paper's edge, 0 to 30 "
+                                         "(default 0), for printers that cannot print to the edge."),
+                          QStringLiteral("MM")});
     }
     void read(const QCommandLineParser &parser) override
     {
@@ -76,6 +81,8 @@ public:
             m_options.finish.overlapMm = readRange(parser, kOverlap, 0, kMaxOverlapMm, QStringLiteral("mm"));
         m_options.finish.marks = parser.isSet(kCutMarks);
         m_options.finish.map = parser.isSet(kMap);
+        if (parser.isSet(kSheetMargin))
+            m_options.finish.sheetMarginMm = readRange(parser, kSheetMargin, 0, kMaxSheetMarginMm, QStringLiteral("mm"));
         if (parser.isSet(kPosterWidth) && parser.isSet(kPosterHeight))
             throw UsageError(QCoreApplication::translate("BatchTool", "--poster-width and --poster-height exclude each other"));
         if (parser.isSet(kPosterWidth))

@@ -167,8 +167,56 @@ void drawAlignmentMarks(QPainter &painter, const TileGrid &grid, const TileSheet
 
 } // namespace
 
-void drawFinishedTileSheet(QPainter &painter, const Picture &picture, const TileGrid &grid, const TileSheet &sheet,
+namespace {
+
+// The sheet's own number where the finished poster does not show it: with
+// marks into the margin above the kept part, right of its top-left cut mark;
+// else into the lower glue strip, which the sheet below covers, on a white
+// box so that it reads over any picture. It keeps the size it has on a
+// plain sheet of the same scale, made smaller where the room is narrower.
+void drawNumberOutsideKept(QPainter &painter, const TileGrid &grid, const TileSheet &sheet,
                            const TileSheetPlace &place, bool marks, int dpi)
+{
+    if (sheet.numberPixels <= 0 || grid.height <= 0)
+        return;
+    const double gap = mmToDevice(1, dpi);
+    const QRectF frame(place.frame);
+    QRectF room;
+    if (marks)
+        room = QRectF(place.kept.left() + gap, frame.top() - mmToDevice(kMarkMarginMm, dpi) + gap,
+                      std::max(place.kept.width(), mmToDevice(30, dpi)), mmToDevice(kMarkMarginMm, dpi) - 2 * gap);
+    else
+        room = QRectF(frame.left(), place.kept.bottom(), place.kept.width(), frame.bottom() - place.kept.bottom());
+    if (room.height() <= 0)
+        return;
+    const double onPlainSheet = double(sheet.numberPixels) * place.kept.height() / grid.height;
+    const int pixels = std::max(1, qRound(std::min(onPlainSheet, room.height() * 0.8)));
+    QFont font = painter.font();
+    font.setPixelSize(pixels);
+    painter.save();
+    painter.setFont(font);
+    const QString number = tileNumberText(sheet.column, sheet.row);
+    if (marks) {
+        painter.setPen(Qt::black);
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, number);
+    } else {
+        painter.setClipRect(room, Qt::IntersectClip);
+        const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+        const QRectF inset = room.adjusted(gap, 0, 0, 0);
+        const QRectF text = painter.boundingRect(inset, int(align) | Qt::TextSingleLine, number);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRect(text.adjusted(-gap / 2, 0, gap / 2, 0));
+        painter.setPen(Qt::black);
+        painter.drawText(inset, int(align) | Qt::TextSingleLine, number);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void drawFinishedTileSheet(QPainter &painter, const Picture &picture, const TileGrid &grid, const TileSheet &sheet,
+                           const TileSheetPlace &place, const TileFinish &finish, int dpi)
 {
     if (place.frame.isEmpty())
         return;
@@ -178,15 +226,19 @@ void drawFinishedTileSheet(QPainter &painter, const Picture &picture, const Tile
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
     painter.drawImage(QRectF(place.frame), tile, QRectF(tile.rect()));
-    painter.save();
-    // The number belongs to the tile, at the size it has on a plain sheet of
-    // the same scale.
-    painter.setClipRect(place.kept, Qt::IntersectClip);
-    painter.translate(place.kept.topLeft());
-    painter.scale(place.kept.width() / grid.width, place.kept.height() / grid.height);
-    drawNumber(painter, sheet);
-    painter.restore();
-    if (marks) {
+    if (finish.numberOutsideKept()) {
+        drawNumberOutsideKept(painter, grid, sheet, place, finish.marks, dpi);
+    } else {
+        painter.save();
+        // The number belongs to the tile, at the size it has on a plain
+        // sheet of the same scale.
+        painter.setClipRect(place.kept, Qt::IntersectClip);
+        painter.translate(place.kept.topLeft());
+        painter.scale(place.kept.width() / grid.width, place.kept.height() / grid.height);
+        drawNumber(painter, sheet);
+        painter.restore();
+    }
+    if (finish.marks) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         drawCutMarks(painter, place.kept, dpi);
         drawAlignmentMarks(painter, grid, sheet, place.kept, place.frame, dpi);

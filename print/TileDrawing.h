@@ -36,11 +36,14 @@ void drawTileSheet(QPainter &painter, const Picture &picture, const TileGrid &gr
                    const QRect &target);
 
 // A sheet with the wall options (TileFinish): the tile and its overlap
-// strips into place.frame, the number at the kept part's corner, and, with
-// marks, the cut marks at the kept part's corners and on each edge with a
-// neighbour a mark with that neighbour's number. dpi: device pixels an inch.
+// strips into place.frame; with marks, the cut marks at the kept part's
+// corners and on each edge with a neighbour a mark with that neighbour's
+// number. The number goes outside the kept part when the sheet has marks
+// (into the margin above it) or an overlap (into the lower glue strip), so
+// that the finished poster never shows it; else at the kept part's corner.
+// dpi: device pixels an inch.
 void drawFinishedTileSheet(QPainter &painter, const Picture &picture, const TileGrid &grid, const TileSheet &sheet,
-                           const TileSheetPlace &place, bool marks, int dpi);
+                           const TileSheetPlace &place, const TileFinish &finish, int dpi);
 
 // The assembly map onto the printable area (device pixels, dpi an inch): the
 // whole picture scaled to fit, the grid of sheets over it with their

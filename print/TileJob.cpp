@@ -10,29 +10,41 @@ TileJob::TileJob(Picture picture, const TilePlan &plan)
     setLeadingPage(plan.finish.map);
 }
 
-TileSheetPlace TileJob::place(QSize printable, int dpi) const
+namespace {
+
+QSize printableOf(const PrinterMetrics &sheet)
 {
-    return placeTileSheet(m_plan.grid, m_plan.finish, printable, dpi, m_plan.align);
+    return {sheet.printableWidth, sheet.printableHeight};
 }
 
-PosterSize TileJob::poster(QSize printable, int dpi) const
+} // namespace
+
+TileSheetPlace TileJob::place(const PrinterMetrics &sheet) const
+{
+    return placeTileSheet(m_plan.grid, m_plan.finish, printableOf(sheet), sheet.dpiX, m_plan.align,
+                          sheetMarginInsets(sheet, m_plan.finish.sheetMarginMm));
+}
+
+PosterSize TileJob::poster(const PrinterMetrics &sheet) const
 {
     // The finished size does not depend on the alignment; one is needed to
     // place a sheet at all.
-    return posterSize(m_plan.grid, placeTileSheet(m_plan.grid, m_plan.finish, printable, dpi, TileAlign::TopLeft),
-                      dpi);
+    return posterSize(m_plan.grid,
+                      placeTileSheet(m_plan.grid, m_plan.finish, printableOf(sheet), sheet.dpiX, TileAlign::TopLeft,
+                                     sheetMarginInsets(sheet, m_plan.finish.sheetMarginMm)),
+                      sheet.dpiX);
 }
 
 void TileJob::drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const
 {
-    const QSize printable(metrics.printableWidth, metrics.printableHeight);
+    const QSize printable = printableOf(metrics);
     if (page.column == 0) {
-        drawAssemblyMap(painter, m_picture, m_plan.grid, poster(printable, metrics.dpiX), printable, metrics.dpiX);
+        drawAssemblyMap(painter, m_picture, m_plan.grid, poster(metrics), printable, metrics.dpiX);
         return;
     }
     if (m_plan.finish.changesSheets()) {
-        drawFinishedTileSheet(painter, m_picture, m_plan.grid, sheet(page), place(printable, metrics.dpiX),
-                              m_plan.finish.marks, metrics.dpiX);
+        drawFinishedTileSheet(painter, m_picture, m_plan.grid, sheet(page), place(metrics), m_plan.finish,
+                              metrics.dpiX);
         return;
     }
     drawTileSheet(painter, m_picture, m_plan.grid, sheet(page), sheetRect(m_plan.grid.tileSize(), printable, m_plan.align));

@@ -20,10 +20,11 @@ public:
     const TilePlan &plan() const { return m_plan; }
     const TileGrid &grid() const { return m_plan.grid; }
     const TileFinish &finish() const { return m_plan.finish; }
-    // Where every sheet's picture goes on this printable area.
-    TileSheetPlace place(QSize printable, int dpi) const;
-    // The finished poster on this printable area.
-    PosterSize poster(QSize printable, int dpi) const;
+    // Where every sheet's picture goes on this sheet (its printable area
+    // less the sheet margin).
+    TileSheetPlace place(const PrinterMetrics &sheet) const;
+    // The finished poster printed on this sheet.
+    PosterSize poster(const PrinterMetrics &sheet) const;
     TileSheet sheet(PageNumber page) const { return {page.column, page.row, m_plan.numberPixels}; }
 
     bool nothingToPrint() const override { return m_picture.isEmpty(); }

@@ -102,10 +102,11 @@ int tilePaperIndex(const QString &code)
 
 namespace {
 
-// The area the picture may take: the printable area, less the marks' room.
-QRect sheetArea(QSize printable, const TileFinish &finish, int dpi)
+// The area the picture may take: the printable area, less the sheet margin
+// and the marks' room inside it.
+QRect sheetArea(QSize printable, const TileFinish &finish, int dpi, const QMargins &insets)
 {
-    const QRect area(QPoint(0, 0), printable);
+    const QRect area = QRect(QPoint(0, 0), printable).marginsRemoved(insets);
     if (!finish.marks)
         return area;
     const int m = qRound(mmToDevice(kMarkMarginMm, dpi));
@@ -115,7 +116,7 @@ QRect sheetArea(QSize printable, const TileFinish &finish, int dpi)
 } // namespace
 
 TileSheetPlace placeTileSheet(const TileGrid &grid, const TileFinish &finish, QSize printable, int dpi,
-                              TileAlign align)
+                              TileAlign align, const QMargins &insets)
 {
     if (finish.overlapMm < 0 || finish.overlapMm > kMaxOverlapMm)
         throw Error(msg::overlapRange());
@@ -127,7 +128,7 @@ TileSheetPlace placeTileSheet(const TileGrid &grid, const TileFinish &finish, QS
         place.kept = place.frame;
         return place;
     }
-    const QRect area = sheetArea(printable, finish, dpi);
+    const QRect area = sheetArea(printable, finish, dpi, insets);
     const double overlapDevice = mmToDevice(finish.overlapMm, dpi);
 
     if (finish.mmPerPixel > 0) {
@@ -187,6 +188,17 @@ TileSheetPlace placeTileSheet(const TileGrid &grid, const TileFinish &finish, QS
     return place;
 }
 
+QMargins sheetMarginInsets(const PrinterMetrics &sheet, int marginMm)
+{
+    if (marginMm <= 0)
+        return {};
+    const int m = qRound(mmToDevice(marginMm, sheet.dpiX));
+    const int right = sheet.physicalWidth - sheet.printableWidth - sheet.physicalOffsetX;
+    const int bottom = sheet.physicalHeight - sheet.printableHeight - sheet.physicalOffsetY;
+    return {std::max(0, m - sheet.physicalOffsetX), std::max(0, m - sheet.physicalOffsetY), std::max(0, m - right),
+            std::max(0, m - bottom)};
+}
+
 PosterSize posterSize(const TileGrid &grid, const TileSheetPlace &place, int dpi)
 {
     PosterSize p;
@@ -211,7 +223,7 @@ int countForTileLimit(int size, double limit)
 } // namespace
 
 PosterPlan posterPlan(int width, int height, QSize paperPortraitMm, bool byWidth, int sizeCm, int overlapMm,
-                      bool marks)
+                      bool marks, int sheetMarginMm)
 {
     if (width < 1 || height < 1)
         throw Error(msg::noPictureToPrint());
@@ -221,7 +233,10 @@ PosterPlan posterPlan(int width, int height, QSize paperPortraitMm, bool byWidth
         throw Error(msg::overlapRange());
     // The sheets turn with the whole picture.
     const QSize paper = height < width ? paperPortraitMm.transposed() : paperPortraitMm;
-    const double border = std::max(kPosterBorderMm, marks ? kMarkMarginMm : 0.0);
+    if (sheetMarginMm < 0 || sheetMarginMm > kMaxSheetMarginMm)
+        throw Error(msg::sheetMarginRange());
+    // The marks' room lies inside the sheet margin.
+    const double border = std::max(kPosterBorderMm, sheetMarginMm + (marks ? kMarkMarginMm : 0.0));
     const double areaW = paper.width() - 2 * border;
     const double areaH = paper.height() - 2 * border;
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "print/PrinterMetrics.h"
 #include "print/TileSettings.h"
 
+#include <QMargins>
 #include <QPageSize>
 #include <QRect>
 #include <QSize>
@@ -88,9 +90,16 @@ struct TileSheetPlace {
     QRect frame;     // the tile and its overlap strips
     QRectF kept;     // the tile's own part: what stays after cutting
 };
-// Throws tesserin::Error when the overlap is outside 0..30 mm.
+// insets: what the sheet margin takes from each side of the printable area
+// (sheetMarginInsets). Throws tesserin::Error when the overlap is outside
+// 0..30 mm.
 TileSheetPlace placeTileSheet(const TileGrid &grid, const TileFinish &finish, QSize printable, int dpi,
-                              TileAlign align);
+                              TileAlign align, const QMargins &insets = {});
+
+// The device pixels a sheet margin of marginMm takes from each side of the
+// printable area: the margin is counted from the paper's edge, so a printer
+// whose own border is already as wide loses nothing more there.
+QMargins sheetMarginInsets(const PrinterMetrics &sheet, int marginMm);
 
 // The whole poster: the finished size of the picture and the sheets.
 struct PosterSize {
@@ -102,8 +111,8 @@ PosterSize posterSize(const TileGrid &grid, const TileSheetPlace &place, int dpi
 
 // A poster of a chosen finished width (byWidth) or height: the fewest sheets
 // whose tiles, at exactly that size, fit the paper (oriented as the sheets
-// print: by the whole picture) inside a border printers leave unprinted and
-// the marks' room.
+// print: by the whole picture) inside a border printers leave unprinted (or
+// the sheet margin, when wider) and the marks' room.
 struct PosterPlan {
     int columns = 1;
     int rows = 1;
@@ -112,6 +121,6 @@ struct PosterPlan {
 // Throws tesserin::Error when the size is outside 1..10000 cm or the
 // picture's pixels would each be larger than a sheet.
 PosterPlan posterPlan(int width, int height, QSize paperPortraitMm, bool byWidth, int sizeCm, int overlapMm,
-                      bool marks);
+                      bool marks, int sheetMarginMm = 0);
 
 } // namespace tesserin

@@ -24,7 +24,7 @@ TilePlan tilePlan(const Picture &picture, const TileSettings &settings, QPageSiz
         const PosterPlan poster =
             posterPlan(picture.width(), picture.height(), paperMm, byWidth,
                        byWidth ? settings.posterWidthCm : settings.posterHeightCm, settings.finish.overlapMm,
-                       settings.finish.marks);
+                       settings.finish.marks, settings.finish.sheetMarginMm);
         plan.grid = tileGrid(picture.width(), picture.height(), poster.columns, poster.rows);
         plan.finish.mmPerPixel = poster.mmPerPixel;
     } else {
@@ -36,6 +36,8 @@ TilePlan tilePlan(const Picture &picture, const TileSettings &settings, QPageSiz
     // A bad overlap is refused before any sheet is drawn.
     if (settings.finish.overlapMm < 0 || settings.finish.overlapMm > kMaxOverlapMm)
         throw Error(msg::overlapRange());
+    if (settings.finish.sheetMarginMm < 0 || settings.finish.sheetMarginMm > kMaxSheetMarginMm)
+        throw Error(msg::sheetMarginRange());
     return plan;
 }
 

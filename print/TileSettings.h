@@ -23,6 +23,9 @@ constexpr int kDefaultNumberSize = 5;
 constexpr int kMaxOverlapMm = 30;
 // Room kept around the picture for the cut marks and the neighbours' numbers.
 constexpr double kMarkMarginMm = 10;
+// The widest blank border a sheet may keep from the paper's edge, for
+// printers that cannot print up to it.
+constexpr int kMaxSheetMarginMm = 30;
 // The border a printer leaves unprinted, taken as the same for every printer
 // when a poster is planned, so that its size holds on paper.
 constexpr double kPosterBorderMm = 5;
@@ -59,8 +62,12 @@ struct TileFinish {
     bool marks = false;    // cut marks at the kept part's corners, alignment marks on inner edges
     double mmPerPixel = 0; // a poster of a chosen size: each picture pixel this big; 0 fills the sheet
     bool map = false;      // the assembly map as the first page
+    int sheetMarginMm = 0; // 0..kMaxSheetMarginMm: the picture stays this far from the paper's edge
 
-    bool changesSheets() const { return overlapMm != 0 || marks || mmPerPixel > 0; }
+    bool changesSheets() const { return overlapMm != 0 || marks || mmPerPixel > 0 || sheetMarginMm != 0; }
+    // The tile number goes where the finished poster does not show it: into
+    // the marks' margin or the glue strip.
+    bool numberOutsideKept() const { return overlapMm != 0 || marks; }
 };
 
 // Everything that decides the tile sheets of a picture.

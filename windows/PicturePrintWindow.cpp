@@ -3,11 +3,13 @@
 #include "base/Error.h"
 #include "base/Messages.h"
 #include "print/TileLayout.h"
+#include "print/TilePdf.h"
 #include "print/TilePlan.h"
 #include "ui_PicturePrintWindow.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
 #include "windows/Dialogs.h"
+#include "windows/PrinterDocumentOutput.h"
 #include "windows/QtPrinter.h"
 #include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
@@ -29,6 +31,12 @@ constexpr QPoint kPreviewCorner(135, 16);
 // The finished size is worked out at ten pixels a millimetre: finer than the
 // tenth of a centimetre it is shown to.
 constexpr int kFinishedSizeDpi = 254;
+
+// The sheets of a PDF, and of the preview when there is no printer, at the
+// resolution the command-line tool writes them.
+constexpr int kPdfResolution = TilePdfOptions().resolution;
+
+QString pdfFilter() { return PicturePrintWindow::tr("PDFファイル|*.pdf"); }
 
 // The alignment combo box's entries: "左上揃え", "中央揃え"; none chosen
 // (-1) places no picture.
@@ -56,6 +64,7 @@ PicturePrintWindow::PicturePrintWindow(Workspace &ws, Dialogs &dialogs, QWidget 
     m_ui->wallGroup->setStyleSheet(QStringLiteral("QGroupBox#wallGroup::title { color: #008000; }"));
     // The ranges are the tile settings' own, as the command-line tool takes them.
     m_ui->overlapSpin->setRange(0, kMaxOverlapMm);
+    m_ui->sheetMarginSpin->setRange(0, kMaxSheetMarginMm);
     m_ui->posterSizeSpin->setRange(kMinPosterCm, kMaxPosterCm);
     // The layout leaves the alignment unchosen; showing the window chooses it.
     m_ui->alignCombo->setCurrentIndex(-1);
@@ -79,12 +88,16 @@ PicturePrintWindow::PicturePrintWindow(Workspace &ws, Dialogs &dialogs, QWidget 
     connect(m_ui->previewButton, &QPushButton::clicked, this, &PicturePrintWindow::previewSheet);
     connect(m_ui->printSheetButton, &QPushButton::clicked, this, &PicturePrintWindow::printCurrentSheet);
     connect(m_ui->printAllButton, &QPushButton::clicked, this, &PicturePrintWindow::printAllSheets);
+    connect(m_ui->pdfExportButton, &QPushButton::clicked, this, &PicturePrintWindow::exportPdf);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
     // The finished size follows every setting it depends on.
     const auto refresh = [this] { showFinishedSize(); };
-    for (QSpinBox *s : {m_ui->columnsSpin, m_ui->rowsSpin, m_ui->overlapSpin, m_ui->posterSizeSpin})
+    for (QSpinBox *s :
+         {m_ui->columnsSpin, m_ui->rowsSpin, m_ui->overlapSpin, m_ui->posterSizeSpin, m_ui->sheetMarginSpin})
         connect(s, &QSpinBox::valueChanged, this, refresh);
     connect(m_ui->marksCheck, &QCheckBox::toggled, this, refresh);
+    // The map's sheet is counted with the others.
+    connect(m_ui->mapCheck, &QCheckBox::toggled, this, refresh);
     connect(m_ui->paperCombo, &QComboBox::currentIndexChanged, this, refresh);
     connect(m_ui->posterByCombo, &QComboBox::currentIndexChanged, this, refresh);
 }
@@ -159,10 +172,12 @@ void PicturePrintWindow::previewSheet()
 void PicturePrintWindow::printCurrentSheet()
 {
     runCommand(this, m_dialogs, [this] {
-        // The preview prepares the printer for the sheet it shows.
+        // The preview prepares the printer for the sheet it shows; it is
+        // drawn also without a printer, but a print needs one.
         preview(PrinterUse::Prepare);
         if (!hasPicture())
             return;
+        currentPrinter();
         if (!m_dialogs.print(this, *m_printer))
             return;
         // The chosen printer's border may differ.
@@ -193,7 +208,12 @@ void PicturePrintWindow::printAllSheets()
             return;
 
         CommandProgress progress(this, msg::progressPrint(), true);
-        PrinterOutput output(*m_printer);
+        // A printer takes one print job a sheet; a file chosen in the print
+        // dialog would keep only the last of them, so it gets one document
+        // of every sheet.
+        PrinterOutput toPrinter(*m_printer);
+        PrinterDocumentOutput toFile(*m_printer);
+        PageOutput &output = printsToFile(*m_printer) ? static_cast<PageOutput &>(toFile) : toPrinter;
         // The fields and the preview show which sheet is printing.
         printEveryPage(job, output, progress.callback(), [this](PageNumber page) {
             if (page.column == 0) // the assembly map
@@ -202,6 +222,27 @@ void PicturePrintWindow::printAllSheets()
             m_ui->pageRowSpin->setValue(page.row);
             preview(PrinterUse::AsChosen);
         });
+    });
+}
+
+void PicturePrintWindow::exportPdf()
+{
+    runCommand(this, m_dialogs, [this] {
+        if (!hasPicture())
+            return;
+        // A bad setting stops here, before the file is asked for.
+        const TileSettings settings = readSettings();
+        const Picture &picture = m_ws.workingPicture();
+        tilePlan(picture, settings);
+        const auto choice = m_dialogs.saveFile(this, pdfFilter(), 1, QStringLiteral("pdf"), m_pdfPath);
+        if (!choice.accepted())
+            return;
+        m_pdfPath = choice.path;
+        TilePdfOptions options;
+        static_cast<TileSettings &>(options) = settings;
+        CommandProgress progress(this, msg::progressTilesPdf(), true);
+        // A stopped export leaves any old file of that name as it was.
+        writeTilesPdf(choice.path, picture, options, progress.callback());
     });
 }
 
@@ -230,6 +271,7 @@ TileSettings PicturePrintWindow::readSettings() const
     s.finish.overlapMm = m_ui->overlapSpin->value();
     s.finish.marks = m_ui->marksCheck->isChecked();
     s.finish.map = m_ui->mapCheck->isChecked();
+    s.finish.sheetMarginMm = m_ui->sheetMarginSpin->value();
     switch (m_ui->posterByCombo->currentIndex()) { // 0 none, 1 width, 2 height
     case 1:
         s.posterWidthCm = m_ui->posterSizeSpin->value();
@@ -260,8 +302,7 @@ PageNumber PicturePrintWindow::chosenSheet() const
 
 QPrinter &PicturePrintWindow::currentPrinter()
 {
-    // Every drawing reads the printer's values, so without a default printer
-    // even the preview cannot be drawn.
+    // Printing needs the default printer; the preview and the PDF do not.
     if (!hasDefaultPrinter())
         throw Error(msg::noDefaultPrinter());
     if (!m_printer) {
@@ -278,16 +319,24 @@ void PicturePrintWindow::preview(PrinterUse use)
     m_preview = QImage();
     update();
     const TileJob job = tileJob();
-    QPrinter &printer = currentPrinter();
-    if (use == PrinterUse::Prepare)
-        prepareDefaultPrinter(printer, job);
-    // The page exactly as the printer gets it, at one pixel a millimetre.
-    QImage image = job.previewPage(chosenSheet(), metricsOf(printer));
+    // The page exactly as the printer (or the PDF) gets it, at one pixel a
+    // millimetre.
+    QImage image = job.previewPage(chosenSheet(), previewSheetMetrics(job, use));
     m_previewArea.setSize(image.size());
     placePreviewArea();
     showFinishedSize();
     m_preview = std::move(image);
     m_ui->previewBox->update();
+}
+
+PrinterMetrics PicturePrintWindow::previewSheetMetrics(const TileJob &job, PrinterUse use)
+{
+    if (!hasDefaultPrinter())
+        return wholeSheetMetrics(job.paper(), job.orientation(), kPdfResolution);
+    QPrinter &printer = currentPrinter();
+    if (use == PrinterUse::Prepare)
+        prepareDefaultPrinter(printer, job);
+    return metricsOf(printer);
 }
 
 void PicturePrintWindow::showFinishedSize()
@@ -300,11 +349,12 @@ void PicturePrintWindow::showFinishedSize()
         const TileJob job = tileJob();
         // The poster as a PDF of these settings has it: the whole sheet.
         const PrinterMetrics sheet = wholeSheetMetrics(job.paper(), job.orientation(), kFinishedSizeDpi);
-        const PosterSize poster = job.poster(QSize(sheet.printableWidth, sheet.printableHeight), sheet.dpiX);
+        const PosterSize poster = job.poster(sheet);
         m_ui->finishedSizeLabel->setText(QStringLiteral("%1×%2cm")
                                              .arg(poster.widthMm / 10, 0, 'f', 1)
                                              .arg(poster.heightMm / 10, 0, 'f', 1));
-        m_ui->sheetCountLabel->setText(tr("用紙 %1枚").arg(poster.sheets));
+        // Every sheet the continuous print asks for, the map's included.
+        m_ui->sheetCountLabel->setText(tr("用紙 %1枚").arg(job.pageCount()));
         if (m_ui->posterByCombo->currentIndex() > 0) {
             // The poster's own grid of sheets, to preview any of them.
             m_ui->pageColumnSpin->setMaximum(job.grid().columnMax);

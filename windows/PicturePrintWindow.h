@@ -43,6 +43,9 @@ public:
     void previewSheet();
     void printCurrentSheet();
     void printAllSheets();
+    // Every sheet into one PDF, in the order of the continuous print, on the
+    // chosen paper with no printer needed.
+    void exportPdf();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -60,6 +63,9 @@ private:
     tesserin::TileJob tileJob();
     tesserin::PageNumber chosenSheet() const;
     QPrinter &currentPrinter();
+    // The sheet the preview draws on: the prepared printer's, or with no
+    // printer the chosen paper as the PDF has it.
+    tesserin::PrinterMetrics previewSheetMetrics(const tesserin::TileJob &job, PrinterUse use);
     void preview(PrinterUse use);
     // The poster group's result line: finished size and sheet count.
     void showFinishedSize();
@@ -73,4 +79,5 @@ private:
     QRect m_previewArea;
     QImage m_preview;
     std::unique_ptr<QPrinter> m_printer;
+    QString m_pdfPath; // the last PDF written, offered again
 };
