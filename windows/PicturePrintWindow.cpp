@@ -135,6 +135,8 @@ void PicturePrintWindow::prepareOnShow()
         // The window is drawn anew on showing: no earlier preview survives.
         m_preview = QImage();
         placePreviewArea();
+        // Another picture may need another number of sheets.
+        showFinishedSize();
     });
 }
 

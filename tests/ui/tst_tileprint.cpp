@@ -2,13 +2,16 @@
 #include "windows/PicturePrintWindow.h"
 #include "print/TileDrawing.h"
 #include "print/TileLayout.h"
+#include "print/TilePdf.h"
 #include "support/Ink.h"
 #include "support/PdfPages.h"
 #include "support/PrintServer.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QProcess>
 #include <QPrinter>
@@ -36,12 +39,26 @@ Picture lightPicture(int w, int h)
     return p;
 }
 
-struct Window {
+// The print dialog's "print to file": the chosen printer writes into this
+// file instead.
+struct PrintToFileDialogs : test::ScriptedDialogs {
+    QString file;
+    bool print(QWidget *parent, QPrinter &printer) override
+    {
+        const bool accepted = ScriptedDialogs::print(parent, printer);
+        if (accepted)
+            printer.setOutputFileName(file);
+        return accepted;
+    }
+};
+
+template <typename DialogsType>
+struct WindowWith {
     Workspace ws;
-    test::ScriptedDialogs dialogs;
+    DialogsType dialogs;
     PicturePrintWindow form{ws, dialogs};
 
-    explicit Window(const Picture &picture = {})
+    explicit WindowWith(const Picture &picture = {})
     {
         ws.setOpenedPicture(picture);
     }
@@ -70,6 +87,7 @@ struct Window {
         pageRow()->setValue(row);
     }
 };
+using Window = WindowWith<test::ScriptedDialogs>;
 
 // Whether the preview shows the tile picture drawn into the rectangle
 // `drawn` (in preview pixels, where the printed sheet has it): at points
@@ -187,7 +205,8 @@ QRectF wholePictureOnPaperMm(QSize picture, QPageSize::PageSizeId paper)
     return inMillimetres(printedRect(m, picture, TileAlign::Center), m);
 }
 
-QString errorsOf(const Window &w)
+template <typename DialogsType>
+QString errorsOf(const WindowWith<DialogsType> &w)
 {
     return w.dialogs.errors().join(QLatin1Char('\n'));
 }
@@ -216,6 +235,12 @@ private slots:
     void printedSheets();
     void cancelledOrDeclinedPrintsNothing();
     void sheetsReachThePaperEdge();
+    void shownSheetCountIsTheCountPrinted_data();
+    void shownSheetCountIsTheCountPrinted();
+    void printToFileKeepsEverySheet_data();
+    void printToFileKeepsEverySheet();
+    void pdfExportWritesEverySheet();
+    void sheetMarginKeepsThePreviewOffTheEdge();
 };
 
 void TilePrintTest::layoutAndDefaults()
@@ -261,12 +286,16 @@ void TilePrintTest::layoutAndDefaults()
     QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->minimum(), kMinPosterCm);
     QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->maximum(), kMaxPosterCm);
     QCOMPARE(w.get<QSpinBox>("posterSizeSpin")->value(), 100);
+    QCOMPARE(w.get<QSpinBox>("sheetMarginSpin")->value(), 0);
+    QCOMPARE(w.get<QSpinBox>("sheetMarginSpin")->maximum(), kMaxSheetMarginMm);
 
     const std::map<const char *, std::pair<const char *, const char *>> buttons{
         {"previewButton", {"印刷プレビュー", "設定範囲、設定用紙でプレビューします。用紙の方向はソフトが決定しています。"}},
         {"printSheetButton", {"印刷", "指定範囲、用紙設定で印刷します"}},
         {"printAllButton", {"連続印刷", "全範囲を印刷します。分割数が多いと大量の紙を必要とします。"}},
-        {"closeButton", {"閉じる", ""}}};
+        {"closeButton", {"閉じる", ""}},
+        {"pdfExportButton",
+         {"PDF書き出し", "すべての用紙を連続印刷の順に1つのPDFファイルに書き出します。プリンタがなくても使えます。"}}};
     for (const auto &[name, texts] : buttons) {
         auto *b = w.get<QPushButton>(name);
         QCOMPARE(b->text(), QString::fromUtf8(texts.first));
@@ -431,18 +460,15 @@ void TilePrintTest::wholePictureAfterADivision()
     }
     QCOMPARE(w.pageColumn()->maximum(), 1);
     QCOMPARE(w.pageRow()->maximum(), 1);
+    // A preview of the whole picture is drawn, with a printer or without.
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+    QVERIFY(!w.form.previewImage().isNull());
     if (hasDefaultPrinter()) {
-        // A preview of the whole picture is drawn.
-        QVERIFY(w.dialogs.errors().isEmpty());
-        QVERIFY(!w.form.previewImage().isNull());
         // The whole picture, not the tile 4-2 the fields showed before.
         const QString differs =
             previewDiffers(w.form.previewImage(), makeTilePicture(w.ws.workingPicture(), tileGrid(100, 60, 1, 1), {}),
                            wholePictureOnPaperMm({100, 60}, QPageSize::A4));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
-    } else {
-        QCOMPARE(w.dialogs.errors(), QStringList{QStringLiteral("デフォルト プリンタが存在しません")});
-        QVERIFY(w.form.previewImage().isNull());
     }
 }
 
@@ -611,11 +637,31 @@ void TilePrintTest::noDefaultPrinter()
         w.dialogs.printAnswers = {true, true};
         w.dialogs.yesNo = {true};
         const QString message = QStringLiteral("デフォルト プリンタが存在しません");
-        for (const char *b : {"previewButton", "printSheetButton", "printAllButton"})
+        // The preview needs no printer: the sheet on the chosen paper, A4
+        // lying as the picture's sheets print, the 33 x 30 tile centred at
+        // the paper's full height.
+        w.click("previewButton");
+        QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+        QCOMPARE(w.form.previewImage().size(), QSize(297, 210));
+        const QRect tile = test::opaqueBox(w.form.previewImage());
+        QVERIFY2(tile.top() == 0 && tile.height() == 210 && std::abs(tile.left() - (296 - tile.right())) <= 1 &&
+                     std::abs(tile.width() - 231) <= 1,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tile.x()).arg(tile.y()).arg(tile.width()).arg(tile.height())));
+        // Printing says there is no printer, before any dialog.
+        for (const char *b : {"printSheetButton", "printAllButton"})
             w.click(b);
-        QCOMPARE(w.dialogs.errors(), (QStringList{message, message, message}));
-        QCOMPARE(w.dialogs.asked.size(), size_t(3)); // neither the print dialog nor the question
-        QVERIFY(w.form.previewImage().isNull());
+        QCOMPARE(w.dialogs.errors(), (QStringList{message, message}));
+        QCOMPARE(w.dialogs.asked.size(), size_t(2)); // neither the print dialog nor the question
+        // The PDF is written all the same: every sheet, 4 x 2, on A4 lying.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("tiles.pdf"));
+        w.dialogs.files = {{pdf, 1}};
+        w.click("pdfExportButton");
+        QCOMPARE(w.dialogs.errors().size(), 2);
+        QCOMPARE(w.dialogs.asked.back().kind, QStringLiteral("save"));
+        QCOMPARE(test::pdfPageCount(pdf), 8);
+        const QSizeF size = test::pdfPageSize(pdf);
+        QVERIFY(std::abs(size.width() - 842) <= 1 && std::abs(size.height() - 595) <= 1);
         return;
     }
     QTemporaryDir dir;
@@ -781,6 +827,170 @@ void TilePrintTest::sheetsReachThePaperEdge()
     QCOMPARE(test::rgbOf(page.pixel(farX, near)), pic.pixel(99, 0));
     QCOMPARE(test::rgbOf(page.pixel(near, lastY)), pic.pixel(0, 59));
     QCOMPARE(test::rgbOf(page.pixel(farX, lastY)), pic.pixel(99, 59));
+}
+
+void TilePrintTest::shownSheetCountIsTheCountPrinted_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("division");
+    QTest::addColumn<int>("posterWidthCm"); // 0: by the division
+    QTest::addColumn<bool>("marks");
+    QTest::addColumn<bool>("map");
+    QTest::addColumn<int>("sheets");
+    // 100 x 60 in 3 x 2: four sheet columns (the leftover one), two rows.
+    QTest::newRow("division") << QSize(100, 60) << QSize(3, 2) << 0 << false << false << 8;
+    QTest::newRow("division and map") << QSize(100, 60) << QSize(3, 2) << 0 << false << true << 9;
+    // 100 cm wide with marks: tiles of 15 x 10 on A4, 4 x 4 sheets.
+    QTest::newRow("poster and map") << QSize(60, 40) << QSize(1, 1) << 100 << true << true << 17;
+    QTest::newRow("whole picture and map") << QSize(60, 40) << QSize(1, 1) << 0 << false << true << 2;
+}
+
+void TilePrintTest::shownSheetCountIsTheCountPrinted()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, division);
+    QFETCH(int, posterWidthCm);
+    QFETCH(bool, marks);
+    QFETCH(bool, map);
+    QFETCH(int, sheets);
+    QVERIFY2(hasDefaultPrinter(), "no default printer: the continuous print needs one. ctest starts a private print "
+                                  "server for this test (tests/cups; it needs root)");
+    Window w(lightPicture(picture.width(), picture.height()));
+    w.divide(division.width(), division.height());
+    w.get<QCheckBox>("marksCheck")->setChecked(marks);
+    w.get<QCheckBox>("mapCheck")->setChecked(map);
+    if (posterWidthCm > 0) {
+        w.get<QComboBox>("posterByCombo")->setCurrentIndex(1);
+        w.get<QSpinBox>("posterSizeSpin")->setValue(posterWidthCm);
+    }
+    QCOMPARE(w.get<QLabel>("sheetCountLabel")->text(), QStringLiteral("用紙 %1枚").arg(sheets));
+    // Declined: nothing is printed, only asked.
+    w.dialogs.printAnswers = {true};
+    w.dialogs.yesNo = {false};
+    w.click("printAllButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+    QCOMPARE(w.dialogs.asked.back().text, QStringLiteral("印刷しますか。用紙枚数は%1枚です").arg(sheets));
+    // The count follows the map as it is switched.
+    w.get<QCheckBox>("mapCheck")->setChecked(!map);
+    QCOMPARE(w.get<QLabel>("sheetCountLabel")->text(), QStringLiteral("用紙 %1枚").arg(map ? sheets - 1 : sheets + 1));
+}
+
+void TilePrintTest::printToFileKeepsEverySheet_data()
+{
+    QTest::addColumn<bool>("map");
+    QTest::newRow("sheets") << false;
+    QTest::newRow("map and sheets") << true;
+}
+
+void TilePrintTest::printToFileKeepsEverySheet()
+{
+    QFETCH(bool, map);
+    const test::PrintServer server;
+    QVERIFY2(server.isRunning(), test::kNoPrintServer);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    const Picture pic = lightPicture(100, 60);
+    WindowWith<PrintToFileDialogs> w(pic);
+    w.dialogs.file = file;
+    w.divide(3, 2);
+    w.get<QCheckBox>("mapCheck")->setChecked(map);
+    w.dialogs.printAnswers = {true};
+    w.dialogs.yesNo = {true};
+    w.click("printAllButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+    // Every sheet in the one file, in the order of the continuous print, and
+    // nothing sent to the printer.
+    const int leading = map ? 1 : 0;
+    QCOMPARE(test::pdfPageCount(file), leading + 8);
+    QCOMPARE(server.newPdfs(0), QStringList());
+
+    // The sheets as the printer would have printed them, on its paper.
+    QPrinter printer(QPrinter::HighResolution);
+    prepareDefaultPrinter(printer, QPageSize::A4, QPageLayout::Landscape);
+    printer.setOutputFileName(file);
+    usePrintersOwnBorder(printer);
+    const PrinterMetrics m = metricsOf(printer);
+    const TileGrid grid = tileGrid(100, 60, 3, 2);
+    const SheetCheck check{pic, grid, printedRect(m, grid.tileSize(), TileAlign::Center), m.dpiX};
+    for (int k = 0; k < 8; ++k) {
+        checkSheet(upright(test::pdfPageImage(file, leading + k + 1, 60, true), true), 60, check, k % 4 + 1,
+                   k / 4 + 1, true);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    if (map)
+        QVERIFY(test::pdfWordTexts(file, 1).contains(QStringLiteral("4-2")));
+}
+
+void TilePrintTest::pdfExportWritesEverySheet()
+{
+    // The PDF is the command-line tool's, from the window's settings; a
+    // printer, when there is one, is not used.
+    const test::PrintServer server;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tiles.pdf"));
+    const Picture pic = lightPicture(100, 60);
+    Window w(pic);
+    w.divide(3, 2);
+    w.get<QComboBox>("paperCombo")->setCurrentIndex(0); // A3
+    w.get<QCheckBox>("mapCheck")->setChecked(true);
+    w.get<QSpinBox>("overlapSpin")->setValue(5);
+    w.get<QRadioButton>("numbersOffRadio")->setChecked(true);
+
+    // Cancelled: nothing written.
+    w.click("pdfExportButton");
+    QCOMPARE(w.dialogs.asked.back().kind, QStringLiteral("save"));
+    QCOMPARE(w.dialogs.asked.back().text, QStringLiteral("PDFファイル|*.pdf"));
+    QCOMPARE(w.dialogs.asked.back().suffix, QStringLiteral("pdf"));
+    QVERIFY(!QFile::exists(pdf));
+
+    w.dialogs.files = {{pdf, 1}};
+    w.click("pdfExportButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+    TilePdfOptions o;
+    o.columns = 3;
+    o.rows = 2;
+    o.paperIndex = 0;
+    o.numberSize = 0;
+    o.finish.map = true;
+    o.finish.overlapMm = 5;
+    const QString expected = dir.filePath(QStringLiteral("expected.pdf"));
+    QVERIFY(writeTilesPdf(expected, pic, o));
+    // The same pages: the same count and the same drawing on each.
+    QCOMPARE(test::pdfPageCount(pdf), 9);
+    for (int page = 1; page <= 9; ++page)
+        QCOMPARE(test::pdfPageImage(pdf, page, 30, true), test::pdfPageImage(expected, page, 30, true));
+    // The next export offers the same file.
+    w.click("pdfExportButton");
+    QCOMPARE(w.dialogs.asked.back().initialPath, pdf);
+    if (server.isRunning())
+        QCOMPARE(server.newPdfs(0), QStringList());
+}
+
+void TilePrintTest::sheetMarginKeepsThePreviewOffTheEdge()
+{
+    // The whole picture top-left: with no margin it would touch the paper's
+    // corner (on a PDF or a printer without a border).
+    Window w(lightPicture(100, 60));
+    w.form.show();
+    w.get<QComboBox>("alignCombo")->setCurrentIndex(0);
+    w.get<QSpinBox>("sheetMarginSpin")->setValue(12);
+    w.click("previewButton");
+    QVERIFY2(w.dialogs.errors().isEmpty(), qPrintable(errorsOf(w)));
+    const QImage &preview = w.form.previewImage();
+    const QRect box = test::opaqueBox(preview);
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(box.left() >= 11 && box.top() >= 11 && box.right() <= preview.width() - 12 &&
+                 box.bottom() <= preview.height() - 12,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(preview.width())
+                            .arg(preview.height())));
+    // It fills the paper's width less the margins.
+    QVERIFY(std::abs(box.width() - (preview.width() - 24)) <= 1);
 }
 
 QTEST_MAIN(TilePrintTest)
