@@ -748,6 +748,14 @@ converts with the same quality as then.</translation>
         <source>PNG ファイルが壊れているため読めません</source>
         <translation>The PNG file is damaged and cannot be read</translation>
     </message>
+    <message>
+        <source>用紙余白は0から30mmで指定してください</source>
+        <translation>Give a sheet margin from 0 to 30 mm</translation>
+    </message>
+    <message>
+        <source>PDFを書き出しています…</source>
+        <translation>Writing the PDF…</translation>
+    </message>
 </context>
 <context>
     <name>OneColorBitmapWindow</name>
@@ -1156,6 +1164,26 @@ converts with the same quality as then.</translation>
     <message>
         <source>用紙 %1枚</source>
         <translation>%1 sheets</translation>
+    </message>
+    <message>
+        <source>用紙余白</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>用紙の端から絵までの余白です。端まで印刷できないプリンタで使います。0で余白なし。</source>
+        <translation>Blank border between the paper&apos;s edge and the picture, for printers that cannot print to the edge. 0 for none.</translation>
+    </message>
+    <message>
+        <source>すべての用紙を連続印刷の順に1つのPDFファイルに書き出します。プリンタがなくても使えます。</source>
+        <translation>Writes every sheet into one PDF file, in the order of the continuous print. Needs no printer.</translation>
+    </message>
+    <message>
+        <source>PDF書き出し</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>PDFファイル|*.pdf</source>
+        <translation>PDF file|*.pdf</translation>
     </message>
 </context>
 <context>

@@ -221,5 +221,9 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>
+    <message>
+        <source>Keep the picture MM millimetres from the paper&apos;s edge, 0 to 30 (default 0), for printers that cannot print to the edge.</source>
+        <translation>端まで印刷できないプリンタのために、画像を用紙の端から MM ミリ離します、0 から 30 (既定は 0)。</translation>
+    </message>
 </context>
 </TS>
