@@ -1,0 +1,24 @@
+#pragma once
+
+#include "imaging/Adjustments.h"
+#include "imaging/CellResize.h"
+#include "imaging/Crop.h"
+#include "workspace/Workspace.h"
+
+namespace tesserin {
+
+// The preparation of the working picture before its colors are chosen. Each
+// command replaces the working picture (the color text, the counts and the
+// chart then follow it), shows it (resize mode 0) and refreshes the size
+// text. A refused value throws tesserin::Error and changes nothing.
+
+// "切り抜き": keeps the pixels inside rect.
+void runCrop(Workspace &ws, const CropRect &rect);
+
+// "セル数": the working picture becomes one pixel per cell.
+void runCells(Workspace &ws, const CellOptions &options);
+
+// "色調補正": brightness, contrast, gamma and saturation.
+void runAdjustments(Workspace &ws, const Adjustments &adjustments);
+
+} // namespace tesserin
