@@ -123,6 +123,11 @@ public:
             runCells(context.ws, *m_cells);
         if (!m_adjustments.isNeutral())
             runAdjustments(context.ws, m_adjustments);
+        // The commands keep a loaded copy of their result, which nothing in
+        // a batch run restores; letting it go keeps the later steps working
+        // in place.
+        if (m_crop || m_cells || !m_adjustments.isNeutral())
+            context.ws.dropLoadedPicture();
     }
 
 private:

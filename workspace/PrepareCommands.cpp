@@ -7,8 +7,12 @@ namespace tesserin {
 
 namespace {
 
-void showResult(Workspace &ws)
+// The prepared picture takes the opened picture's place: the color text, the
+// viewer and the chart take its size, and 読込画像表示 comes back to it, so
+// that another reduction can be tried on the same preparation.
+void takePrepared(Workspace &ws, const Picture &prepared)
 {
+    ws.setOpenedPicture(prepared);
     ws.showWorkingPicture();
     ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
 }
@@ -17,8 +21,7 @@ void showResult(Workspace &ws)
 
 void runCrop(Workspace &ws, const CropRect &rect)
 {
-    ws.setWorkingPicture(cropPicture(ws.workingPicture(), rect));
-    showResult(ws);
+    takePrepared(ws, cropPicture(ws.workingPicture(), rect));
 }
 
 void runCells(Workspace &ws, const CellOptions &options)
@@ -26,16 +29,14 @@ void runCells(Workspace &ws, const CellOptions &options)
     // Two threads halve the time on a large photo; more would take cores
     // from the other pictures a batch run works on at once.
     const int threads = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
-    ws.setWorkingPicture(resizeToCells(ws.workingPicture(), options, threads));
-    showResult(ws);
+    takePrepared(ws, resizeToCells(ws.workingPicture(), options, threads));
 }
 
 void runAdjustments(Workspace &ws, const Adjustments &adjustments)
 {
-    // Checked before the picture is touched, so a bad value leaves it whole.
-    (void)toneTable(adjustments);
-    ws.changeWorkingPicture([&](Picture &picture) { applyAdjustments(picture, adjustments); });
-    showResult(ws);
+    Picture picture = ws.workingPicture();
+    applyAdjustments(picture, adjustments);
+    takePrepared(ws, picture);
 }
 
 } // namespace tesserin

@@ -8,9 +8,11 @@
 namespace tesserin {
 
 // The preparation of the working picture before its colors are chosen. Each
-// command replaces the working picture (the color text, the counts and the
-// chart then follow it), shows it (resize mode 0) and refreshes the size
-// text. A refused value throws tesserin::Error and changes nothing.
+// command makes its result the opened picture: the working picture and the
+// loaded copy, and the size that the color text, the viewer and the chart
+// use (so 読込画像表示 comes back to the prepared picture, not the file).
+// It then shows it (resize mode 0) and refreshes the size text. A refused
+// value throws tesserin::Error and changes nothing.
 
 // "切り抜き": keeps the pixels inside rect.
 void runCrop(Workspace &ws, const CropRect &rect);

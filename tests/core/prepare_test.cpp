@@ -96,7 +96,9 @@ TEST(Crop, TheCommandChangesTheWorkingPictureAndTheSizeText)
     EXPECT_EQ(ws.workingPicture().width(), 4);
     EXPECT_EQ(ws.workingPicture().height(), 3);
     EXPECT_EQ(ws.sizeText(), QStringLiteral("4×3"));
-    EXPECT_EQ(ws.loadedPicture().width(), 9) << "the loaded copy is what 読込画像表示 goes back to";
+    EXPECT_EQ(ws.openedWidth(), 4) << "the color text and the chart take the cropped size";
+    EXPECT_EQ(ws.openedHeight(), 3);
+    EXPECT_EQ(ws.loadedPicture(), ws.workingPicture()) << "読込画像表示 comes back to the cropped picture";
     const Picture before = ws.workingPicture();
     EXPECT_THROW(runCrop(ws, {0, 0, 5, 3}), Error);
     EXPECT_EQ(ws.workingPicture(), before);
