@@ -23,4 +23,14 @@ bool cropFits(const CropRect &rect, int pictureWidth, int pictureHeight);
 // than the one asked for.
 Picture cropPicture(const Picture &source, const CropRect &rect);
 
+// The rectangle a drag selects on a picture of pictureWidth x pictureHeight,
+// from the pixel under the press (anchorX, anchorY) to the pixel under the
+// pointer, both included; a pointer outside the picture counts as the
+// nearest edge pixel. With aspectWidth and aspectHeight above 0 the
+// rectangle is a whole multiple of that proportion (in lowest terms), as
+// large as the longer side of the drag asks and as fits the picture on the
+// pointer's side of the anchor; width 0 when not even one multiple fits.
+CropRect dragRectangle(int anchorX, int anchorY, int pointerX, int pointerY, int aspectWidth, int aspectHeight,
+                       int pictureWidth, int pictureHeight);
+
 } // namespace tesserin

@@ -104,6 +104,33 @@ TEST(Crop, TheCommandChangesTheWorkingPictureAndTheSizeText)
     EXPECT_EQ(ws.workingPicture(), before);
 }
 
+TEST(Crop, ADragSelectsFromTheAnchorToThePointer)
+{
+    struct Case {
+        const char *name;
+        int ax, ay, px, py, aw, ah;
+        CropRect want;
+    } cases[] = {
+        {"down and right, both ends included", 2, 1, 5, 3, 0, 0, {2, 1, 4, 3}},
+        {"up and left", 5, 3, 2, 1, 0, 0, {2, 1, 4, 3}},
+        {"a click is one pixel", 4, 4, 4, 4, 0, 0, {4, 4, 1, 1}},
+        {"a pointer outside counts as the edge", 3, 2, 50, -9, 0, 0, {3, 0, 7, 3}},
+        {"square: the longer side of the drag decides", 1, 1, 6, 2, 1, 1, {1, 1, 6, 6}},
+        {"square: cut to the room below the anchor", 1, 6, 9, 8, 1, 1, {1, 6, 4, 4}},
+        {"square towards the top left", 6, 6, 4, 0, 1, 1, {0, 0, 7, 7}},
+        {"4:2 is 2:1, whole multiples only", 0, 0, 6, 0, 4, 2, {0, 0, 6, 3}},
+        {"3:2 never shorter than one multiple", 0, 0, 0, 0, 3, 2, {0, 0, 3, 2}},
+        {"a proportion that cannot fit", 8, 0, 9, 0, 3, 1, {0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        const CropRect r = dragRectangle(c.ax, c.ay, c.px, c.py, c.aw, c.ah, 10, 10);
+        EXPECT_EQ(r, c.want) << c.name << ": got " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        if (r.width > 0) {
+            EXPECT_TRUE(cropFits(r, 10, 10)) << c.name;
+        }
+    }
+}
+
 // --- size in cells ----------------------------------------------------------
 
 TEST(Cells, LinearLevelsFollowTheSrgbDecoding)
