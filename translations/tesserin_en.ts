@@ -2,6 +2,108 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>AdjustmentsWindow</name>
+    <message>
+        <source>色調補正</source>
+        <translation>Adjustments</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>彩度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>ガンマ</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>CellsWindow</name>
+    <message>
+        <source>セル数</source>
+        <translation>Size in Cells</translation>
+    </message>
+    <message>
+        <source>全体を収める（余白あり）</source>
+        <translation>Contain (padded)</translation>
+    </message>
+    <message>
+        <source>全面を埋める（はみ出しを切る）</source>
+        <translation>Cover (cut the overhang)</translation>
+    </message>
+    <message>
+        <source>引き伸ばす（縦横比を変える）</source>
+        <translation>Stretch (change the proportions)</translation>
+    </message>
+    <message>
+        <source>余白を付ける&#x3000;色 (R, G, B):</source>
+        <translation>Pad with color (R, G, B):</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source> cm</source>
+        <translation> cm</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>今の画像:</source>
+        <translation>Picture now:</translation>
+    </message>
+    <message>
+        <source>横のセル数:</source>
+        <translation>Cells across:</translation>
+    </message>
+    <message>
+        <source>縦のセル数:</source>
+        <translation>Cells down:</translation>
+    </message>
+    <message>
+        <source>合わせ方:</source>
+        <translation>Fit:</translation>
+    </message>
+    <message>
+        <source>セルの間隔:</source>
+        <translation>Cell pitch:</translation>
+    </message>
+    <message>
+        <source>仕上がりの幅:</source>
+        <translation>Finished width:</translation>
+    </message>
+    <message>
+        <source>仕上がりの高さ:</source>
+        <translation>Finished height:</translation>
+    </message>
+</context>
+<context>
     <name>ColorTextSettingsWindow</name>
     <message>
         <source>色変換設定</source>
@@ -208,6 +310,49 @@
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CropWindow</name>
+    <message>
+        <source>切り抜き</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>縦横比を固定</source>
+        <translation>Fixed proportion</translation>
+    </message>
+    <message>
+        <source>切り抜く</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>画像の上をドラッグして範囲を選ぶか、数値で指定します（ピクセル）。</source>
+        <translation>Drag on the picture to select the area, or type it in pixels.</translation>
+    </message>
+    <message>
+        <source>画像の大きさ:</source>
+        <translation>Picture size:</translation>
+    </message>
+    <message>
+        <source>左 (X):</source>
+        <translation>Left (X):</translation>
+    </message>
+    <message>
+        <source>上 (Y):</source>
+        <translation>Top (Y):</translation>
+    </message>
+    <message>
+        <source>幅:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>高さ:</source>
+        <translation>Height:</translation>
     </message>
 </context>
 <context>
@@ -444,6 +589,22 @@ converts with the same quality as then.</translation>
     <message>
         <source>English</source>
         <translation>English</translation>
+    </message>
+    <message>
+        <source>下準備</source>
+        <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>切り抜き…</source>
+        <translation>Crop…</translation>
+    </message>
+    <message>
+        <source>セル数…</source>
+        <translation>Size in Cells…</translation>
+    </message>
+    <message>
+        <source>色調補正…</source>
+        <translation>Adjustments…</translation>
     </message>
 </context>
 <context>
@@ -747,6 +908,22 @@ converts with the same quality as then.</translation>
     <message>
         <source>PNG ファイルが壊れているため読めません</source>
         <translation>The PNG file is damaged and cannot be read</translation>
+    </message>
+    <message>
+        <source>切り抜く範囲 (%1×%2+%3+%4) が画像 (%5×%6) の外にはみ出しています</source>
+        <translation>The crop area (%1×%2+%3+%4) reaches outside the picture (%5×%6)</translation>
+    </message>
+    <message>
+        <source>セル数は縦横とも 1 から %1 までで指定してください</source>
+        <translation>Give cell counts from 1 to %1 on both sides</translation>
+    </message>
+    <message>
+        <source>画像が開かれていません</source>
+        <translation>No picture is open</translation>
+    </message>
+    <message>
+        <source>明るさ・コントラスト・彩度は -100 から 100、ガンマは 0.10 から 10.00 で指定してください</source>
+        <translation>Give brightness, contrast and saturation from -100 to 100 and gamma from 0.10 to 10.00</translation>
     </message>
 </context>
 <context>

@@ -221,5 +221,61 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>
+    <message>
+        <source>Keep only the W x H pixels whose top-left pixel is at X, Y (from 0).</source>
+        <translation>左上が X, Y (0 から) の W x H ピクセルだけを残します。</translation>
+    </message>
+    <message>
+        <source>Make the picture W x H cells, each the area average of the pixels under it (in linear light).</source>
+        <translation>画像を W x H セルにします。各セルは下にあるピクセルの面積平均 (リニア光) です。</translation>
+    </message>
+    <message>
+        <source>How --cells fits the picture: contain (all of it, the rest padded; default), cover (cut the overhang) or stretch.</source>
+        <translation>--cells の合わせ方: contain (全体を収め残りは余白、既定)、cover (はみ出しを切る)、stretch (引き伸ばす)。</translation>
+    </message>
+    <message>
+        <source>The padding of --fit contain (default 255,255,255); none leaves the padding out, so one side has fewer cells.</source>
+        <translation>--fit contain の余白の色 (既定は 255,255,255)。none は余白を付けず、片方の辺のセル数が少なくなります。</translation>
+    </message>
+    <message>
+        <source>Brightness, -100 to 100 (0 leaves it).</source>
+        <translation>明るさ、-100 から 100 (0 は変えません)。</translation>
+    </message>
+    <message>
+        <source>Contrast, -100 to 100 (0 leaves it).</source>
+        <translation>コントラスト、-100 から 100 (0 は変えません)。</translation>
+    </message>
+    <message>
+        <source>Saturation, -100 (gray) to 100 (0 leaves it).</source>
+        <translation>彩度、-100 (灰色) から 100 (0 は変えません)。</translation>
+    </message>
+    <message>
+        <source>Gamma, 0.10 to 10.00; above 1 brightens the middle tones (1 leaves it).</source>
+        <translation>ガンマ、0.10 から 10.00。1 より大きいと中間調が明るくなります (1 は変えません)。</translation>
+    </message>
+    <message>
+        <source>--crop: &apos;%1&apos; is not WxH+X+Y with W and H at least 1</source>
+        <translation>--crop: &apos;%1&apos; は W と H が 1 以上の WxH+X+Y ではありません</translation>
+    </message>
+    <message>
+        <source>--cells: &apos;%1&apos; is not WxH</source>
+        <translation>--cells: &apos;%1&apos; は WxH ではありません</translation>
+    </message>
+    <message>
+        <source>--cells: &apos;%1&apos; has a side above %2</source>
+        <translation>--cells: &apos;%1&apos; は %2 を超える辺があります</translation>
+    </message>
+    <message>
+        <source>--%1 needs --cells</source>
+        <translation>--%1 には --cells が必要です</translation>
+    </message>
+    <message>
+        <source>--pad-color: &apos;%1&apos; is not R,G,B (each 0 to 255) or none</source>
+        <translation>--pad-color: &apos;%1&apos; は R,G,B (各 0 から 255) でも none でもありません</translation>
+    </message>
+    <message>
+        <source>--gamma: &apos;%1&apos; is not a number from 0.10 to 10.00 with at most two decimals</source>
+        <translation>--gamma: &apos;%1&apos; は小数 2 桁までの 0.10 から 10.00 の数ではありません</translation>
+    </message>
 </context>
 </TS>
