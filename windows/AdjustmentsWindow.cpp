@@ -153,9 +153,18 @@ void AdjustmentsWindow::refreshPreview()
     tesserin::runCommand(this, m_dialogs, [this] {
         m_preview = m_previewSource;
         tesserin::applyAdjustments(m_preview, adjustments());
-        // A deep copy: the label keeps its pixmap while m_preview changes.
-        m_previewLabel->setPixmap(m_preview.isEmpty() ? QPixmap()
-                                                      : QPixmap::fromImage(tesserin::imageOfPicture(m_preview).copy()));
+        if (m_preview.isEmpty()) {
+            m_previewLabel->setPixmap(QPixmap());
+            return;
+        }
+        // A small picture (a few dozen cells) is enlarged by a whole factor,
+        // each cell a sharp square, so its colors can be judged. The pixmap
+        // is a copy: the label keeps it while m_preview changes.
+        const int factor = std::max(1, std::min(m_previewLabel->width() / m_preview.width(),
+                                                m_previewLabel->height() / m_preview.height()));
+        const QImage image = tesserin::imageOfPicture(m_preview);
+        m_previewLabel->setPixmap(QPixmap::fromImage(
+            image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     });
 }
 

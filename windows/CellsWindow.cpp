@@ -61,6 +61,8 @@ CellsWindow::CellsWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QW
     m_pitchSpin = length("pitchSpin", 0.1, 100.0, 5.0, tr(" mm"));
     m_widthCmSpin = length("widthCmSpin", 0.0, 50000.0, 29.0, tr(" cm"));
     m_heightCmSpin = length("heightCmSpin", 0.0, 50000.0, 29.0, tr(" cm"));
+    m_matchPictureButton = new QPushButton(tr("縦を画像の縦横比に合わせる"), this);
+    m_matchPictureButton->setObjectName(QStringLiteral("matchPictureButton"));
     m_applyButton = new QPushButton(tr("実行"), this);
     m_applyButton->setObjectName(QStringLiteral("applyButton"));
     m_closeButton = new QPushButton(tr("閉じる"), this);
@@ -69,7 +71,10 @@ CellsWindow::CellsWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QW
     auto *form = new QFormLayout;
     form->addRow(tr("今の画像:"), m_pictureSizeLabel);
     form->addRow(tr("横のセル数:"), m_columnsSpin);
-    form->addRow(tr("縦のセル数:"), m_rowsSpin);
+    auto *rowsRow = new QHBoxLayout;
+    rowsRow->addWidget(m_rowsSpin, 1);
+    rowsRow->addWidget(m_matchPictureButton);
+    form->addRow(tr("縦のセル数:"), rowsRow);
     form->addRow(tr("合わせ方:"), m_fitCombo);
     auto *padRow = new QHBoxLayout;
     padRow->addWidget(m_padCheck);
@@ -95,6 +100,7 @@ CellsWindow::CellsWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QW
     connect(m_heightCmSpin, &QDoubleSpinBox::valueChanged, this, &CellsWindow::centimetresChanged);
     connect(m_fitCombo, &QComboBox::currentIndexChanged, this, &CellsWindow::fitChanged);
     connect(m_padCheck, &QCheckBox::toggled, this, &CellsWindow::fitChanged);
+    connect(m_matchPictureButton, &QPushButton::clicked, this, &CellsWindow::matchPictureProportions);
     connect(m_applyButton, &QPushButton::clicked, this, &CellsWindow::applyCells);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_ws, &tesserin::Workspace::picturesChanged, this, [this] {
@@ -127,6 +133,7 @@ void CellsWindow::followPicture()
     m_pictureSizeLabel->setText(QString::number(m_ws.workingPicture().width()) + QStringLiteral("×")
                                 + QString::number(m_ws.workingPicture().height()));
     m_applyButton->setEnabled(!m_ws.workingPicture().isEmpty());
+    m_matchPictureButton->setEnabled(!m_ws.workingPicture().isEmpty());
     fitChanged();
 }
 
@@ -162,6 +169,17 @@ void CellsWindow::fitChanged()
     m_padCheck->setEnabled(contain);
     for (QSpinBox *s : {m_padRedSpin, m_padGreenSpin, m_padBlueSpin})
         s->setEnabled(contain && m_padCheck->isChecked());
+}
+
+void CellsWindow::matchPictureProportions()
+{
+    const int w = m_ws.workingPicture().width();
+    const int h = m_ws.workingPicture().height();
+    if (w < 1 || h < 1)
+        return;
+    // Rounded half up, at least one row.
+    const long long rows = (2LL * m_columnsSpin->value() * h + w) / (2LL * w);
+    m_rowsSpin->setValue(static_cast<int>(std::clamp<long long>(rows, 1, tesserin::kMaxCells)));
 }
 
 void CellsWindow::applyCells()

@@ -35,6 +35,8 @@ private:
     void countsChanged();
     void centimetresChanged();
     void fitChanged();
+    // The rows for the columns in the working picture's proportions.
+    void matchPictureProportions();
     void followPicture();
 
     tesserin::Workspace &m_ws;
@@ -50,6 +52,7 @@ private:
     QDoubleSpinBox *m_pitchSpin;
     QDoubleSpinBox *m_widthCmSpin;
     QDoubleSpinBox *m_heightCmSpin;
+    QPushButton *m_matchPictureButton;
     QPushButton *m_applyButton;
     QPushButton *m_closeButton;
     bool m_updating = false;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -23,7 +24,6 @@ CropWindow::CropWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, Pict
 {
     setWindowTitle(tr("切り抜き"));
     tesserin::setFontPixels(this, 12);
-    tesserin::centreWhenShown(this);
 
     m_pictureSizeLabel = new QLabel(this);
     m_pictureSizeLabel->setObjectName(QStringLiteral("pictureSizeLabel"));
@@ -116,9 +116,26 @@ void CropWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    placeBesideMainWindow();
     m_view->setSelectionEnabled(true);
     aspectChanged();
     followPicture();
+}
+
+void CropWindow::placeBesideMainWindow()
+{
+    // Not centred like the other windows: it would cover the picture that
+    // the rectangle is dragged on. Right of the main window, kept on screen.
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = main ? main->screen() : this->screen();
+    if (!main || !screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint place = main->frameGeometry().topRight() + QPoint(1, 0);
+    place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())));
+    place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+    move(place);
 }
 
 void CropWindow::hideEvent(QHideEvent *event)

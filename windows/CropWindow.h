@@ -35,6 +35,7 @@ private:
     // The fields' ranges follow the working picture; the whole picture is
     // the starting rectangle.
     void followPicture();
+    void placeBesideMainWindow();
     void fieldsChanged();
     void widthTyped();
     void heightTyped();

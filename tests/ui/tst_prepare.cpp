@@ -140,6 +140,10 @@ private slots:
         // And back: the cells times the pitch.
         child<QSpinBox>(&window, "columnsSpin")->setValue(8);
         QCOMPARE(child<QDoubleSpinBox>(&window, "widthCmSpin")->value(), 4.0);
+        // 8 columns of a 40 x 30 picture are 6 rows.
+        child<QSpinBox>(&window, "rowsSpin")->setValue(1);
+        child<QPushButton>(&window, "matchPictureButton")->click();
+        QCOMPARE(child<QSpinBox>(&window, "rowsSpin")->value(), 6);
         child<QComboBox>(&window, "fitCombo")->setCurrentIndex(int(tesserin::CellFit::Cover));
         QVERIFY(!child<QCheckBox>(&window, "padCheck")->isEnabled());
 
