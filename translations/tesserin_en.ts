@@ -102,6 +102,10 @@
         <source>仕上がりの高さ:</source>
         <translation>Finished height:</translation>
     </message>
+    <message>
+        <source>縦を画像の縦横比に合わせる</source>
+        <translation>Rows in the picture&apos;s proportions</translation>
+    </message>
 </context>
 <context>
     <name>ColorTextSettingsWindow</name>
