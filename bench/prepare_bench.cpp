@@ -53,7 +53,7 @@ void BM_AdjustmentsWhole(benchmark::State &state)
         Picture p = photo();
         p.row(0);
         state.ResumeTiming();
-        applyAdjustments(p, kAdjustments);
+        applyAdjustments(p, kAdjustments, int(state.range(0)));
         benchmark::DoNotOptimize(p.constRow(0));
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
@@ -79,7 +79,7 @@ BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cells58Contain)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cells400x300Cover)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cells1999x1333Stretch)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AdjustmentsWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdjustmentsWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CropCellsAdjustments)
     ->Args({1, 58, 58})
     ->Args({2, 58, 58})

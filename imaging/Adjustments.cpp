@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace tesserin {
 
@@ -60,28 +62,40 @@ Rgb adjustedColor(Rgb color, const Adjustments &a)
     return {saturated(r, luma, a.saturation), saturated(g, luma, a.saturation), saturated(b, luma, a.saturation)};
 }
 
-void applyAdjustments(Picture &picture, const Adjustments &a)
+void applyAdjustments(Picture &picture, const Adjustments &a, int threads)
 {
     const auto table = toneTable(a);
     if (a.isNeutral() || picture.isEmpty())
         return;
     const int s = a.saturation;
-    for (int y = 0; y < picture.height(); ++y) {
-        uchar *p = picture.row(y);
-        for (int x = 0; x < picture.width(); ++x, p += 3) {
-            const int r = table[p[0]], g = table[p[1]], b = table[p[2]];
-            if (s == 0) {
-                p[0] = std::uint8_t(r);
-                p[1] = std::uint8_t(g);
-                p[2] = std::uint8_t(b);
-                continue;
+    const int width = picture.width();
+    picture.row(0); // pixels of its own before the threads write
+    const auto adjustRows = [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            uchar *p = picture.row(y);
+            for (int x = 0; x < width; ++x, p += 3) {
+                const int r = table[p[0]], g = table[p[1]], b = table[p[2]];
+                if (s == 0) {
+                    p[0] = std::uint8_t(r);
+                    p[1] = std::uint8_t(g);
+                    p[2] = std::uint8_t(b);
+                    continue;
+                }
+                const std::int64_t luma = 299 * r + 587 * g + 114 * b;
+                p[0] = saturated(r, luma, s);
+                p[1] = saturated(g, luma, s);
+                p[2] = saturated(b, luma, s);
             }
-            const std::int64_t luma = 299 * r + 587 * g + 114 * b;
-            p[0] = saturated(r, luma, s);
-            p[1] = saturated(g, luma, s);
-            p[2] = saturated(b, luma, s);
         }
-    }
+    };
+    const int height = picture.height();
+    threads = std::clamp(threads, 1, height);
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(adjustRows, height * t / threads, height * (t + 1) / threads);
+    adjustRows(0, height / threads);
+    for (auto &worker : workers)
+        worker.join();
 }
 
 } // namespace tesserin

@@ -43,8 +43,8 @@ std::array<std::uint8_t, 256> toneTable(const Adjustments &adjustments);
 // One color after every adjustment.
 Rgb adjustedColor(Rgb color, const Adjustments &adjustments);
 
-// Adjusts every pixel in place. Values outside their ranges throw
-// tesserin::Error and leave the picture as it was.
-void applyAdjustments(Picture &picture, const Adjustments &adjustments);
+// Adjusts every pixel in place, the rows shared among threads. Values
+// outside their ranges throw tesserin::Error and leave the picture as it was.
+void applyAdjustments(Picture &picture, const Adjustments &adjustments, int threads = 1);
 
 } // namespace tesserin

@@ -24,18 +24,27 @@ void runCrop(Workspace &ws, const CropRect &rect)
     takePrepared(ws, cropPicture(ws.workingPicture(), rect));
 }
 
+namespace {
+
+// Two threads halve the time on a large photo; more would take cores from
+// the other pictures a batch run works on at once.
+int preparationThreads()
+{
+    return static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+} // namespace
+
 void runCells(Workspace &ws, const CellOptions &options)
 {
-    // Two threads halve the time on a large photo; more would take cores
-    // from the other pictures a batch run works on at once.
-    const int threads = static_cast<int>(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
-    takePrepared(ws, resizeToCells(ws.workingPicture(), options, threads));
+    takePrepared(ws, resizeToCells(ws.workingPicture(), options, preparationThreads()));
 }
 
 void runAdjustments(Workspace &ws, const Adjustments &adjustments)
 {
     Picture picture = ws.workingPicture();
-    applyAdjustments(picture, adjustments);
+    // Small pictures (the cells) are not worth a thread.
+    applyAdjustments(picture, adjustments, static_cast<long long>(picture.width()) * picture.height() >= (1 << 20) ? preparationThreads() : 1);
     takePrepared(ws, picture);
 }
 

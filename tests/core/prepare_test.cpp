@@ -397,6 +397,19 @@ TEST(Adjustments, FollowTheWrittenFormula)
     }
 }
 
+TEST(Adjustments, EveryPixelAsAloneWhateverTheThreads)
+{
+    const Picture source = randomPicture(23, 17, 9);
+    const Adjustments a{-15, 35, 60, 70};
+    for (int threads : {1, 2, 5}) {
+        Picture p = source;
+        applyAdjustments(p, a, threads);
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                ASSERT_EQ(p.pixel(x, y), adjustedColor(source.pixel(x, y), a)) << x << "," << y << " threads " << threads;
+    }
+}
+
 TEST(Adjustments, NeutralValuesChangeNothing)
 {
     const Picture source = randomPicture(31, 7, 7);
