@@ -48,21 +48,56 @@ AxisWeights axisWeights(const CellAxis &axis, int cells, int pixels)
     return w;
 }
 
-// The sRGB level whose linear value is nearest to sum / total.
-std::uint8_t levelOfMean(std::int64_t sum, std::int64_t total, const std::array<std::uint16_t, 256> &linear)
+// One source row's linear light under each column of cells, weighted by
+// the share of each pixel: three sums a cell into out.
+void sumRow(const uchar *src, const AxisWeights &wx, int columns, const std::array<std::uint16_t, 256> &linear,
+            std::int64_t *out)
 {
-    int low = 0, high = 255; // largest level whose linear value is at most the mean
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (std::int64_t(linear[std::size_t(mid)]) * total <= sum)
-            low = mid;
-        else
-            high = mid - 1;
+    for (int i = 0; i < columns; ++i) {
+        const uchar *s = src + 3 * std::size_t(wx.first[std::size_t(i)]);
+        const std::int32_t *weight = wx.weight.data() + wx.start[std::size_t(i)];
+        std::int64_t r = 0, g = 0, b = 0;
+        for (int c = wx.count[std::size_t(i)]; c > 0; --c, s += 3, ++weight) {
+            r += std::int64_t(*weight) * linear[s[0]];
+            g += std::int64_t(*weight) * linear[s[1]];
+            b += std::int64_t(*weight) * linear[s[2]];
+        }
+        out[3 * i] = r;
+        out[3 * i + 1] = g;
+        out[3 * i + 2] = b;
     }
+}
+
+// For each 16-bit linear value, the largest level whose linear value is at
+// most it.
+const std::array<std::uint8_t, 65536> &levelsAtOrBelow()
+{
+    static const std::array<std::uint8_t, 65536> table = [] {
+        std::array<std::uint8_t, 65536> t{};
+        const auto &linear = linearLevels();
+        int level = 0;
+        for (int value = 0; value < 65536; ++value) {
+            while (level < 255 && linear[std::size_t(level + 1)] <= value)
+                ++level;
+            t[std::size_t(value)] = static_cast<std::uint8_t>(level);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The sRGB level whose linear value is nearest to sum / total, the lower one
+// on a tie. The whole part of the mean finds the level at or below it in
+// the table: the next level's value is a whole number above that whole part,
+// so above the mean too.
+std::uint8_t levelOfMean(std::int64_t sum, std::int64_t total, const std::array<std::uint16_t, 256> &linear,
+                         const std::array<std::uint8_t, 65536> &below)
+{
+    const int low = below[std::size_t(sum / total)];
     if (low < 255) {
-        const std::int64_t below = sum - std::int64_t(linear[std::size_t(low)]) * total;
-        const std::int64_t above = std::int64_t(linear[std::size_t(low + 1)]) * total - sum;
-        if (above < below)
+        const std::int64_t under = sum - std::int64_t(linear[std::size_t(low)]) * total;
+        const std::int64_t over = std::int64_t(linear[std::size_t(low + 1)]) * total - sum;
+        if (over < under)
             return static_cast<std::uint8_t>(low + 1);
     }
     return static_cast<std::uint8_t>(low);
@@ -143,35 +178,26 @@ Picture resizeToCells(const Picture &source, const CellOptions &options, int thr
     const AxisWeights wy = axisWeights(place.y, place.rows, source.height());
     const std::int64_t total = place.x.step * place.y.step;
     const auto &linear = linearLevels();
+    const auto &below = levelsAtOrBelow();
 
     const auto makeRows = [&](int firstRow, int endRow) {
         const std::size_t n = std::size_t(place.columns) * 3;
         std::vector<std::int64_t> rowSum(n), cellSum(n);
+        // A source row on the border of two rows of cells is summed for each
+        // of them: keeping its sums for the next row of cells measured
+        // slower where the cells are large, the usual case.
         for (int j = firstRow; j < endRow; ++j) {
             std::fill(cellSum.begin(), cellSum.end(), 0);
             const int y0 = wy.first[std::size_t(j)];
             for (int k = 0; k < wy.count[std::size_t(j)]; ++k) {
                 const std::int64_t rowWeight = wy.weight[std::size_t(wy.start[std::size_t(j)] + k)];
-                const uchar *src = source.constRow(y0 + k);
-                for (int i = 0; i < place.columns; ++i) {
-                    const uchar *s = src + 3 * std::size_t(wx.first[std::size_t(i)]);
-                    const std::int32_t *weight = wx.weight.data() + wx.start[std::size_t(i)];
-                    std::int64_t r = 0, g = 0, b = 0;
-                    for (int c = wx.count[std::size_t(i)]; c > 0; --c, s += 3, ++weight) {
-                        r += std::int64_t(*weight) * linear[s[0]];
-                        g += std::int64_t(*weight) * linear[s[1]];
-                        b += std::int64_t(*weight) * linear[s[2]];
-                    }
-                    rowSum[3 * std::size_t(i)] = r;
-                    rowSum[3 * std::size_t(i) + 1] = g;
-                    rowSum[3 * std::size_t(i) + 2] = b;
-                }
+                sumRow(source.constRow(y0 + k), wx, place.columns, linear, rowSum.data());
                 for (std::size_t c = 0; c < n; ++c)
                     cellSum[c] += rowWeight * rowSum[c];
             }
             uchar *dst = out.row(place.top + j) + 3 * std::size_t(place.left);
             for (std::size_t c = 0; c < n; ++c)
-                dst[c] = levelOfMean(cellSum[c], total, linear);
+                dst[c] = levelOfMean(cellSum[c], total, linear, below);
         }
     };
 
