@@ -215,6 +215,7 @@ TEST(Cells, AreaAveragesOfSmallPictures)
         {"black and white halves are 188, not 128", {{0, 255}, {255, 0}}, {1, 1, CellFit::Stretch}, {{188}}},
         {"a pixel shared by two cells counts half in each", {{0, 255, 0}}, {2, 1, CellFit::Stretch}, {{156, 156}}},
         {"thirds of pixels", {{0, 100, 200, 255}}, {3, 1, CellFit::Stretch}, {{50, 160, 243}}},
+        {"a mean halfway between two levels takes the lower", {{100, 101}}, {1, 1, CellFit::Stretch}, {{100}}},
         {"enlarging repeats the pixel", {{77}}, {3, 2, CellFit::Stretch}, {{77, 77, 77}, {77, 77, 77}}},
         {"cover cuts 1.5 columns off each side",
          {{0, 60, 120, 180, 240}, {255, 200, 150, 100, 50}},
