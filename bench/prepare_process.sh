@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process time of preparing a 5000 x 5000 photo in tesserin-batch:
-# the same run with and without --crop, --cells and the adjustments, in
+# the same run with and without --crop, --cells and the adjustments (and
+# cropped to one pixel, which leaves about the decoding alone), in
 # turns so that the machine's load affects both alike; each figure is the
 # median of the runs, in wall time and in CPU time (user + system). The
 # difference is what the preparation costs; the target is the whole prepared
@@ -37,10 +38,12 @@ timed() {
 prepare=(--crop 4800x4700+100+150 --cells 58x58 --brightness 10 --contrast 25 --saturation 20 --gamma 1.2)
 for ((i = 0; i < runs; i++)); do
   timed open "$batch" --quiet --mode 2 --csv "$work/out.open.csv" "$work/photo.jpg"
+  timed decode "$batch" --quiet --crop 1x1+0+0 --mode 2 --csv "$work/out.decode.csv" "$work/photo.jpg"
   timed prepared "$batch" --quiet "${prepare[@]}" --mode 2 --csv "$work/out.prepared.csv" "$work/photo.jpg"
 done
 echo "5000 x 5000 JPEG, medians of $runs runs (wall / CPU):"
 printf '  %-58s %8.1f / %8.1f ms\n' \
   "open, CSV of the whole picture" "$(median "$work/t.open.wall")" "$(median "$work/t.open.cpu")" \
+  "open, crop to one pixel, CSV (about the decoding alone)" "$(median "$work/t.decode.wall")" "$(median "$work/t.decode.cpu")" \
   "open, crop, 58 x 58 cells, four adjustments, CSV" "$(median "$work/t.prepared.wall")" "$(median "$work/t.prepared.cpu")"
 awk -v w="$(median "$work/t.prepared.wall")" 'BEGIN { exit !(w < 300) }' || echo "  TARGET OF 0.3 s MISSED (wall; see the CPU figure on a loaded machine)"
