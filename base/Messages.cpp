@@ -57,6 +57,25 @@ QString stretchSizeTooLarge(int width, int height)
 {
     return withSize(QCoreApplication::translate("Messages", "拡大・縮小の大きさが大きすぎます (%1×%2)"), width, height);
 }
+QString cropOutsidePicture(int width, int height, int x, int y, int pictureWidth, int pictureHeight)
+{
+    return QCoreApplication::translate("Messages", "切り抜く範囲 (%1×%2+%3+%4) が画像 (%5×%6) の外にはみ出しています")
+        .arg(width)
+        .arg(height)
+        .arg(x)
+        .arg(y)
+        .arg(pictureWidth)
+        .arg(pictureHeight);
+}
+QString cellCountRange(int maximum)
+{
+    return QCoreApplication::translate("Messages", "セル数は縦横とも 1 から %1 までで指定してください").arg(maximum);
+}
+QString noPictureOpen() { return QCoreApplication::translate("Messages", "画像が開かれていません"); }
+QString adjustmentOutOfRange()
+{
+    return QCoreApplication::translate("Messages", "明るさ・コントラスト・彩度は -100 から 100、ガンマは 0.10 から 10.00 で指定してください");
+}
 QString divisionByZero() { return QCoreApplication::translate("Messages", "0 で除算しました"); }
 QString sizeOutOfRange() { return QCoreApplication::translate("Messages", "大きさが範囲を超えています"); }
 QString notAnInteger(const QString &text) { return QCoreApplication::translate("Messages", "'%1' は有効な整数値ではありません").arg(text); }

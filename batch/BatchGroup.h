@@ -77,6 +77,7 @@ public:
 
 // The groups, one factory each (in their own files).
 std::unique_ptr<BatchGroup> makeOpenGroup();      // INPUT, --format
+std::unique_ptr<BatchGroup> makePrepareGroup();   // --crop, --cells, --fit, --pad-color, the adjustments
 std::unique_ptr<BatchGroup> makeGrayGroup();      // --gray
 std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors, --palette, --metric
 std::unique_ptr<BatchGroup> makeEncodingGroup();  // --encoding

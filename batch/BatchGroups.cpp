@@ -20,6 +20,7 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     std::vector<std::unique_ptr<BatchGroup>> groups;
     // Opening the picture.
     groups.push_back(makeOpenGroup());
+    groups.push_back(makePrepareGroup());
     // Changes of the working picture, in the order of the menu's use.
     groups.push_back(makeGrayGroup());
     groups.push_back(makeReduceGroup());

@@ -8,7 +8,10 @@
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
 #include "windows/LanguageMenu.h"
+#include "windows/AdjustmentsWindow.h"
+#include "windows/CellsWindow.h"
 #include "windows/ColorTextViewer.h"
+#include "windows/CropWindow.h"
 #include "windows/WindowPlacement.h"
 #include "windows/WindowSetup.h"
 #include "workspace/ImagingCommands.h"
@@ -98,6 +101,9 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     connect(m_ui->paletteAction, &QAction::triggered, this, &MainWindow::showPaletteWindow);
     connect(m_ui->resizeAction, &QAction::triggered, this, &MainWindow::showStretchWindow);
     connect(m_ui->helpAction, &QAction::triggered, this, &MainWindow::showHelp);
+    connect(m_ui->cropAction, &QAction::triggered, this, &MainWindow::showCropWindow);
+    connect(m_ui->cellsAction, &QAction::triggered, this, &MainWindow::showCellsWindow);
+    connect(m_ui->adjustmentsAction, &QAction::triggered, this, &MainWindow::showAdjustmentsWindow);
     connect(m_ui->grayButton, &QPushButton::clicked, this, &MainWindow::convertToGray);
     connect(m_ui->reduceButton, &QPushButton::clicked, this, &MainWindow::reduceColors);
     connect(m_ui->restoreButton, &QPushButton::clicked, this, &MainWindow::restorePicture);
@@ -290,6 +296,34 @@ void MainWindow::showPaletteWindow()
 void MainWindow::showStretchWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_stretchWindow); });
+}
+
+void MainWindow::showCropWindow()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        // The drag goes on the working picture's view.
+        if (!m_cropWindow)
+            m_cropWindow = new CropWindow(m_ws, m_dialogs, m_ui->workingPictureView, this);
+        tesserin::showWindow(m_cropWindow);
+    });
+}
+
+void MainWindow::showCellsWindow()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        if (!m_cellsWindow)
+            m_cellsWindow = new CellsWindow(m_ws, m_dialogs, this);
+        tesserin::showWindow(m_cellsWindow);
+    });
+}
+
+void MainWindow::showAdjustmentsWindow()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        if (!m_adjustmentsWindow)
+            m_adjustmentsWindow = new AdjustmentsWindow(m_ws, m_dialogs, this);
+        tesserin::showWindow(m_adjustmentsWindow);
+    });
 }
 
 void MainWindow::showPicturePrintWindow()

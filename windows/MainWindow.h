@@ -48,6 +48,10 @@ public:
     void showOneColorBitmapWindow(); // RGB値画像作成
     void showPaletteWindow();        // パレットの選択・確認
     void showStretchWindow();        // 縦横（ﾄﾞｯﾄ）の指定
+    // Menu "下準備"; each window is made the first time it is asked for.
+    void showCropWindow();        // 切り抜き…
+    void showCellsWindow();       // セル数…
+    void showAdjustmentsWindow(); // 色調補正…
     void showHelp();                 // せつめい
     // Buttons
     void convertToGray();  // モノクロ変換
@@ -85,6 +89,9 @@ private:
     QWidget *m_stretchWindow = nullptr;
     QWidget *m_viewer = nullptr;
     QWidget *m_picturePrintWindow = nullptr;
+    QWidget *m_cropWindow = nullptr;
+    QWidget *m_cellsWindow = nullptr;
+    QWidget *m_adjustmentsWindow = nullptr;
 
     // The dialogs keep their entry and name for the whole run.
     int m_openFilterIndex = 1;

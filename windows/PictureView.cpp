@@ -1,5 +1,7 @@
 #include "windows/PictureView.h"
 
+#include "imaging/Crop.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -22,6 +24,39 @@ void PictureView::setPicture(const QImage &image)
     update();
 }
 
+void PictureView::setSelectionEnabled(bool enabled)
+{
+    m_selectionEnabled = enabled;
+    m_dragging = false;
+    if (!enabled)
+        m_selection = QRect();
+    update();
+}
+
+void PictureView::setSelection(const QRect &pictureRect)
+{
+    m_selection = pictureRect;
+    update();
+}
+
+void PictureView::setSelectionAspect(int width, int height)
+{
+    m_aspectWidth = width;
+    m_aspectHeight = height;
+}
+
+QTransform PictureView::pictureToWidget() const
+{
+    // One screen pixel per picture pixel.
+    return QTransform();
+}
+
+QPoint PictureView::picturePixelAt(const QPointF &widgetPoint) const
+{
+    const QPointF p = pictureToWidget().inverted().map(widgetPoint);
+    return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
 void PictureView::paintEvent(QPaintEvent *event)
 {
     if (m_pixmap.isNull())
@@ -29,10 +64,54 @@ void PictureView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect r = event->rect() & m_pixmap.rect();
     painter.drawPixmap(r.topLeft(), m_pixmap, r);
+    if (m_selectionEnabled && !m_selection.isEmpty()) {
+        // Drawn round the selected pixels, black dashes over white, so it
+        // shows on a light and a dark picture alike.
+        const QRectF box = pictureToWidget().mapRect(QRectF(m_selection)).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(box);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(box);
+    }
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
     emit mouseMoved(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+    if (m_dragging)
+        dragTo(p);
+}
+
+void PictureView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_selectionEnabled || event->button() != Qt::LeftButton || m_pixmap.isNull())
+        return QWidget::mousePressEvent(event);
+    m_dragging = true;
+    m_anchor = picturePixelAt(event->position());
+    dragTo(event->position());
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        dragTo(event->position());
+        m_dragging = false;
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PictureView::dragTo(const QPointF &widgetPoint)
+{
+    const QPoint pointer = picturePixelAt(widgetPoint);
+    const tesserin::CropRect r = tesserin::dragRectangle(m_anchor.x(), m_anchor.y(), pointer.x(), pointer.y(), m_aspectWidth,
+                                                         m_aspectHeight, m_pixmap.width(), m_pixmap.height());
+    const QRect selection = r.width > 0 ? QRect(r.x, r.y, r.width, r.height) : QRect();
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    update();
+    emit selectionChanged(m_selection);
 }

@@ -5,7 +5,11 @@
 #include "windows/ColorTextViewer.h"
 #include "windows/DesktopSetup.h"
 #include "windows/HelpWindow.h"
+#include "windows/AdjustmentsWindow.h"
+#include "windows/CellsWindow.h"
+#include "windows/CropWindow.h"
 #include "windows/LanguageMenu.h"
+#include "windows/PictureView.h"
 #include "windows/MainWindow.h"
 #include "windows/OneColorBitmapWindow.h"
 #include "windows/PaletteWindow.h"
@@ -132,7 +136,7 @@ class TestLanguage : public QObject {
     MainWindow *m_main = nullptr;
     QTemporaryDir m_dir;
 
-    // All eight windows, wired as the program wires them.
+    // All the windows, wired as the program wires them.
     void buildWindows()
     {
         m_windows.clear();
@@ -151,6 +155,11 @@ class TestLanguage : public QObject {
         m_main->setWindows(m_windows[1].get(), m_windows[2].get(), m_windows[3].get(), m_windows[4].get(),
                            m_windows[5].get(), m_windows[6].get());
         m_main->setPaletteWindow(m_windows[7].get());
+        // The preparation windows, which the main window makes when asked.
+        m_windows.push_back(std::make_unique<CropWindow>(*m_ws, *m_dialogs,
+                                                         m_main->findChild<PictureView *>(QStringLiteral("workingPictureView"))));
+        m_windows.push_back(std::make_unique<CellsWindow>(*m_ws, *m_dialogs));
+        m_windows.push_back(std::make_unique<AdjustmentsWindow>(*m_ws, *m_dialogs));
     }
 
     QStringList japaneseTexts()
@@ -187,7 +196,8 @@ private slots:
         tesserin::installTranslations(UiLanguage::Default);
         buildWindows();
         const QStringList found = japaneseTexts().join(QLatin1Char('\n')).split(QLatin1Char('\n'));
-        for (const char *text : {"画像ファイル", "言語", "せつめい", "縦と横の比を一定", "印刷プレビュー", "CIEDE2000（見た目の近さ）"})
+        for (const char *text : {"画像ファイル", "言語", "せつめい", "縦と横の比を一定", "印刷プレビュー", "CIEDE2000（見た目の近さ）",
+                                 "縦横比を固定", "セルの間隔:", "ガンマ"})
             QVERIFY2(!found.filter(QString::fromUtf8(text)).isEmpty(), text);
     }
 

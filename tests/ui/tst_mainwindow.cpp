@@ -177,6 +177,7 @@ private slots:
         const QList<QPair<QString, QStringList>> expected = {
             {QStringLiteral("画像ファイル"),
              {QStringLiteral("開く"), QStringLiteral("名前を付けて保存"), QStringLiteral("印刷(連続)"), QStringLiteral("終了")}},
+            {QStringLiteral("下準備"), {QStringLiteral("切り抜き…"), QStringLiteral("セル数…"), QStringLiteral("色調補正…")}},
             {QStringLiteral("CSVファイル"),
              {QStringLiteral("CSV変換設定"), QStringLiteral("色テキスト確認・印刷(漢字のみ)"), QStringLiteral("CSV書き出し")}},
             {QStringLiteral("色作成"), {QStringLiteral("RGB値画像作成")}},
