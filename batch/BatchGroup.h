@@ -78,6 +78,7 @@ public:
 // The groups, one factory each (in their own files).
 std::unique_ptr<BatchGroup> makeOpenGroup();      // INPUT, --format
 std::unique_ptr<BatchGroup> makeGrayGroup();      // --gray
+std::unique_ptr<BatchGroup> makeDitherGroup();    // --dither, --serpentine, --strength
 std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors, --palette, --metric
 std::unique_ptr<BatchGroup> makeEncodingGroup();  // --encoding
 std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch

@@ -221,5 +221,37 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>
+    <message>
+        <source>Reduce by error diffusion with this kernel: %1; or by the ordered 8 x 8 pattern: ordered.</source>
+        <translation>この方式の誤差拡散で減色します: %1。ordered は 8 x 8 の配列による組織的ディザです。</translation>
+    </message>
+    <message>
+        <source>With --dither: walk every second row right to left.</source>
+        <translation>--dither とともに: 1 行おきに右から左へ走査します。</translation>
+    </message>
+    <message>
+        <source>With --dither: the share of each error (or the pattern&apos;s spread) in percent (default 100).</source>
+        <translation>--dither とともに: 誤差の分配 (または配列のずらし幅) の強さをパーセントで (既定 100)。</translation>
+    </message>
+    <message>
+        <source>--serpentine: needs --dither</source>
+        <translation>--serpentine: --dither が必要です</translation>
+    </message>
+    <message>
+        <source>--strength: needs --dither</source>
+        <translation>--strength: --dither が必要です</translation>
+    </message>
+    <message>
+        <source>--dither: expected one of %1</source>
+        <translation>--dither: %1 のどれかを指定してください</translation>
+    </message>
+    <message>
+        <source>--dither: dithers instead of --reduce simple; give one of them</source>
+        <translation>--dither: --reduce simple の代わりにディザで減色します。どちらか一方を指定してください</translation>
+    </message>
+    <message>
+        <source>--strength: expected a whole number from 0 to 100</source>
+        <translation>--strength: 0 から 100 の整数を指定してください</translation>
+    </message>
 </context>
 </TS>
