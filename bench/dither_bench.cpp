@@ -3,7 +3,8 @@
 // kernel): every kernel walked left to right and with serpentine rows, and
 // the ordered pattern. Each iteration works on a fresh copy (copying
 // excluded) and builds its nearest-color table afresh, as a real run does.
-// Items per second are pixels on wall time; the threads are 2.
+// Items per second are pixels on wall time; the last argument is the
+// number of threads.
 #include "imaging/DitherKernel.h"
 #include "imaging/PaletteReduction.h"
 #include "imaging/Reduction.h"
@@ -33,7 +34,8 @@ std::vector<Rgb> paletteOf(int n)
     return colors;
 }
 
-// range(0): the kernel, range(1): serpentine, range(2): the metric.
+// range(0): the kernel, range(1): serpentine, range(2): the metric,
+// range(3): threads.
 void BM_Dither(benchmark::State &state)
 {
     const auto kernel = static_cast<DitherKernel>(state.range(0));
@@ -43,7 +45,7 @@ void BM_Dither(benchmark::State &state)
                     + (metric == ColorMetric::Ciede2000 ? QStringLiteral(" ciede2000") : QString()))
                        .toStdString());
     const std::vector<Rgb> colors = paletteOf(64);
-    setDiffusionThreads(2);
+    setDiffusionThreads(static_cast<int>(state.range(3)));
     for (auto _ : state) {
         state.PauseTiming();
         Picture p = freshCopy();
@@ -59,10 +61,13 @@ void kernels(benchmark::internal::Benchmark *b)
 {
     for (int k = static_cast<int>(DitherKernel::FloydSteinberg); k <= static_cast<int>(DitherKernel::SierraLite); ++k)
         for (int serpentine : {0, 1})
-            b->Args({k, serpentine, static_cast<int>(ColorMetric::Rgb)});
-    b->Args({static_cast<int>(DitherKernel::Ordered), 0, static_cast<int>(ColorMetric::Rgb)});
-    b->Args({static_cast<int>(DitherKernel::FloydSteinberg), 0, static_cast<int>(ColorMetric::Ciede2000)});
-    b->Args({static_cast<int>(DitherKernel::JarvisJudiceNinke), 0, static_cast<int>(ColorMetric::Ciede2000)});
+            for (int threads : {2, 1})
+                b->Args({k, serpentine, static_cast<int>(ColorMetric::Rgb), threads});
+    b->Args({static_cast<int>(DitherKernel::Ordered), 0, static_cast<int>(ColorMetric::Rgb), 1});
+    for (int threads : {2, 1}) {
+        b->Args({static_cast<int>(DitherKernel::FloydSteinberg), 0, static_cast<int>(ColorMetric::Ciede2000), threads});
+        b->Args({static_cast<int>(DitherKernel::JarvisJudiceNinke), 0, static_cast<int>(ColorMetric::Ciede2000), threads});
+    }
 }
 
 } // namespace

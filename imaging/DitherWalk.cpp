@@ -24,11 +24,15 @@ __attribute__((target("avx2"))) void pushSharesAvx2(uchar *below, const float *e
                                                     std::size_t to, const ShareRule *rules, int n, int dir)
 {
     constexpr int kMaxRules = 8;
-    __m256 a[kMaxRules], b[kMaxRules];
+    __m256 a[kMaxRules], b[kMaxRules], ratio[kMaxRules];
+    bool exact[kMaxRules];
     std::ptrdiff_t offset[kMaxRules];
     for (int k = 0; k < n; ++k) {
         a[k] = _mm256_set1_ps(static_cast<float>(rules[k].a));
         b[k] = _mm256_set1_ps(static_cast<float>(rules[k].b));
+        // A power of two has an exact reciprocal: v - e (a / b) is exact.
+        exact[k] = (rules[k].b & (rules[k].b - 1)) == 0;
+        ratio[k] = _mm256_set1_ps(static_cast<float>(rules[k].a) / static_cast<float>(rules[k].b));
         offset[k] = -3 * rules[k].dx * dir;
     }
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
@@ -37,8 +41,9 @@ __attribute__((target("avx2"))) void pushSharesAvx2(uchar *below, const float *e
         __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(below + i))));
         for (int k = 0; k < n; ++k) {
             const __m256 e = _mm256_loadu_ps(err + static_cast<std::ptrdiff_t>(i) + offset[k]);
-            const __m256 t = _mm256_sub_ps(_mm256_mul_ps(v, b[k]), _mm256_mul_ps(e, a[k]));
-            v = _mm256_round_ps(_mm256_div_ps(t, b[k]), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+            const __m256 t = exact[k] ? _mm256_sub_ps(v, _mm256_mul_ps(e, ratio[k]))
+                                      : _mm256_div_ps(_mm256_sub_ps(_mm256_mul_ps(v, b[k]), _mm256_mul_ps(e, a[k])), b[k]);
+            v = _mm256_round_ps(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
             v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
         }
         const __m256i q = _mm256_cvtps_epi32(v);

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -71,87 +72,159 @@ constexpr int kReach = 2;
 // the error at byte i - 3 dx dir of the row above. err points at pixel 0.
 void pushShares(uchar *below, const float *err, int from, int to, const ShareRule *rules, int n, int dir);
 
-// The walk along one row: the shares from the rows above are in; each pixel
-// gets the shares of its own row, is chosen, and leaves its error in err.
-// Only the pixels from .. to - 1 in walking order are visited.
-template <typename Quantizer>
-void walkRow(uchar *row, float *err, int width, int dir, const std::vector<ShareRule> &along,
-             const Quantizer &quantize, const float *colorLanes, int from, int to)
-{
-#if defined(__SSE2__)
-    __m128 a[2], b[2];
-    const int n = static_cast<int>(along.size());
-    int offset[2] = {0, 0};
-    for (int k = 0; k < n; ++k) {
-        a[k] = _mm_set1_ps(static_cast<float>(along[static_cast<std::size_t>(k)].a));
-        b[k] = _mm_set1_ps(static_cast<float>(along[static_cast<std::size_t>(k)].b));
-        offset[k] = -3 * along[static_cast<std::size_t>(k)].dx * dir;
-    }
-    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-    for (int i = from; i < to; ++i) {
-        const int x = dir > 0 ? i : width - 1 - i;
-        uchar *p = row + 3 * x;
-        float *e = err + 3 * x;
-        __m128 v = _mm_setr_ps(p[0], p[1], p[2], 0.0f);
-        for (int k = 0; k < n; ++k) {
-            const __m128 from = _mm_loadu_ps(e + offset[k]);
-            const __m128 t = _mm_sub_ps(_mm_mul_ps(v, b[k]), _mm_mul_ps(from, a[k]));
-            v = _mm_cvtepi32_ps(_mm_cvtps_epi32(_mm_div_ps(t, b[k])));
-            v = _mm_min_ps(_mm_max_ps(v, zero), top);
+// The shares along a row, from the pixel two back (a2 / b2; a2 = 0 when the
+// kernel has none) and the one just before (a1 / b1), as 4 float lanes.
+struct AlongShares {
+    explicit AlongShares(const std::vector<ShareRule> &along)
+    {
+        for (const ShareRule &r : along) {
+            (r.dx == 2 ? a2 : a1) = static_cast<float>(r.a);
+            (r.dx == 2 ? b2 : b1) = static_cast<float>(r.b);
         }
+    }
+    float a1 = 0, b1 = 1, a2 = 0, b2 = 1;
+};
+
+// One row being walked. The errors of the two pixels just visited stay in
+// registers for the shares along the row; each pixel's error also goes to
+// err for the rows below.
+struct RowWalker {
+    uchar *row = nullptr;
+    float *err = nullptr; // pixel 0; padded
+    int x = 0;            // next pixel
+    int dir = 1;
+#if defined(__SSE2__)
+    __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
+
+    // A divisor that is a power of two has an exact reciprocal: the share
+    // is then v - e (a / b), a multiplication rather than a division.
+    struct Lanes {
+        explicit Lanes(const AlongShares &s)
+            : a1(_mm_set1_ps(s.a1)), b1(_mm_set1_ps(s.b1)), a2(_mm_set1_ps(s.a2)), b2(_mm_set1_ps(s.b2)),
+              ratio1(_mm_set1_ps(s.a1 / s.b1)), ratio2(_mm_set1_ps(s.a2 / s.b2)),
+              exact1(isPowerOfTwo(s.b1)), exact2(isPowerOfTwo(s.b2)), two(s.a2 != 0)
+        {
+        }
+        static bool isPowerOfTwo(float b)
+        {
+            const int n = static_cast<int>(b);
+            return n > 0 && (n & (n - 1)) == 0;
+        }
+        __m128 a1, b1, a2, b2, ratio1, ratio2;
+        bool exact1, exact2, two;
+    };
+
+    // v - e a / b, rounded half to even (the processor's rounding) and
+    // clamped; exact, see above.
+    [[gnu::always_inline]] static inline __m128 share(__m128 v, __m128 e, __m128 a, __m128 b, __m128 ratio,
+                                                      bool exact)
+    {
+        __m128 q;
+        if (exact)
+            q = _mm_sub_ps(v, _mm_mul_ps(e, ratio));
+        else
+            q = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(v, b), _mm_mul_ps(e, a)), b);
+        q = _mm_cvtepi32_ps(_mm_cvtps_epi32(q));
+        return _mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    }
+
+    // Always inlined: the rows of a band interleave only when their steps
+    // sit in one loop body.
+    template <typename Quantizer>
+    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes,
+                                           const Rgb *colors)
+    {
+        uchar *p = row + 3 * x;
+        const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
+        const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+        if (s.two)
+            v = share(v, e2, s.a2, s.b2, s.ratio2, s.exact2);
+        v = share(v, e1, s.a1, s.b1, s.ratio1, s.exact1);
         const __m128i c16 = _mm_packs_epi32(_mm_cvtps_epi32(v), _mm_setzero_si128());
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16))) & 0xFFFFFFu;
         const int chosen = quantize(key);
-        const __m128 q = _mm_load_ps(colorLanes + 4 * chosen);
-        const __m128 diff = _mm_sub_ps(q, v);
-        _mm_storel_pi(reinterpret_cast<__m64 *>(e), diff);
-        _mm_store_ss(e + 2, _mm_shuffle_ps(diff, diff, _MM_SHUFFLE(2, 2, 2, 2)));
-        p[0] = static_cast<uchar>(colorLanes[4 * chosen]);
-        p[1] = static_cast<uchar>(colorLanes[4 * chosen + 1]);
-        p[2] = static_cast<uchar>(colorLanes[4 * chosen + 2]);
+        e2 = e1;
+        e1 = _mm_sub_ps(_mm_load_ps(colorLanes + 4 * chosen), v);
+        float *e = err + 3 * x;
+        _mm_storel_pi(reinterpret_cast<__m64 *>(e), e1);
+        _mm_store_ss(e + 2, _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(2, 2, 2, 2)));
+        const Rgb c = colors[chosen];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        x += dir;
     }
 #else
-    for (int i = from; i < to; ++i) {
-        const int x = dir > 0 ? i : width - 1 - i;
+    int e1[3] = {0, 0, 0}, e2[3] = {0, 0, 0};
+
+    struct Lanes {
+        explicit Lanes(const AlongShares &s) : shares(s) {}
+        AlongShares shares;
+    };
+
+    template <typename Quantizer>
+    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const Rgb *colors)
+    {
+        (void)colorLanes;
         uchar *p = row + 3 * x;
-        float *e = err + 3 * x;
-        int v[3] = {p[0], p[1], p[2]};
-        for (const ShareRule &r : along)
-            for (int c = 0; c < 3; ++c)
-                v[c] = applyRationalShare(v[c], static_cast<int>(e[c - 3 * r.dx * dir]), r.a, r.b);
-        const int chosen = quantize(static_cast<std::uint32_t>(v[0] | (v[1] << 8) | (v[2] << 16)));
+        int v[3];
         for (int c = 0; c < 3; ++c) {
-            const float q = colorLanes[4 * chosen + c];
-            e[c] = q - static_cast<float>(v[c]);
-            p[c] = static_cast<uchar>(q);
+            v[c] = applyRationalShare(p[c], e2[c], static_cast<int>(s.shares.a2), static_cast<int>(s.shares.b2));
+            v[c] = applyRationalShare(v[c], e1[c], static_cast<int>(s.shares.a1), static_cast<int>(s.shares.b1));
         }
+        const int chosen = quantize(static_cast<std::uint32_t>(v[0] | (v[1] << 8) | (v[2] << 16)));
+        const Rgb q = colors[chosen];
+        const int qc[3] = {q.r, q.g, q.b};
+        for (int c = 0; c < 3; ++c) {
+            e2[c] = e1[c];
+            e1[c] = qc[c] - v[c];
+            err[3 * x + c] = static_cast<float>(e1[c]);
+            p[c] = static_cast<uchar>(qc[c]);
+        }
+        x += dir;
     }
 #endif
-}
+};
 
-// The errors of the row a walker is on, padded with zeros at both ends. A
-// row's shares are all sent down before its walker takes the next row.
+// The errors of one row being walked, padded with zeros at both ends. A
+// row's shares are all sent down before its walker takes another row.
 struct ErrorRow {
-    // One float more at the end: the walk reads four at once.
-    explicit ErrorRow(int width) : data(3 * static_cast<std::size_t>(width + 2 * kReach) + 1, 0.0f) {}
+    explicit ErrorRow(int width) : data(3 * static_cast<std::size_t>(width + 2 * kReach), 0.0f) {}
     float *pixels() { return data.data() + 3 * kReach; }
     std::vector<float> data;
 };
 
-// Walks rows one after the other on the calling thread.
+// What every walker of one picture shares.
 template <typename Quantizer>
-void diffuseRows(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
-                 const Progress &progress)
+struct WalkContext {
+    const Plan &plan;
+    const Quantizer &quantize;
+    const float *colorLanes;
+    const Rgb *colors;
+    RowWalker::Lanes lanes;
+};
+
+// Walks rows one after the other on the calling thread; serpentine rows
+// start where the row above ends, so they cannot overlap.
+template <typename Quantizer>
+void diffuseRows(Picture &picture, const WalkContext<Quantizer> &walk, const Progress &progress)
 {
     const int w = picture.width(), h = picture.height();
     ErrorRow errs(w);
     for (int y = 0; y < h; ++y) {
-        const int dir = plan.direction(y);
-        float *err = errs.pixels();
-        walkRow(picture.row(y), err, w, dir, plan.along, quantize, colorLanes, 0, w);
-        for (int dy = 1; dy <= plan.rowsBelow && y + dy < h; ++dy) {
-            const auto &rules = plan.below[dy - 1];
-            pushShares(picture.row(y + dy), err, 0, w, rules.data(), static_cast<int>(rules.size()), dir);
+        const int dir = walk.plan.direction(y);
+        RowWalker row;
+        row.row = picture.row(y);
+        row.err = errs.pixels();
+        row.dir = dir;
+        row.x = dir > 0 ? 0 : w - 1;
+        for (int i = 0; i < w; ++i)
+            row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+        for (int dy = 1; dy <= walk.plan.rowsBelow && y + dy < h; ++dy) {
+            const auto &rules = walk.plan.below[dy - 1];
+            pushShares(picture.row(y + dy), row.err, 0, w, rules.data(), static_cast<int>(rules.size()), dir);
         }
         walk::reportRow(progress, y, h);
     }
@@ -165,91 +238,150 @@ struct alignas(64) RowHandoff {
     std::atomic<int> ready{0};
 };
 
-// Rows walked left to right on several threads, as a wavefront: each thread
-// takes the next row not yet taken and walks it in chunks as far as its
-// pixels have their shares from above. As a chunk is walked, the shares it
-// settles go down at once: first to the row two below (whose pixels then
-// have everything from this row), then to the row below, once the row
-// above has sent that row its shares from two up. So every pixel gets the
-// same shares in the same order as on one thread, and the result is the
-// same to the bit.
-template <typename Quantizer>
-void diffuseWavefront(Picture &whole, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
-                      const Progress &progress, int threads)
+template <typename Quantizer, std::size_t... I>
+[[gnu::always_inline]] inline void stepAll(RowWalker *rows, int steps, const WalkContext<Quantizer> &walk,
+                                           std::index_sequence<I...>)
 {
-    constexpr int kDitherChunk = 256;
+    RowWalker local[] = {rows[I]...};
+    for (int i = 0; i < steps; ++i)
+        (local[I].step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors), ...);
+    ((rows[I] = local[I]), ...);
+}
+
+// Pixels the first row of a band advances per round.
+constexpr int kDitherChunk = 128;
+// Rows a thread walks at once: each step waits on its table read and its
+// divisions, so several chains side by side overlap the waiting.
+constexpr int kDitherBand = 6;
+
+// A band of Rows rows from y, each trailing the one above it. A row walks as
+// far as its pixels have their shares from above (the first row of the band
+// by a chunk at a time); as it goes, the shares it settles go down at once:
+// first to the row two below (whose pixels then have everything from this
+// row), then to the row below, once the row above has sent that row its
+// shares from two up. So every pixel gets the same shares in the same order
+// as on one thread, and the result is the same to the bit.
+template <typename Quantizer, int Rows>
+void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow> &errs,
+                  const WalkContext<Quantizer> &walk, RowHandoff *handoffs, const int lag[2])
+{
+    const int w = picture.width, h = picture.height;
+    RowWalker rows[Rows];
+    int pushed1[Rows], pushed2[Rows], limit[Rows];
+    for (int j = 0; j < Rows; ++j) {
+        rows[j].row = picture.row(y0 + j);
+        rows[j].err = errs[static_cast<std::size_t>(j)].pixels();
+        pushed1[j] = pushed2[j] = 0;
+    }
+    const auto settledBelow = [&](int visited, int dy) { return visited == w ? w : std::max(visited - lag[dy - 1], 0); };
+    while (rows[Rows - 1].x < w) {
+        int together = w;
+        for (int j = 0; j < Rows; ++j) {
+            RowHandoff &mine = handoffs[y0 + j];
+            int ready = mine.ready.load(std::memory_order_acquire);
+            if (j == 0) {
+                const int want = std::min(rows[0].x + kDitherChunk, w);
+                if (ready < want)
+                    ready = walk::waitFor(mine.ready, want);
+                ready = std::min(ready, want);
+            }
+            limit[j] = ready;
+            together = std::min(together, limit[j] - rows[j].x);
+        }
+        if (together > 0)
+            stepAll(rows, together, walk, std::make_index_sequence<Rows>{});
+        for (int j = 0; j < Rows; ++j) {
+            RowWalker &row = rows[j];
+            while (row.x < limit[j])
+                row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+            const int y = y0 + j;
+            if (y + 2 < h && walk.plan.rowsBelow == 2) {
+                const int settled = settledBelow(row.x, 2);
+                if (settled > pushed2[j]) {
+                    const auto &rules = walk.plan.below[1];
+                    pushShares(picture.row(y + 2), row.err, pushed2[j], settled, rules.data(),
+                               static_cast<int>(rules.size()), 1);
+                    pushed2[j] = settled;
+                    walk::publish(handoffs[y + 2].twoUp, settled);
+                }
+            }
+            if (y + 1 < h) {
+                RowHandoff &next = handoffs[y + 1];
+                int settled = settledBelow(row.x, 1);
+                int twoUp = next.twoUp.load(std::memory_order_acquire);
+                if (twoUp < settled && row.x == w)
+                    twoUp = walk::waitFor(next.twoUp, settled);
+                settled = std::min(settled, twoUp);
+                if (settled > pushed1[j]) {
+                    const auto &rules = walk.plan.below[0];
+                    pushShares(picture.row(y + 1), row.err, pushed1[j], settled, rules.data(),
+                               static_cast<int>(rules.size()), 1);
+                    pushed1[j] = settled;
+                    walk::publish(next.ready, settled);
+                }
+            }
+        }
+    }
+}
+
+template <typename Quantizer, int Rows = kDitherBand>
+void walkAnyWaveBand(int rows, const walk::PictureRows &picture, int y0, std::vector<ErrorRow> &errs,
+                     const WalkContext<Quantizer> &walk, RowHandoff *handoffs, const int lag[2])
+{
+    if constexpr (Rows > 1) {
+        if (rows < Rows)
+            return walkAnyWaveBand<Quantizer, Rows - 1>(rows, picture, y0, errs, walk, handoffs, lag);
+    }
+    walkWaveBand<Quantizer, Rows>(picture, y0, errs, walk, handoffs, lag);
+}
+
+// Rows walked left to right, in bands, on one thread or several as a
+// wavefront: each thread takes the next band not yet taken, and its first
+// row trails the last row of the band above just as the rows inside a band
+// trail each other.
+template <typename Quantizer>
+void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const Progress &progress, int threads)
+{
     const walk::PictureRows picture(whole);
     const int w = picture.width, h = picture.height;
     // A pixel below is settled once every pixel it takes a share from has
     // been visited: up to -dx pixels to its right.
     int lag[2] = {0, 0};
     for (int dy = 1; dy <= 2; ++dy)
-        for (const ShareRule &r : plan.below[dy - 1])
+        for (const ShareRule &r : walk.plan.below[dy - 1])
             lag[dy - 1] = std::max(lag[dy - 1], -r.dx);
     const std::unique_ptr<RowHandoff[]> handoffs(new RowHandoff[static_cast<std::size_t>(h)]);
     handoffs[0].ready.store(w, std::memory_order_relaxed);
     // Rows with no row two up, and every row when the kernel reaches one
     // row down, have nothing to wait for from two up.
     for (int y = 0; y < h; ++y)
-        if (plan.rowsBelow < 2 || y < 2)
+        if (walk.plan.rowsBelow < 2 || y < 2)
             handoffs[static_cast<std::size_t>(y)].twoUp.store(w, std::memory_order_relaxed);
-    std::atomic<int> nextRow{0};
+    const int bands = (h + kDitherBand - 1) / kDitherBand;
+    std::atomic<int> nextBand{0};
     int reported = 0;
-    const auto settledBelow = [&](int visited, int dy) { return visited == w ? w : std::max(visited - lag[dy - 1], 0); };
-    const auto walkRows = [&](bool caller) {
-        ErrorRow errs(w);
+    const auto walkBands = [&](bool caller) {
+        std::vector<ErrorRow> errs(kDitherBand, ErrorRow(w));
         for (;;) {
-            const int y = nextRow.fetch_add(1, std::memory_order_relaxed);
-            if (y >= h)
+            const int k = nextBand.fetch_add(1, std::memory_order_relaxed);
+            if (k >= bands)
                 return;
-            float *err = errs.pixels();
-            uchar *row = picture.row(y);
-            RowHandoff &mine = handoffs[static_cast<std::size_t>(y)];
-            int visited = 0, pushed1 = 0, pushed2 = 0;
-            while (visited < w) {
-                const int want = std::min(visited + kDitherChunk, w);
-                int ready = mine.ready.load(std::memory_order_acquire);
-                if (ready < want)
-                    ready = walk::waitFor(mine.ready, want);
-                walkRow(row, err, w, 1, plan.along, quantize, colorLanes, visited, std::min(ready, w));
-                visited = std::min(ready, w);
-                if (y + 2 < h && plan.rowsBelow == 2) {
-                    const int settled = settledBelow(visited, 2);
-                    const auto &rules = plan.below[1];
-                    pushShares(picture.row(y + 2), err, pushed2, settled, rules.data(),
-                               static_cast<int>(rules.size()), 1);
-                    pushed2 = settled;
-                    walk::publish(handoffs[static_cast<std::size_t>(y + 2)].twoUp, settled);
-                }
-                if (y + 1 < h) {
-                    RowHandoff &next = handoffs[static_cast<std::size_t>(y + 1)];
-                    int settled = settledBelow(visited, 1);
-                    int twoUp = next.twoUp.load(std::memory_order_acquire);
-                    if (twoUp < settled && visited == w)
-                        twoUp = walk::waitFor(next.twoUp, settled);
-                    settled = std::min(settled, twoUp);
-                    if (settled > pushed1) {
-                        const auto &rules = plan.below[0];
-                        pushShares(picture.row(y + 1), err, pushed1, settled, rules.data(),
-                                   static_cast<int>(rules.size()), 1);
-                        pushed1 = settled;
-                        walk::publish(next.ready, settled);
-                    }
-                }
-            }
+            const int y0 = k * kDitherBand;
+            const int rows = std::min(kDitherBand, h - y0);
+            walkAnyWaveBand(rows, picture, y0, errs, walk, handoffs.get(), lag);
             if (caller)
-                for (; reported <= y; ++reported)
+                for (; reported < y0 + rows; ++reported)
                     walk::reportRow(progress, reported, h);
         }
     };
     std::vector<std::thread> helpers;
     try {
         for (int t = 1; t < threads; ++t)
-            helpers.emplace_back(walkRows, false);
+            helpers.emplace_back(walkBands, false);
     } catch (...) {
-        // Fewer threads than asked for: the ones started share the rows.
+        // Fewer threads than asked for: the ones started share the bands.
     }
-    walkRows(true);
+    walkBands(true);
     for (std::thread &t : helpers)
         t.join();
     for (; reported < h; ++reported)
@@ -257,16 +389,16 @@ void diffuseWavefront(Picture &whole, const Plan &plan, const Quantizer &quantiz
 }
 
 // The walk on as many threads as a diffusion may take (see
-// setDiffusionThreads); serpentine rows, which start where the row above
-// ends, on one.
+// setDiffusionThreads).
 template <typename Quantizer>
 void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
-             const Progress &progress)
+             const Rgb *colors, const Progress &progress)
 {
-    const int threads = walk::walkThreads(picture.width(), picture.height(), 1);
-    if (threads > 1 && !plan.serpentine)
-        return diffuseWavefront(picture, plan, quantize, colorLanes, progress, threads);
-    diffuseRows(picture, plan, quantize, colorLanes, progress);
+    const WalkContext<Quantizer> walk{plan, quantize, colorLanes, colors,
+                                      RowWalker::Lanes(AlongShares(plan.along))};
+    if (plan.serpentine)
+        return diffuseRows(picture, walk, progress);
+    diffuseWavefront(picture, walk, progress, walk::walkThreads(picture.width(), picture.height(), kDitherBand));
 }
 
 // The ordered pattern: an 8 x 8 Bayer matrix, thresholds 0..63.
@@ -277,7 +409,7 @@ int bayer8(int x, int y);
 // (-31.5 .. 31.5 at full strength: a spread of 64 levels), is clamped, and
 // the quantizer chooses among the colors.
 template <typename Quantizer>
-void orderedDither(Picture &picture, int strength, const Quantizer &quantize, const float *colorLanes,
+void orderedDither(Picture &picture, int strength, const Quantizer &quantize, const Rgb *colors,
                    const Progress &progress)
 {
     int offsets[64];
@@ -296,9 +428,9 @@ void orderedDither(Picture &picture, int strength, const Quantizer &quantize, co
             const int o = offsets[bayer8(x, y)];
             const auto c = [&](int v) { return static_cast<std::uint32_t>(std::clamp(v + o, 0, 255)); };
             const int chosen = quantize(c(p[0]) | (c(p[1]) << 8) | (c(p[2]) << 16));
-            p[0] = static_cast<uchar>(colorLanes[4 * chosen]);
-            p[1] = static_cast<uchar>(colorLanes[4 * chosen + 1]);
-            p[2] = static_cast<uchar>(colorLanes[4 * chosen + 2]);
+            p[0] = colors[chosen].r;
+            p[1] = colors[chosen].g;
+            p[2] = colors[chosen].b;
         }
         walk::reportRow(progress, y, h);
     }

@@ -93,8 +93,8 @@ void ditherWith(Picture &picture, const std::vector<Rgb> &colors, const Quantize
 {
     const ColorLanes lanes(colors);
     if (dither.kernel == DitherKernel::Ordered)
-        return dither::orderedDither(picture, dither.strength, quantize, lanes.lanes, progress);
-    dither::diffuse(picture, dither::Plan(dither), quantize, lanes.lanes, progress);
+        return dither::orderedDither(picture, dither.strength, quantize, colors.data(), progress);
+    dither::diffuse(picture, dither::Plan(dither), quantize, lanes.lanes, colors.data(), progress);
 }
 
 template <ColorMetric Metric>
