@@ -11,7 +11,7 @@
 namespace tesserin {
 
 // Reduces the picture in place to the nearest of the given colors (up to
-// 256; nothing changes for none). Simple: each pixel becomes its nearest
+// NearestColor::kMaxColors; nothing changes for none). Simple: each pixel becomes its nearest
 // color. Diffusion: the walk, shares and rounding of reduceColors, with the
 // nearest color as the chosen one; with the eight pure colors and the RGB
 // metric it gives reduceColors' eight-color diffusion bit for bit. Ties go

@@ -281,6 +281,33 @@ TEST(Dither, OrderedFollowsThePattern)
     }
 }
 
+// Lists of up to 1024 entries, by either metric, through the diffusion
+// walks (which look colors up from several threads at once), against the
+// rule with the nearest color found by comparing with every entry.
+TEST(Dither, LongListsFollowTheRule)
+{
+    const Picture rose = magickPicture(QStringLiteral("rose:"));
+    const struct {
+        const char *what;
+        std::vector<Rgb> colors;
+        ColorMetric metric;
+        DitherKernel kernel;
+    } cases[] = {
+        {"450 RGB", randomColors(450, 51), ColorMetric::Rgb, DitherKernel::Stucki},
+        {"1024 RGB", randomColors(1024, 52), ColorMetric::Rgb, DitherKernel::Sierra3},
+        {"1024 RGB, today's diffusion", randomColors(1024, 53), ColorMetric::Rgb, DitherKernel::FloydSteinberg},
+        {"600 CIEDE2000", randomColors(600, 54), ColorMetric::Ciede2000, DitherKernel::Burkes},
+    };
+    const DiffusionThreads useThreads(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture fast = rose, plain = rose;
+        reduceToPalette(fast, c.colors, ReductionMethod::Simple, c.metric, {}, {c.kernel, false, 100});
+        referenceDither(plain, c.kernel, false, 100, nearestOf(c.colors, c.metric));
+        EXPECT_TRUE(samePixels(fast, plain));
+    }
+}
+
 TEST(Dither, KernelNamesRoundTrip)
 {
     const QStringList names = ditherKernelNames();
