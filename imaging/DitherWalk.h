@@ -141,12 +141,20 @@ struct RowWalker {
         __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
         if (s.two)
             v = share(v, e2, s.a2, s.b2, s.ratio2, s.exact2);
-        v = share(v, e1, s.a1, s.b1, s.ratio1, s.exact1);
-        const __m128i c16 = _mm_packs_epi32(_mm_cvtps_epi32(v), _mm_setzero_si128());
-        const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16))) & 0xFFFFFFu;
+        // The last share is on the chain from one pixel to the next: its
+        // result is rounded to integers and clamped by the saturating packs
+        // that make the key, and only then turned back to floats for the
+        // error, beside the table read.
+        const __m128 t = s.exact1 ? _mm_sub_ps(v, _mm_mul_ps(e1, s.ratio1))
+                                  : _mm_div_ps(_mm_sub_ps(_mm_mul_ps(v, s.b1), _mm_mul_ps(e1, s.a1)), s.b1);
+        const __m128i c16 = _mm_packs_epi32(_mm_cvtps_epi32(t), _mm_setzero_si128());
+        const __m128i c8 = _mm_packus_epi16(c16, c16);
+        const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8)) & 0xFFFFFFu;
+        const __m128 chosenFrom = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(c8, _mm_setzero_si128()),
+                                                                     _mm_setzero_si128()));
         const int chosen = quantize(key);
         e2 = e1;
-        e1 = _mm_sub_ps(_mm_load_ps(colorLanes + 4 * chosen), v);
+        e1 = _mm_sub_ps(_mm_load_ps(colorLanes + 4 * chosen), chosenFrom);
         float *e = err + 3 * x;
         _mm_storel_pi(reinterpret_cast<__m64 *>(e), e1);
         _mm_store_ss(e + 2, _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(2, 2, 2, 2)));
