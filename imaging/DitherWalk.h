@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -396,6 +397,128 @@ void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const 
         walk::reportRow(progress, reported, h);
 }
 
+// Serpentine rows on two threads. A row starts where the row above ended,
+// so the rows themselves cannot overlap; the calling thread walks them one
+// after the other, and a helper pushes each row's shares down behind it, as
+// its pixels are settled, chunk by chunk. When a row is walked, the
+// calling thread itself pushes into the next row whatever the helper has
+// not (the end of the row, where the next row starts), once the helper has
+// finished every push of the row before. So every pixel gets its shares in
+// the same order as on one thread.
+// On a machine where other work keeps taking the processors (see
+// walk::diffuseThreaded), the wait at every row's end for a helper the
+// system has stopped would cost more than the pushes: the walker then tells
+// the helper to stop, and does every push itself from the row where it
+// stopped.
+struct alignas(64) SerpentineRow {
+    std::atomic<int> walked{0};   // pixels visited, in walking order; w + 1 when the row is done
+    std::atomic<int> handedOver{-1}; // where the helper stopped pushing into the row below
+};
+
+template <typename Quantizer>
+void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const Progress &progress)
+{
+    constexpr int kChunk = 256;
+    constexpr int kRing = 4; // error rows: the helper is at most one row behind
+    const walk::PictureRows picture(whole);
+    const int w = picture.width, h = picture.height;
+    int lag[2] = {0, 0};
+    for (int dy = 1; dy <= 2; ++dy)
+        for (const ShareRule &r : walk.plan.below[dy - 1])
+            lag[dy - 1] = std::max(lag[dy - 1], -r.dx);
+    std::vector<ErrorRow> errs(kRing, ErrorRow(w));
+    const std::unique_ptr<SerpentineRow[]> rows(new SerpentineRow[static_cast<std::size_t>(h)]);
+    // Pushes the shares of row y into row y + dy for the pixels from .. to
+    // - 1 counted in row y's walking order.
+    const auto push = [&](int y, int dy, int from, int to) {
+        if (to <= from || y + dy >= h || dy > walk.plan.rowsBelow)
+            return;
+        const int dir = walk.plan.direction(y);
+        const auto &rules = walk.plan.below[dy - 1];
+        pushShares(picture.row(y + dy), errs[static_cast<std::size_t>(y % kRing)].pixels(), dir > 0 ? from : w - to,
+                   dir > 0 ? to : w - from, rules.data(), static_cast<int>(rules.size()), dir);
+    };
+    const auto settled = [&](int walked, int dy) { return walked >= w ? w : std::max(walked - lag[dy - 1], 0); };
+    std::atomic<bool> solo{false};
+    std::atomic<int> helperStopped{h + 1}; // the first row the helper left alone
+    const auto helper = [&] {
+        for (int y = 0; y < h; ++y) {
+            if (solo.load(std::memory_order_acquire)) {
+                walk::publish(helperStopped, y);
+                return;
+            }
+            SerpentineRow &row = rows[static_cast<std::size_t>(y)];
+            int seen = 0, pushed1 = 0, pushed2 = 0;
+            for (;;) {
+                const int walked = walk::waitFor(row.walked, seen + 1);
+                if (walked > w) {
+                    // The row is done: the rest into the row below is the
+                    // walker's; the row two below is not needed yet.
+                    walk::publish(row.handedOver, pushed1);
+                    push(y, 2, pushed2, w);
+                    break;
+                }
+                seen = walked;
+                push(y, 2, pushed2, settled(walked, 2));
+                pushed2 = settled(walked, 2);
+                push(y, 1, pushed1, settled(walked, 1));
+                pushed1 = settled(walked, 1);
+            }
+        }
+    };
+    std::thread pusher;
+    bool threaded = true;
+    try {
+        pusher = std::thread(helper);
+    } catch (...) {
+        threaded = false;
+    }
+    if (!threaded)
+        return diffuseRows(whole, walk, progress);
+    const auto start = std::chrono::steady_clock::now();
+    const long preemptedBefore = walk::preemptions();
+    for (int y = 0; y < h; ++y) {
+        RowWalker row;
+        row.row = picture.row(y);
+        row.err = errs[static_cast<std::size_t>(y % kRing)].pixels();
+        row.dir = walk.plan.direction(y);
+        row.x = row.dir > 0 ? 0 : w - 1;
+        for (int i = 0; i < w;) {
+            const int end = std::min(i + kChunk, w);
+            for (; i < end; ++i)
+                row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+            if (i < w)
+                walk::publish(rows[static_cast<std::size_t>(y)].walked, i);
+        }
+        walk::publish(rows[static_cast<std::size_t>(y)].walked, w + 1);
+        // Either the helper hands the row over, or it has stopped before it.
+        SerpentineRow &done = rows[static_cast<std::size_t>(y)];
+        int handedOver = -1;
+        for (int spin = 0;; ++spin) {
+            handedOver = done.handedOver.load(std::memory_order_acquire);
+            if (handedOver >= 0 || helperStopped.load(std::memory_order_acquire) <= y)
+                break;
+            if (spin > 2048)
+                std::this_thread::yield();
+        }
+        if (handedOver >= 0) {
+            push(y, 1, handedOver, w);
+        } else {
+            push(y, 2, 0, w);
+            push(y, 1, 0, w);
+        }
+        walk::reportRow(progress, y, h);
+        if (!solo.load(std::memory_order_relaxed)) {
+            const long times = walk::preemptions() - preemptedBefore;
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (times >= walk::kBusyPreemptions && times > elapsed.count() / walk::kQuietMilliseconds)
+                solo.store(true, std::memory_order_release);
+        }
+    }
+    pusher.join();
+}
+
 // The walk on as many threads as a diffusion may take (see
 // setDiffusionThreads).
 template <typename Quantizer>
@@ -404,9 +527,10 @@ void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, cons
 {
     const WalkContext<Quantizer> walk{plan, quantize, colorLanes, colors,
                                       RowWalker::Lanes(AlongShares(plan.along))};
+    const int threads = walk::walkThreads(picture.width(), picture.height(), kDitherBand);
     if (plan.serpentine)
-        return diffuseRows(picture, walk, progress);
-    diffuseWavefront(picture, walk, progress, walk::walkThreads(picture.width(), picture.height(), kDitherBand));
+        return threads > 1 ? diffuseSerpentine(picture, walk, progress) : diffuseRows(picture, walk, progress);
+    diffuseWavefront(picture, walk, progress, threads);
 }
 
 // The ordered pattern: an 8 x 8 Bayer matrix, thresholds 0..63.
