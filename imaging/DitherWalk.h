@@ -369,15 +369,32 @@ void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const 
     const int bands = (h + kDitherBand - 1) / kDitherBand;
     std::atomic<int> nextBand{0};
     int reported = 0;
+    // As in walk::diffuseThreaded, the helpers stop taking bands when the
+    // walkers keep being stopped by the system: a stopped thread holds up
+    // every band below its own.
+    std::atomic<long> preempted{0};
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy = [&] {
+        const long times = preempted.load(std::memory_order_relaxed);
+        if (times < walk::kBusyPreemptions)
+            return false;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return times > std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+                           / walk::kQuietMilliseconds;
+    };
     const auto walkBands = [&](bool caller) {
         std::vector<ErrorRow> errs(kDitherBand, ErrorRow(w));
-        for (;;) {
+        long seen = walk::preemptions();
+        while (caller || !busy()) {
             const int k = nextBand.fetch_add(1, std::memory_order_relaxed);
             if (k >= bands)
                 return;
             const int y0 = k * kDitherBand;
             const int rows = std::min(kDitherBand, h - y0);
             walkAnyWaveBand(rows, picture, y0, errs, walk, handoffs.get(), lag);
+            const long now = walk::preemptions();
+            preempted.fetch_add(now - seen, std::memory_order_relaxed);
+            seen = now;
             if (caller)
                 for (; reported < y0 + rows; ++reported)
                     walk::reportRow(progress, reported, h);
