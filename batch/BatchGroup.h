@@ -79,6 +79,7 @@ public:
 std::unique_ptr<BatchGroup> makeOpenGroup();      // INPUT, --format
 std::unique_ptr<BatchGroup> makePrepareGroup();   // --crop, --cells, --fit, --pad-color, the adjustments
 std::unique_ptr<BatchGroup> makeGrayGroup();      // --gray
+std::unique_ptr<BatchGroup> makeDitherGroup();    // --dither, --serpentine, --strength
 std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors, --palette, --metric
 std::unique_ptr<BatchGroup> makeEncodingGroup();  // --encoding
 std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch

@@ -45,7 +45,7 @@ public:
     void read(const QCommandLineParser &parser) override
     {
         m_palette = parser.value(kPalette);
-        m_on = parser.isSet(kReduce) || parser.isSet(kColors);
+        m_on = parser.isSet(kReduce) || parser.isSet(kColors) || parser.isSet(QStringLiteral("dither"));
         // The defaults are those the main window starts with. Each choice is
         // mapped to its enum here rather than cast, so the enums' numbers
         // mean nothing outside the core.
@@ -93,11 +93,11 @@ public:
     {
         if (m_loaded) {
             context.ws.setPalette(m_loaded);
-            runPaletteReduction(context.ws, m_method, *m_loaded, m_metric);
+            runPaletteReduction(context.ws, m_method, *m_loaded, m_metric, {}, context.ws.dither);
             return;
         }
         if (m_on)
-            runReduction(context.ws, m_method, m_colors);
+            runReduction(context.ws, m_method, m_colors, {}, context.ws.dither);
     }
 
 private:

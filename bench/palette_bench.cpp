@@ -1,6 +1,7 @@
 // In-process speed of reduction to a palette on a 5000 x 5000 photo-like
 // picture (smooth gradients, soft shapes and grain, fixed seed): error
-// diffusion and simple approximation to 64 and 256 colors by RGB distance,
+// diffusion and simple approximation to 64, 256 and 450 colors (past 256
+// the lookup keeps 16-bit answers) by RGB distance,
 // and diffusion by CIEDE2000. Each iteration works on a fresh copy (copying
 // excluded) and builds its nearest-color table afresh, as a real run does.
 // Items per second are pixels on wall time, as diffusion runs on several
@@ -79,11 +80,12 @@ void BM_Ciede2000(benchmark::State &state)
 BENCHMARK(BM_PaletteDiffusion)
     ->Args({64, 0})
     ->Args({256, 0})
+    ->Args({450, 0})
     ->Args({64, 1})
     ->Args({256, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaletteSimple)->Arg(64)->Arg(256)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteSimple)->Arg(64)->Arg(256)->Arg(450)->UseRealTime()->Unit(benchmark::kMillisecond);
 // Every new color costs a CIEDE2000 search over the entries its lower bound
 // cannot rule out, so one size is enough.
 BENCHMARK(BM_PaletteDiffusionCiede2000)->Args({64, 0})->Args({64, 1})->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -59,14 +59,17 @@ int blockOf(Rgb c)
 NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     : m_colors(std::move(colors)), m_metric(metric)
 {
-    // Entries are kept as bytes in the candidate lists and the searches.
-    if (m_colors.size() > 256)
-        throw std::invalid_argument("NearestColor: more than 256 colors");
+    if (m_colors.size() > static_cast<std::size_t>(kMaxColors))
+        throw std::invalid_argument("NearestColor: more than 1024 colors");
     if (metric == ColorMetric::Ciede2000) {
         if (m_colors.size() < 256)
             m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
         else
             m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
+    } else if (m_colors.size() > 256) {
+        m_wide = true;
+        m_wideCubes.assign(std::size_t{1} << 18, kUnknownCube);
+        m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
     } else {
         m_cubes.assign(std::size_t{1} << 18, kUnknownCube);
         m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
@@ -92,7 +95,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     // a block is beaten everywhere in each of its parts, so a part need only
     // look at its block's list. Taking the bound from that list alone can
     // only keep more entries, never lose the nearest one.
-    const auto candidates = [this](const int lo[3], int size, const std::vector<std::uint8_t> &among) {
+    const auto candidates = [this](const int lo[3], int size, const std::vector<std::uint16_t> &among) {
         std::vector<int> nearD(among.size());
         int bound = std::numeric_limits<int>::max();
         for (std::size_t j = 0; j < among.size(); ++j) {
@@ -106,7 +109,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
             nearD[j] = nearest;
             bound = std::min(bound, farthest);
         }
-        std::vector<std::uint8_t> kept;
+        std::vector<std::uint16_t> kept;
         for (std::size_t j = 0; j < among.size(); ++j) {
             if (nearD[j] <= bound)
                 kept.push_back(among[j]);
@@ -114,14 +117,14 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
         return kept;
     };
     // Blocks of 64 and 16 colors a side, then the blocks of 8 the table uses.
-    std::vector<std::uint8_t> all(m_colors.size());
+    std::vector<std::uint16_t> all(m_colors.size());
     for (std::size_t i = 0; i < all.size(); ++i)
-        all[i] = static_cast<std::uint8_t>(i);
-    const auto level = [&](int size, int parentSize, const std::vector<std::vector<std::uint8_t>> &parents) {
+        all[i] = static_cast<std::uint16_t>(i);
+    const auto level = [&](int size, int parentSize, const std::vector<std::vector<std::uint16_t>> &parents) {
         const int perChannel = 256 / size;
         const int parentPerChannel = 256 / parentSize;
         const int ratio = parentSize / size;
-        std::vector<std::vector<std::uint8_t>> lists(static_cast<std::size_t>(perChannel * perChannel * perChannel));
+        std::vector<std::vector<std::uint16_t>> lists(static_cast<std::size_t>(perChannel * perChannel * perChannel));
         for (int k = 0; k < int(lists.size()); ++k) {
             const int at[3] = {k % perChannel, k / perChannel % perChannel, k / (perChannel * perChannel)};
             const int lo[3] = {at[0] * size, at[1] * size, at[2] * size};
@@ -155,8 +158,8 @@ void NearestColor::UnmapBytes::operator()(std::uint8_t *p) const
 int NearestColor::searchRgb(Rgb c) const
 {
     const int block = blockOf(c);
-    const std::uint8_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
-    const std::uint8_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
+    const std::uint16_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
+    const std::uint16_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
     int best = *p;
     int bestD = std::numeric_limits<int>::max();
     for (; p != end; ++p) {
@@ -200,10 +203,10 @@ int NearestColor::searchRgb(Rgb c) const
 namespace {
 
 // The bounds of all n entries against the color (l, a, b) of chroma c, and
-// an entry whose bound is the smallest or within a part in 10^13 of it
+// an entry whose bound is the smallest or within a part in 10^12 of it
 // (it only sets the first threshold, so any entry would do): bounds that
 // are not negative order as their bits do, and the entry rides in the low
-// bits, so the search for it is a vector minimum of integers. Also built
+// ten bits, so the search for it is a vector minimum of integers. Also built
 // for AVX2, taken where the processor has it.
 [[gnu::target_clones("avx2", "default")]] int labBounds(const double *entryL, const double *entryA,
                                                          const double *entryB, const double *entryC, int n,
@@ -235,9 +238,9 @@ namespace {
     for (int i = 0; i < n; ++i) {
         std::int64_t bits;
         std::memcpy(&bits, bound + i, sizeof bits);
-        smallest = std::min(smallest, (bits & ~std::int64_t{0xFF}) | i);
+        smallest = std::min(smallest, (bits & ~std::int64_t{0x3FF}) | i);
     }
-    return static_cast<int>(smallest & 0xFF);
+    return static_cast<int>(smallest & 0x3FF);
 }
 
 } // namespace
@@ -246,8 +249,7 @@ int NearestColor::searchLab(Rgb c) const
 {
     const Lab lab = srgbToLab(c);
     const int n = size();
-    constexpr int kMaxEntries = 256;
-    double bound[kMaxEntries];
+    double bound[kMaxColors];
     const int first = labBounds(m_labL.data(), m_labA.data(), m_labB.data(), m_chromas.data(), n, lab.L, lab.a,
                                 lab.b, std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
@@ -257,11 +259,11 @@ int NearestColor::searchLab(Rgb c) const
     int best = first;
     double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(first)]);
     double reach = bestD + 1e-3;
-    std::uint8_t order[kMaxEntries];
+    std::uint16_t order[kMaxColors];
     int within = 0;
     for (int i = 0; i < n; ++i)
         if (i != first && bound[i] <= reach * reach)
-            order[within++] = static_cast<std::uint8_t>(i);
+            order[within++] = static_cast<std::uint16_t>(i);
     std::sort(order, order + within, [&](int i, int j) { return bound[i] < bound[j]; });
     for (int k = 0; k < within; ++k) {
         const int i = order[k];
@@ -321,8 +323,8 @@ int NearestColor::fillCube(std::uint32_t key)
         which[i] = 0;
     }
     const int block = blockOf(c);
-    const std::uint8_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
-    const std::uint8_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
+    const std::uint16_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
+    const std::uint16_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
     for (; p != end; ++p) {
         const Rgb e = m_colors[*p];
         const std::int32_t dr0 = (c.r & ~3) - e.r, dg0 = (c.g & ~3) - e.g, db0 = (c.b & ~3) - e.b;
@@ -340,6 +342,17 @@ int NearestColor::fillCube(std::uint32_t key)
     std::int32_t differ = 0;
     for (int i = 0; i < 64; ++i)
         differ |= which[i] ^ which[0];
+    if (m_wide) {
+        if (differ == 0) {
+            __atomic_store_n(m_wideCubes.data() + cubeOf(key), static_cast<std::uint16_t>(which[0]), __ATOMIC_RELEASE);
+            return which[0] - 1;
+        }
+        std::uint16_t *const cube = m_table.get() + (slotOf(key) & ~std::uint32_t{63});
+        for (int i = 0; i < 64; ++i)
+            __atomic_store_n(cube + i, static_cast<std::uint16_t>(which[i] - 1), __ATOMIC_RELAXED);
+        __atomic_store_n(m_wideCubes.data() + cubeOf(key), kMixedWideCube, __ATOMIC_RELEASE);
+        return which[slotOf(key) & 63] - 1;
+    }
     if (differ == 0 && which[0] < kMixedCube) {
         __atomic_store_n(m_cubes.data() + cubeOf(key), static_cast<std::uint8_t>(which[0]), __ATOMIC_RELEASE);
         return which[0] - 1;

@@ -15,8 +15,8 @@ namespace tesserin {
 // CIEDE2000 difference of their CIELAB colors.
 enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 
-// The exact nearest entry of a list of up to 256 colors, ties to the earlier
-// entry. Every answer is kept in a table over all 2^24 colors, filled as
+// The exact nearest entry of a list of up to 1024 colors (kMaxColors), ties
+// to the earlier entry. Every answer is kept in a table over all 2^24 colors, filled as
 // colors are asked for: a picture asks for few colors, many times each.
 // The table's memory is taken from the system only where it is written.
 // By RGB distance, most 4 x 4 x 4 cubes of colors have one nearest entry
@@ -32,6 +32,8 @@ enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 // same colors write the same answers.
 class NearestColor {
 public:
+    static constexpr int kMaxColors = 1024;
+
     NearestColor(std::vector<Rgb> colors, ColorMetric metric);
 
     int size() const { return static_cast<int>(m_colors.size()); }
@@ -49,6 +51,10 @@ public:
     // paths that a pixel loop inlines.
     [[gnu::always_inline]] int findRgb(std::uint32_t key)
     {
+        // Lists of more than 256 entries keep 16-bit answers; the branch
+        // goes the same way for every pixel of a picture.
+        if (m_wide) [[unlikely]]
+            return findRgbWide(key);
         const std::uint8_t cube = __atomic_load_n(m_cubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
         if (cube == kUnknownCube) [[unlikely]]
             return fill(key);
@@ -62,6 +68,15 @@ public:
         const std::uintptr_t pick = -static_cast<std::uintptr_t>(cube == kMixedCube);
         const auto *from = reinterpret_cast<const std::uint8_t *>(uniform ^ ((uniform ^ mixed) & pick));
         return __atomic_load_n(from, __ATOMIC_RELAXED);
+    }
+    [[gnu::always_inline]] int findRgbWide(std::uint32_t key)
+    {
+        const std::uint16_t cube = __atomic_load_n(m_wideCubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
+        if (cube == kUnknownCube) [[unlikely]]
+            return fill(key);
+        if (cube != kMixedWideCube)
+            return cube - 1;
+        return __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
     }
     [[gnu::always_inline]] int findLab(std::uint32_t key)
     {
@@ -101,7 +116,10 @@ private:
     std::vector<double> m_labL, m_labA, m_labB, m_chromas;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
-    std::vector<std::uint8_t> m_candidates;
+    std::vector<std::uint16_t> m_candidates;
+    // More than 256 entries: m_wideCubes and m_table in place of m_cubes
+    // and m_bytes (RGB).
+    bool m_wide = false;
     // RGB: per cube, kUnknownCube while unknown, entry + 1 when all its
     // colors have that nearest entry, kMixedCube when they differ and
     // m_bytes holds each color's entry. One byte per cube keeps the table at
@@ -117,13 +135,17 @@ private:
         return a;
     }();
     std::vector<std::uint8_t> m_cubes;
+    // The same for more than 256 entries, 16 bits a cube, with each color's
+    // entry in m_table when mixed.
+    static constexpr std::uint16_t kMixedWideCube = 0xFFFF;
+    std::vector<std::uint16_t> m_wideCubes;
     struct UnmapBytes {
         void operator()(std::uint8_t *p) const;
     };
     std::unique_ptr<std::uint8_t, UnmapBytes> m_bytes;
     // CIEDE2000: entry + 1 for every color whose nearest entry is known, 0
     // elsewhere, in m_bytes for lists of up to 255 entries, which halves the
-    // memory that the scattered reads touch, in m_table for 256.
+    // memory that the scattered reads touch, in m_table for more.
     // A fresh mapping reads zero and is taken in huge pages, which the
     // scattered reads of the table need to keep address translation cheap.
     struct Unmap {

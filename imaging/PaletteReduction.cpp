@@ -1,8 +1,10 @@
 #include "imaging/PaletteReduction.h"
 
 #include "imaging/DiffusionWalk.h"
+#include "imaging/DitherWalk.h"
 
 #include <cstring>
+#include <new>
 
 namespace tesserin {
 
@@ -67,14 +69,87 @@ void simpleNearest(Picture &picture, NearestColor &nearest, const Progress &prog
     }
 }
 
+// The colors as the dither walk reads them: R, G, B, 0 as floats, 16 bytes each.
+struct ColorLanes {
+    explicit ColorLanes(const std::vector<Rgb> &colors)
+        : lanes(new (std::align_val_t{16}) float[4 * colors.size()])
+    {
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            lanes[4 * i] = colors[i].r;
+            lanes[4 * i + 1] = colors[i].g;
+            lanes[4 * i + 2] = colors[i].b;
+            lanes[4 * i + 3] = 0.0f;
+        }
+    }
+    ~ColorLanes() { ::operator delete[](lanes, std::align_val_t{16}); }
+    ColorLanes(const ColorLanes &) = delete;
+    ColorLanes &operator=(const ColorLanes &) = delete;
+    float *lanes;
+};
+
+template <typename Quantizer>
+void ditherWith(Picture &picture, const std::vector<Rgb> &colors, const Quantizer &quantize,
+                const DitherSettings &dither, const Progress &progress)
+{
+    const ColorLanes lanes(colors);
+    if (dither.kernel == DitherKernel::Ordered)
+        return dither::orderedDither(picture, dither.strength, quantize, colors.data(), progress);
+    dither::diffuse(picture, dither::Plan(dither), quantize, lanes.lanes, colors.data(), progress);
+}
+
+template <ColorMetric Metric>
+struct NearestIndex {
+    NearestColor *nearest;
+    [[gnu::always_inline]] int operator()(std::uint32_t key) const
+    {
+        return Metric == ColorMetric::Rgb ? nearest->findRgb(key) : nearest->findLab(key);
+    }
+};
+
+// Today's Floyd-Steinberg diffusion is the kernel at full strength along
+// rows walked left to right; its own walk is kept for it.
+bool isPlainDiffusion(const DitherSettings &dither)
+{
+    return dither.kernel == DitherKernel::FloydSteinberg && !dither.serpentine && dither.strength == 100;
+}
+
 } // namespace
 
+void ditherColors(Picture &picture, ReductionColors colors, const DitherSettings &dither, const Progress &progress)
+{
+    if (picture.isEmpty())
+        return;
+    if (dither.kernel == DitherKernel::None || isPlainDiffusion(dither))
+        return reduceColors(picture, ReductionMethod::Diffusion, colors, progress);
+    if (colors == ReductionColors::Eight) {
+        std::vector<Rgb> eight;
+        for (int i = 0; i < 8; ++i)
+            eight.push_back({static_cast<std::uint8_t>(i & 1 ? 255 : 0), static_cast<std::uint8_t>(i & 2 ? 255 : 0),
+                             static_cast<std::uint8_t>(i & 4 ? 255 : 0)});
+        const auto channels = [](std::uint32_t key) {
+            return int((key & 0x80u) != 0) | (int((key & 0x8000u) != 0) << 1) | (int((key & 0x800000u) != 0) << 2);
+        };
+        return ditherWith(picture, eight, channels, dither, progress);
+    }
+    const auto threshold = [](std::uint32_t key) {
+        return int((key & 0xFFu) + ((key >> 8) & 0xFFu) + (key >> 16) > 381);
+    };
+    ditherWith(picture, {{0, 0, 0}, {255, 255, 255}}, threshold, dither, progress);
+}
+
 void reduceToPalette(Picture &picture, const std::vector<Rgb> &colors, ReductionMethod method, ColorMetric metric,
-                     const Progress &progress)
+                     const Progress &progress, const DitherSettings &dither)
 {
     if (picture.isEmpty() || colors.empty())
         return;
     NearestColor nearest(colors, metric);
+    if (dither.kernel != DitherKernel::None && !isPlainDiffusion(dither)) {
+        if (metric == ColorMetric::Rgb)
+            return ditherWith(picture, colors, NearestIndex<ColorMetric::Rgb>{&nearest}, dither, progress);
+        return ditherWith(picture, colors, NearestIndex<ColorMetric::Ciede2000>{&nearest}, dither, progress);
+    }
+    if (dither.kernel != DitherKernel::None)
+        method = ReductionMethod::Diffusion;
     if (method == ReductionMethod::Simple) {
         simpleNearest(picture, nearest, progress);
         return;

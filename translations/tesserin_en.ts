@@ -211,6 +211,29 @@
     </message>
 </context>
 <context>
+    <name>DitherSettingsWidget</name>
+    <message>
+        <source>誤差拡散の方式</source>
+        <translation>Dithering</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>組織的ディザ (8×8)</source>
+        <translation>Ordered (8×8)</translation>
+    </message>
+    <message>
+        <source>蛇行走査</source>
+        <translation>Serpentine</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>せつめい</source>

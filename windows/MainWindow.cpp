@@ -234,9 +234,9 @@ void MainWindow::reduceColors()
         tesserin::CommandProgress progress(this, tesserin::msg::progressReduce(), false);
         // A picked palette takes the place of the black-and-white / eight-color choice.
         if (const auto palette = m_ws.palette())
-            tesserin::runPaletteReduction(m_ws, method, *palette, m_ws.paletteMetric, progress.callback());
+            tesserin::runPaletteReduction(m_ws, method, *palette, m_ws.paletteMetric, progress.callback(), m_ws.dither);
         else
-            tesserin::runReduction(m_ws, method, colors, progress.callback());
+            tesserin::runReduction(m_ws, method, colors, progress.callback(), m_ws.dither);
     });
 }
 

@@ -6,26 +6,32 @@
 
 namespace tesserin {
 
-void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors, const Progress &progress)
+void runReduction(Workspace &ws, ReductionMethod method, ReductionColors colors, const Progress &progress,
+                  const DitherSettings &dither)
 {
-    ws.changeWorkingPicture([&](Picture &picture) { reduceColors(picture, method, colors, progress); });
+    ws.changeWorkingPicture([&](Picture &picture) {
+        if (dither.kernel == DitherKernel::None)
+            reduceColors(picture, method, colors, progress);
+        else
+            ditherColors(picture, colors, dither, progress);
+    });
     ws.showWorkingPicture();
     ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
 }
 
 void runPaletteReduction(Workspace &ws, ReductionMethod method, const Palette &palette, ColorMetric metric,
-                         const Progress &progress)
+                         const Progress &progress, const DitherSettings &dither)
 {
     switch (palette.rule()) {
     case PaletteRule::EightColors:
-        return runReduction(ws, method, ReductionColors::Eight, progress);
+        return runReduction(ws, method, ReductionColors::Eight, progress, dither);
     case PaletteRule::BlackWhite:
-        return runReduction(ws, method, ReductionColors::BlackWhite, progress);
+        return runReduction(ws, method, ReductionColors::BlackWhite, progress, dither);
     case PaletteRule::Nearest:
         break;
     }
     const std::vector<Rgb> colors = palette.colors();
-    ws.changeWorkingPicture([&](Picture &picture) { reduceToPalette(picture, colors, method, metric, progress); });
+    ws.changeWorkingPicture([&](Picture &picture) { reduceToPalette(picture, colors, method, metric, progress, dither); });
     ws.showWorkingPicture();
     ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
+#include "imaging/DitherSettings.h"
 #include "imaging/NearestColor.h"
 #include "picture/Picture.h"
 
@@ -77,6 +78,8 @@ public:
     }
     // How the nearest palette entry is measured.
     ColorMetric paletteMetric = ColorMetric::Rgb;
+    // The dithering of reductions; the default leaves them as their method says.
+    DitherSettings dither;
     // The encoding of the color text's CSV file.
     TextEncoding csvEncoding = TextEncoding::ShiftJis;
 

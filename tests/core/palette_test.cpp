@@ -575,7 +575,8 @@ TEST(NearestColor, RgbLookupEqualsBruteForceAcrossTheColorCube)
     std::vector<Rgb> clustered = randomColors(200, 8);
     for (Rgb &e : clustered)
         e = {static_cast<std::uint8_t>(100 + e.r / 8), static_cast<std::uint8_t>(e.g / 2), static_cast<std::uint8_t>(200 + e.b / 8)};
-    for (const std::vector<Rgb> &colors : {randomColors(256, 7), randomColors(17, 9), clustered}) {
+    for (const std::vector<Rgb> &colors :
+         {randomColors(256, 7), randomColors(17, 9), clustered, randomColors(450, 10), randomColors(1024, 11)}) {
         NearestColor nearest(colors, ColorMetric::Rgb);
         const PlainNearest plain(colors, ColorMetric::Rgb);
         int wrong = 0;
@@ -617,6 +618,15 @@ TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
                       static_cast<std::uint8_t>(64 + e.b / 2)};
              c.push_back({0, 0, 0});
              c.push_back({255, 255, 255});
+             return c;
+         }(), ColorMetric::Rgb},
+        // Past 256 entries the answers are kept in 16 bits.
+        {"257 RGB", randomColors(257, 12), ColorMetric::Rgb},
+        {"1024 RGB", randomColors(1024, 13), ColorMetric::Rgb},
+        {"1024 RGB, ties", [] {
+             std::vector<Rgb> c = randomColors(512, 14);
+             const std::vector<Rgb> once = c;
+             c.insert(c.end(), once.begin(), once.end());
              return c;
          }(), ColorMetric::Rgb},
         {"32 CIEDE2000", randomColors(32, 3), ColorMetric::Ciede2000},

@@ -11,6 +11,7 @@
 #include "workspace/Workspace.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTableView>
@@ -18,9 +19,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -163,6 +166,56 @@ private slots:
             const int v = static_cast<int>(c & 0xFF);
             QVERIFY2(c == static_cast<std::uint32_t>(v * 0x010101) && v % 17 == 0, "a color outside the gray ramp");
         }
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    // The dithering controls go into the workspace, and the main window's
+    // reduction dithers by them: the picture differs from plain diffusion
+    // and from another kernel, and keeps to the palette's colors.
+    void theMainWindowDithersAsTheControlsSay()
+    {
+        MainWindow main(*m_ws, *m_dialogs);
+        tesserin::Picture picture(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                picture.setPixel(x, y, {static_cast<std::uint8_t>(6 * x), static_cast<std::uint8_t>(8 * y), 100});
+        palettes()->setCurrentIndex(3); // web16
+        const auto reduced = [&] {
+            m_ws->setOpenedPicture(picture);
+            child<QRadioButton>(&main, "diffusionRadio")->click();
+            child<QPushButton>(&main, "reduceButton")->click();
+            return m_ws->workingPicture();
+        };
+        const auto same = [](const tesserin::Picture &a, const tesserin::Picture &b) {
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y))
+                        return false;
+            return true;
+        };
+        const tesserin::Picture plain = reduced();
+        auto *kernel = child<QComboBox>(m_form.get(), "ditherKernelCombo");
+        auto *serpentine = child<QCheckBox>(m_form.get(), "serpentineCheck");
+        auto *strength = child<QSpinBox>(m_form.get(), "strengthSpin");
+        QVERIFY(!serpentine->isEnabled() && !strength->isEnabled()); // "なし" at first
+        kernel->setCurrentIndex(4); // Atkinson
+        serpentine->setChecked(true);
+        strength->setValue(80);
+        QVERIFY(m_ws->dither == (tesserin::DitherSettings{tesserin::DitherKernel::Atkinson, true, 80}));
+        const tesserin::Picture atkinson = reduced();
+        QVERIFY(!same(atkinson, plain));
+        kernel->setCurrentIndex(2); // Jarvis-Judice-Ninke
+        QVERIFY(!same(reduced(), atkinson));
+        kernel->setCurrentIndex(9); // ordered
+        QVERIFY(!serpentine->isEnabled() && strength->isEnabled());
+        const tesserin::Picture ordered = reduced();
+        const std::vector<tesserin::Rgb> web16 = tesserin::Palette::shipped(QStringLiteral("web16")).colors();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                QVERIFY(std::find(web16.begin(), web16.end(), ordered.pixel(x, y)) != web16.end());
+        kernel->setCurrentIndex(0);
+        QVERIFY(m_ws->dither.kernel == tesserin::DitherKernel::None);
+        QVERIFY(same(reduced(), plain));
         QVERIFY(m_dialogs->errors().isEmpty());
     }
 

@@ -1,0 +1,588 @@
+#pragma once
+
+// The walk of every error diffusion kernel at any strength, with or without
+// serpentine rows. A template over the quantizer, which turns a color key
+// (r | g << 8 | b << 16) into the index of the chosen color.
+//
+// Each share is applied to its neighbour when the pixel is chosen:
+//   v' = clamp(round-half-even(v - e * weight * strength / (divisor * 100))).
+// As in the Floyd-Steinberg walk, applying the shares in the order a pixel
+// receives them gives the same result as pushing them at once: a pixel gets
+// every share from two rows up, then every share from the row above, then
+// those from its own row, and nothing reads it in between. So the shares of
+// a finished row go to the rows below in vector passes, and only the shares
+// along a row chain one pixel to the next.
+//
+// The arithmetic runs in single-precision floats, exactly: v, e, a and b are
+// integers, b v - a e stays below 2^24 and is exact, and the quotient by b
+// lies within 512 of zero, where the division's rounding error (below
+// 2^-15) is smaller than the distance 1 / (2b) >= 1 / 9600 from a true
+// quotient to any half that it is not. So rounding the float quotient to
+// nearest, halves to even, gives the exact result.
+
+#include "base/Progress.h"
+#include "imaging/DiffusionWalk.h"
+#include "imaging/DitherKernel.h"
+#include "imaging/DitherSettings.h"
+#include "picture/Picture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace tesserin::dither {
+
+// The shares of a kernel at a strength, as the walk applies them.
+struct Plan {
+    explicit Plan(const DitherSettings &settings)
+        : serpentine(settings.serpentine)
+    {
+        for (const ShareRule &r : shareRules(settings.kernel, settings.strength)) {
+            if (r.dy == 0)
+                along.push_back(r);
+            else {
+                below[r.dy - 1].push_back(r);
+                rowsBelow = std::max(rowsBelow, r.dy);
+            }
+        }
+    }
+    std::vector<ShareRule> along;    // dy 0, dx 2 before dx 1
+    std::vector<ShareRule> below[2]; // dy 1 and dy 2, larger dx first
+    int rowsBelow = 0;
+    bool serpentine = false;
+
+    int direction(int y) const { return serpentine && (y & 1) ? -1 : 1; }
+};
+
+// The largest dx of any kernel: error rows carry this many zero pixels of
+// padding at both ends, so a share from outside the picture is a zero share
+// and changes nothing.
+constexpr int kReach = 2;
+
+// One share on a whole row below, pixels from .. to - 1: target byte i takes
+// the error at byte i - 3 dx dir of the row above. err points at pixel 0.
+void pushShares(uchar *below, const float *err, int from, int to, const ShareRule *rules, int n, int dir);
+
+// The shares along a row, from the pixel two back (a2 / b2; a2 = 0 when the
+// kernel has none) and the one just before (a1 / b1), as 4 float lanes.
+struct AlongShares {
+    explicit AlongShares(const std::vector<ShareRule> &along)
+    {
+        for (const ShareRule &r : along) {
+            (r.dx == 2 ? a2 : a1) = static_cast<float>(r.a);
+            (r.dx == 2 ? b2 : b1) = static_cast<float>(r.b);
+        }
+    }
+    float a1 = 0, b1 = 1, a2 = 0, b2 = 1;
+};
+
+// One row being walked. The errors of the two pixels just visited stay in
+// registers for the shares along the row; each pixel's error also goes to
+// err for the rows below.
+struct RowWalker {
+    uchar *row = nullptr;
+    float *err = nullptr; // pixel 0; padded
+    int x = 0;            // next pixel
+    int dir = 1;
+#if defined(__SSE2__)
+    __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
+
+    // A divisor that is a power of two has an exact reciprocal: the share
+    // is then v - e (a / b), a multiplication rather than a division.
+    struct Lanes {
+        explicit Lanes(const AlongShares &s)
+            : a1(_mm_set1_ps(s.a1)), b1(_mm_set1_ps(s.b1)), a2(_mm_set1_ps(s.a2)), b2(_mm_set1_ps(s.b2)),
+              ratio1(_mm_set1_ps(s.a1 / s.b1)), ratio2(_mm_set1_ps(s.a2 / s.b2)),
+              exact1(isPowerOfTwo(s.b1)), exact2(isPowerOfTwo(s.b2)), two(s.a2 != 0)
+        {
+        }
+        static bool isPowerOfTwo(float b)
+        {
+            const int n = static_cast<int>(b);
+            return n > 0 && (n & (n - 1)) == 0;
+        }
+        __m128 a1, b1, a2, b2, ratio1, ratio2;
+        bool exact1, exact2, two;
+    };
+
+    // v - e a / b, rounded half to even (the processor's rounding) and
+    // clamped; exact, see above.
+    [[gnu::always_inline]] static inline __m128 share(__m128 v, __m128 e, __m128 a, __m128 b, __m128 ratio,
+                                                      bool exact)
+    {
+        __m128 q;
+        if (exact)
+            q = _mm_sub_ps(v, _mm_mul_ps(e, ratio));
+        else
+            q = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(v, b), _mm_mul_ps(e, a)), b);
+        q = _mm_cvtepi32_ps(_mm_cvtps_epi32(q));
+        return _mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    }
+
+    // Always inlined: the rows of a band interleave only when their steps
+    // sit in one loop body.
+    template <typename Quantizer>
+    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes,
+                                           const Rgb *colors)
+    {
+        uchar *p = row + 3 * x;
+        const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
+        const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+        __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+        if (s.two)
+            v = share(v, e2, s.a2, s.b2, s.ratio2, s.exact2);
+        // The last share is on the chain from one pixel to the next: its
+        // result is rounded to integers and clamped by the saturating packs
+        // that make the key, and only then turned back to floats for the
+        // error, beside the table read.
+        const __m128 t = s.exact1 ? _mm_sub_ps(v, _mm_mul_ps(e1, s.ratio1))
+                                  : _mm_div_ps(_mm_sub_ps(_mm_mul_ps(v, s.b1), _mm_mul_ps(e1, s.a1)), s.b1);
+        const __m128i c16 = _mm_packs_epi32(_mm_cvtps_epi32(t), _mm_setzero_si128());
+        const __m128i c8 = _mm_packus_epi16(c16, c16);
+        const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8)) & 0xFFFFFFu;
+        const __m128 chosenFrom = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(c8, _mm_setzero_si128()),
+                                                                     _mm_setzero_si128()));
+        const int chosen = quantize(key);
+        e2 = e1;
+        e1 = _mm_sub_ps(_mm_load_ps(colorLanes + 4 * chosen), chosenFrom);
+        float *e = err + 3 * x;
+        _mm_storel_pi(reinterpret_cast<__m64 *>(e), e1);
+        _mm_store_ss(e + 2, _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(2, 2, 2, 2)));
+        const Rgb c = colors[chosen];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        x += dir;
+    }
+#else
+    int e1[3] = {0, 0, 0}, e2[3] = {0, 0, 0};
+
+    struct Lanes {
+        explicit Lanes(const AlongShares &s) : shares(s) {}
+        AlongShares shares;
+    };
+
+    template <typename Quantizer>
+    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const Rgb *colors)
+    {
+        (void)colorLanes;
+        uchar *p = row + 3 * x;
+        int v[3];
+        for (int c = 0; c < 3; ++c) {
+            v[c] = applyRationalShare(p[c], e2[c], static_cast<int>(s.shares.a2), static_cast<int>(s.shares.b2));
+            v[c] = applyRationalShare(v[c], e1[c], static_cast<int>(s.shares.a1), static_cast<int>(s.shares.b1));
+        }
+        const int chosen = quantize(static_cast<std::uint32_t>(v[0] | (v[1] << 8) | (v[2] << 16)));
+        const Rgb q = colors[chosen];
+        const int qc[3] = {q.r, q.g, q.b};
+        for (int c = 0; c < 3; ++c) {
+            e2[c] = e1[c];
+            e1[c] = qc[c] - v[c];
+            err[3 * x + c] = static_cast<float>(e1[c]);
+            p[c] = static_cast<uchar>(qc[c]);
+        }
+        x += dir;
+    }
+#endif
+};
+
+// The errors of one row being walked, padded with zeros at both ends. A
+// row's shares are all sent down before its walker takes another row.
+struct ErrorRow {
+    explicit ErrorRow(int width) : data(3 * static_cast<std::size_t>(width + 2 * kReach), 0.0f) {}
+    float *pixels() { return data.data() + 3 * kReach; }
+    std::vector<float> data;
+};
+
+// What every walker of one picture shares.
+template <typename Quantizer>
+struct WalkContext {
+    const Plan &plan;
+    const Quantizer &quantize;
+    const float *colorLanes;
+    const Rgb *colors;
+    RowWalker::Lanes lanes;
+};
+
+// Walks rows one after the other on the calling thread; serpentine rows
+// start where the row above ends, so they cannot overlap.
+template <typename Quantizer>
+void diffuseRows(Picture &picture, const WalkContext<Quantizer> &walk, const Progress &progress)
+{
+    const int w = picture.width(), h = picture.height();
+    ErrorRow errs(w);
+    for (int y = 0; y < h; ++y) {
+        const int dir = walk.plan.direction(y);
+        RowWalker row;
+        row.row = picture.row(y);
+        row.err = errs.pixels();
+        row.dir = dir;
+        row.x = dir > 0 ? 0 : w - 1;
+        for (int i = 0; i < w; ++i)
+            row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+        for (int dy = 1; dy <= walk.plan.rowsBelow && y + dy < h; ++dy) {
+            const auto &rules = walk.plan.below[dy - 1];
+            pushShares(picture.row(y + dy), row.err, 0, w, rules.data(), static_cast<int>(rules.size()), dir);
+        }
+        walk::reportRow(progress, y, h);
+    }
+}
+
+// How far the pixels of one row have their shares from above: from two rows
+// up (twoUp) and from both (ready). One cache line each, so that the rows
+// of the two threads do not disturb each other.
+struct alignas(64) RowHandoff {
+    std::atomic<int> twoUp{0};
+    std::atomic<int> ready{0};
+};
+
+template <typename Quantizer, std::size_t... I>
+[[gnu::always_inline]] inline void stepAll(RowWalker *rows, int steps, const WalkContext<Quantizer> &walk,
+                                           std::index_sequence<I...>)
+{
+    RowWalker local[] = {rows[I]...};
+    for (int i = 0; i < steps; ++i)
+        (local[I].step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors), ...);
+    ((rows[I] = local[I]), ...);
+}
+
+// Pixels the first row of a band advances per round.
+constexpr int kDitherChunk = 128;
+// Rows a thread walks at once: each step waits on its table read and its
+// divisions, so several chains side by side overlap the waiting.
+constexpr int kDitherBand = 6;
+
+// A band of Rows rows from y, each trailing the one above it. A row walks as
+// far as its pixels have their shares from above (the first row of the band
+// by a chunk at a time); as it goes, the shares it settles go down at once:
+// first to the row two below (whose pixels then have everything from this
+// row), then to the row below, once the row above has sent that row its
+// shares from two up. So every pixel gets the same shares in the same order
+// as on one thread, and the result is the same to the bit.
+template <typename Quantizer, int Rows>
+void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow> &errs,
+                  const WalkContext<Quantizer> &walk, RowHandoff *handoffs, const int lag[2])
+{
+    const int w = picture.width, h = picture.height;
+    RowWalker rows[Rows];
+    int pushed1[Rows], pushed2[Rows], limit[Rows];
+    for (int j = 0; j < Rows; ++j) {
+        rows[j].row = picture.row(y0 + j);
+        rows[j].err = errs[static_cast<std::size_t>(j)].pixels();
+        pushed1[j] = pushed2[j] = 0;
+    }
+    const auto settledBelow = [&](int visited, int dy) { return visited == w ? w : std::max(visited - lag[dy - 1], 0); };
+    while (rows[Rows - 1].x < w) {
+        int together = w;
+        for (int j = 0; j < Rows; ++j) {
+            RowHandoff &mine = handoffs[y0 + j];
+            int ready = mine.ready.load(std::memory_order_acquire);
+            if (j == 0) {
+                const int want = std::min(rows[0].x + kDitherChunk, w);
+                if (ready < want)
+                    ready = walk::waitFor(mine.ready, want);
+                ready = std::min(ready, want);
+            }
+            limit[j] = ready;
+            together = std::min(together, limit[j] - rows[j].x);
+        }
+        if (together > 0)
+            stepAll(rows, together, walk, std::make_index_sequence<Rows>{});
+        for (int j = 0; j < Rows; ++j) {
+            RowWalker &row = rows[j];
+            while (row.x < limit[j])
+                row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+            const int y = y0 + j;
+            if (y + 2 < h && walk.plan.rowsBelow == 2) {
+                const int settled = settledBelow(row.x, 2);
+                if (settled > pushed2[j]) {
+                    const auto &rules = walk.plan.below[1];
+                    pushShares(picture.row(y + 2), row.err, pushed2[j], settled, rules.data(),
+                               static_cast<int>(rules.size()), 1);
+                    pushed2[j] = settled;
+                    walk::publish(handoffs[y + 2].twoUp, settled);
+                }
+            }
+            if (y + 1 < h) {
+                RowHandoff &next = handoffs[y + 1];
+                int settled = settledBelow(row.x, 1);
+                int twoUp = next.twoUp.load(std::memory_order_acquire);
+                if (twoUp < settled && row.x == w)
+                    twoUp = walk::waitFor(next.twoUp, settled);
+                settled = std::min(settled, twoUp);
+                if (settled > pushed1[j]) {
+                    const auto &rules = walk.plan.below[0];
+                    pushShares(picture.row(y + 1), row.err, pushed1[j], settled, rules.data(),
+                               static_cast<int>(rules.size()), 1);
+                    pushed1[j] = settled;
+                    walk::publish(next.ready, settled);
+                }
+            }
+        }
+    }
+}
+
+template <typename Quantizer, int Rows = kDitherBand>
+void walkAnyWaveBand(int rows, const walk::PictureRows &picture, int y0, std::vector<ErrorRow> &errs,
+                     const WalkContext<Quantizer> &walk, RowHandoff *handoffs, const int lag[2])
+{
+    if constexpr (Rows > 1) {
+        if (rows < Rows)
+            return walkAnyWaveBand<Quantizer, Rows - 1>(rows, picture, y0, errs, walk, handoffs, lag);
+    }
+    walkWaveBand<Quantizer, Rows>(picture, y0, errs, walk, handoffs, lag);
+}
+
+// Rows walked left to right, in bands, on one thread or several as a
+// wavefront: each thread takes the next band not yet taken, and its first
+// row trails the last row of the band above just as the rows inside a band
+// trail each other.
+template <typename Quantizer>
+void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const Progress &progress, int threads)
+{
+    const walk::PictureRows picture(whole);
+    const int w = picture.width, h = picture.height;
+    // A pixel below is settled once every pixel it takes a share from has
+    // been visited: up to -dx pixels to its right.
+    int lag[2] = {0, 0};
+    for (int dy = 1; dy <= 2; ++dy)
+        for (const ShareRule &r : walk.plan.below[dy - 1])
+            lag[dy - 1] = std::max(lag[dy - 1], -r.dx);
+    const std::unique_ptr<RowHandoff[]> handoffs(new RowHandoff[static_cast<std::size_t>(h)]);
+    handoffs[0].ready.store(w, std::memory_order_relaxed);
+    // Rows with no row two up, and every row when the kernel reaches one
+    // row down, have nothing to wait for from two up.
+    for (int y = 0; y < h; ++y)
+        if (walk.plan.rowsBelow < 2 || y < 2)
+            handoffs[static_cast<std::size_t>(y)].twoUp.store(w, std::memory_order_relaxed);
+    const int bands = (h + kDitherBand - 1) / kDitherBand;
+    std::atomic<int> nextBand{0};
+    int reported = 0;
+    // As in walk::diffuseThreaded, the helpers stop taking bands when the
+    // walkers keep being stopped by the system: a stopped thread holds up
+    // every band below its own.
+    std::atomic<long> preempted{0};
+    const auto start = std::chrono::steady_clock::now();
+    const auto busy = [&] {
+        const long times = preempted.load(std::memory_order_relaxed);
+        if (times < walk::kBusyPreemptions)
+            return false;
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return times > std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+                           / walk::kQuietMilliseconds;
+    };
+    const auto walkBands = [&](bool caller) {
+        std::vector<ErrorRow> errs(kDitherBand, ErrorRow(w));
+        long seen = walk::preemptions();
+        while (caller || !busy()) {
+            const int k = nextBand.fetch_add(1, std::memory_order_relaxed);
+            if (k >= bands)
+                return;
+            const int y0 = k * kDitherBand;
+            const int rows = std::min(kDitherBand, h - y0);
+            walkAnyWaveBand(rows, picture, y0, errs, walk, handoffs.get(), lag);
+            const long now = walk::preemptions();
+            preempted.fetch_add(now - seen, std::memory_order_relaxed);
+            seen = now;
+            if (caller)
+                for (; reported < y0 + rows; ++reported)
+                    walk::reportRow(progress, reported, h);
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back(walkBands, false);
+    } catch (...) {
+        // Fewer threads than asked for: the ones started share the bands.
+    }
+    walkBands(true);
+    for (std::thread &t : helpers)
+        t.join();
+    for (; reported < h; ++reported)
+        walk::reportRow(progress, reported, h);
+}
+
+// Serpentine rows on two threads. A row starts where the row above ended,
+// so the rows themselves cannot overlap; the calling thread walks them one
+// after the other, and a helper pushes each row's shares down behind it, as
+// its pixels are settled, chunk by chunk. When a row is walked, the
+// calling thread itself pushes into the next row whatever the helper has
+// not (the end of the row, where the next row starts), once the helper has
+// finished every push of the row before. So every pixel gets its shares in
+// the same order as on one thread.
+// On a machine where other work keeps taking the processors (see
+// walk::diffuseThreaded), the wait at every row's end for a helper the
+// system has stopped would cost more than the pushes: the walker then tells
+// the helper to stop, and does every push itself from the row where it
+// stopped.
+struct alignas(64) SerpentineRow {
+    std::atomic<int> walked{0};   // pixels visited, in walking order; w + 1 when the row is done
+    std::atomic<int> handedOver{-1}; // where the helper stopped pushing into the row below
+};
+
+template <typename Quantizer>
+void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const Progress &progress)
+{
+    constexpr int kChunk = 256;
+    constexpr int kRing = 4; // error rows: the helper is at most one row behind
+    const walk::PictureRows picture(whole);
+    const int w = picture.width, h = picture.height;
+    int lag[2] = {0, 0};
+    for (int dy = 1; dy <= 2; ++dy)
+        for (const ShareRule &r : walk.plan.below[dy - 1])
+            lag[dy - 1] = std::max(lag[dy - 1], -r.dx);
+    std::vector<ErrorRow> errs(kRing, ErrorRow(w));
+    const std::unique_ptr<SerpentineRow[]> rows(new SerpentineRow[static_cast<std::size_t>(h)]);
+    // Pushes the shares of row y into row y + dy for the pixels from .. to
+    // - 1 counted in row y's walking order.
+    const auto push = [&](int y, int dy, int from, int to) {
+        if (to <= from || y + dy >= h || dy > walk.plan.rowsBelow)
+            return;
+        const int dir = walk.plan.direction(y);
+        const auto &rules = walk.plan.below[dy - 1];
+        pushShares(picture.row(y + dy), errs[static_cast<std::size_t>(y % kRing)].pixels(), dir > 0 ? from : w - to,
+                   dir > 0 ? to : w - from, rules.data(), static_cast<int>(rules.size()), dir);
+    };
+    const auto settled = [&](int walked, int dy) { return walked >= w ? w : std::max(walked - lag[dy - 1], 0); };
+    std::atomic<bool> solo{false};
+    std::atomic<int> helperStopped{h + 1}; // the first row the helper left alone
+    const auto helper = [&] {
+        for (int y = 0; y < h; ++y) {
+            if (solo.load(std::memory_order_acquire)) {
+                walk::publish(helperStopped, y);
+                return;
+            }
+            SerpentineRow &row = rows[static_cast<std::size_t>(y)];
+            int seen = 0, pushed1 = 0, pushed2 = 0;
+            for (;;) {
+                const int walked = walk::waitFor(row.walked, seen + 1);
+                if (walked > w) {
+                    // The row is done: the rest into the row below is the
+                    // walker's; the row two below is not needed yet.
+                    walk::publish(row.handedOver, pushed1);
+                    push(y, 2, pushed2, w);
+                    break;
+                }
+                seen = walked;
+                push(y, 2, pushed2, settled(walked, 2));
+                pushed2 = settled(walked, 2);
+                push(y, 1, pushed1, settled(walked, 1));
+                pushed1 = settled(walked, 1);
+            }
+        }
+    };
+    std::thread pusher;
+    bool threaded = true;
+    try {
+        pusher = std::thread(helper);
+    } catch (...) {
+        threaded = false;
+    }
+    if (!threaded)
+        return diffuseRows(whole, walk, progress);
+    const auto start = std::chrono::steady_clock::now();
+    const long preemptedBefore = walk::preemptions();
+    for (int y = 0; y < h; ++y) {
+        RowWalker row;
+        row.row = picture.row(y);
+        row.err = errs[static_cast<std::size_t>(y % kRing)].pixels();
+        row.dir = walk.plan.direction(y);
+        row.x = row.dir > 0 ? 0 : w - 1;
+        for (int i = 0; i < w;) {
+            const int end = std::min(i + kChunk, w);
+            for (; i < end; ++i)
+                row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+            if (i < w)
+                walk::publish(rows[static_cast<std::size_t>(y)].walked, i);
+        }
+        walk::publish(rows[static_cast<std::size_t>(y)].walked, w + 1);
+        // Either the helper hands the row over, or it has stopped before it.
+        SerpentineRow &done = rows[static_cast<std::size_t>(y)];
+        int handedOver = -1;
+        for (int spin = 0;; ++spin) {
+            handedOver = done.handedOver.load(std::memory_order_acquire);
+            if (handedOver >= 0 || helperStopped.load(std::memory_order_acquire) <= y)
+                break;
+            if (spin > 2048)
+                std::this_thread::yield();
+        }
+        if (handedOver >= 0) {
+            push(y, 1, handedOver, w);
+        } else {
+            push(y, 2, 0, w);
+            push(y, 1, 0, w);
+        }
+        walk::reportRow(progress, y, h);
+        if (!solo.load(std::memory_order_relaxed)) {
+            const long times = walk::preemptions() - preemptedBefore;
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (times >= walk::kBusyPreemptions && times > elapsed.count() / walk::kQuietMilliseconds)
+                solo.store(true, std::memory_order_release);
+        }
+    }
+    pusher.join();
+}
+
+// The walk on as many threads as a diffusion may take (see
+// setDiffusionThreads).
+template <typename Quantizer>
+void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
+             const Rgb *colors, const Progress &progress)
+{
+    const WalkContext<Quantizer> walk{plan, quantize, colorLanes, colors,
+                                      RowWalker::Lanes(AlongShares(plan.along))};
+    const int threads = walk::walkThreads(picture.width(), picture.height(), kDitherBand);
+    if (plan.serpentine)
+        return threads > 1 ? diffuseSerpentine(picture, walk, progress) : diffuseRows(picture, walk, progress);
+    diffuseWavefront(picture, walk, progress, threads);
+}
+
+// The ordered pattern: an 8 x 8 Bayer matrix, thresholds 0..63.
+int bayer8(int x, int y);
+
+// Ordered dithering: each channel moves by the pattern's offset at the
+// pixel, round-half-even((2 t - 63) * strength / 200) for the threshold t
+// (-31.5 .. 31.5 at full strength: a spread of 64 levels), is clamped, and
+// the quantizer chooses among the colors.
+template <typename Quantizer>
+void orderedDither(Picture &picture, int strength, const Quantizer &quantize, const Rgb *colors,
+                   const Progress &progress)
+{
+    int offsets[64];
+    for (int t = 0; t < 64; ++t) {
+        const int v = (2 * t - 63) * strength;
+        int q = v >= 0 ? v / 200 : -((-v + 199) / 200);
+        const int r2 = 2 * (v - q * 200);
+        if (r2 > 200 || (r2 == 200 && (q & 1)))
+            ++q;
+        offsets[t] = q;
+    }
+    const int w = picture.width(), h = picture.height();
+    for (int y = 0; y < h; ++y) {
+        uchar *p = picture.row(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            const int o = offsets[bayer8(x, y)];
+            const auto c = [&](int v) { return static_cast<std::uint32_t>(std::clamp(v + o, 0, 255)); };
+            const int chosen = quantize(c(p[0]) | (c(p[1]) << 8) | (c(p[2]) << 16));
+            p[0] = colors[chosen].r;
+            p[1] = colors[chosen].g;
+            p[2] = colors[chosen].b;
+        }
+        walk::reportRow(progress, y, h);
+    }
+}
+
+} // namespace tesserin::dither
