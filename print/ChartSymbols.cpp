@@ -10,15 +10,16 @@ namespace tesserin {
 namespace {
 
 // In the order they are handed out: shapes first, whose differences show
-// even where a cell is small; then letters and digits without the pairs
+// even where a cell is small (the suits that share a silhouette with the
+// spade come after the first sixty); then letters and digits without the pairs
 // that look alike (I, O, 0, 1, l), then kana.
 const QStringList &symbolSet()
 {
     static const QStringList set = [] {
         QStringList s;
         const QString shapes = QStringLiteral(
-            "●○■□▲△▼▽◆◇★☆◎◉◐◑◒◓♠♣♥♦♤♧♡♢＋×÷＝※＃＄％＆＠♪∞〒↑↓←→⊕⊗▶◀▷◁⇒⇔∩∪∴∵≡♯♭§¶†‡√∀∃∇∂"
-            "☀☁☂☃✓〆ΩΣΔΦΨΛΠΓΘΞ");
+            "●○■□▲△▼▽◆◇★☆◎◉◐◑◒◓♠♥＋×÷＝※＃＄％＆＠♪∞〒↑↓←→⊕⊗▶◀▷◁⇒⇔∩∪∴∵≡♯♭§¶†‡√∀∃∇∂"
+            "☀☁☂☃✓〆ΩΣΔΦΨΛΠΓΘΞ♦♣♤♧♡♢");
         const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789abdefghkmnpqrtuy"
                                                "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも"
                                                "やゆよらりるれろわをんアウエオカキクケコサシスセソタチツテトナヌネノハ"
