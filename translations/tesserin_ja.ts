@@ -221,5 +221,21 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>
+    <message>
+        <source>Chart cells as text (the default), color (filled with their color, a symbol on top) or symbols (black and white symbols), with a legend of symbols, codes, names and counts.</source>
+        <translation>表のマスを文字 (既定)、color (色で塗り記号を重ねる) または symbols (白黒の記号) で印刷し、記号・品番・名前・数の凡例を付けます。</translation>
+    </message>
+    <message>
+        <source>Cut the chart&apos;s pages at the edges of boards of WxH cells (e.g. 29x29), each page titled with its board.</source>
+        <translation>表の頁を W x H マスのボード (例 29x29) の境で切り、各頁にボード名を付けます。</translation>
+    </message>
+    <message>
+        <source>Begin the chart with an overview page: the picture, its boards and its size.</source>
+        <translation>表の最初に全体図の頁 (画像、ボード、大きさ) を付けます。</translation>
+    </message>
+    <message>
+        <source>--board: &apos;%1&apos; is not WxH in cells from 1 to %2</source>
+        <translation>--board: &apos;%1&apos; は 1 から %2 マスの WxH ではありません</translation>
+    </message>
 </context>
 </TS>
