@@ -88,7 +88,7 @@ private slots:
     void controlsStartAsLaidOut()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("色テキスト縦横確認・印刷(漢字のみ)"));
-        QCOMPARE(form->size(), QSize(661, 422));
+        QCOMPARE(form->size(), QSize(661, 452));
         QCOMPARE(child<QGroupBox>("rangeGroup")->title(), QStringLiteral("印刷範囲"));
         QVERIFY(child<QRadioButton>("wholeRadio")->isChecked());
         QCOMPARE(child<QCheckBox>("blackWhiteMarksCheck")->text(), QStringLiteral("黒を■、白を空白で印刷"));
