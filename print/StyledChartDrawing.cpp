@@ -104,7 +104,9 @@ void drawTitle(QPainter &painter, const QString &title, const ChartOptions &opti
 // the ones this page holds filled.
 void drawPageMap(QPainter &painter, int columns, int rows, const QRect &filled, const ChartOptions &options)
 {
-    const qreal side = std::min(qreal(ChartGridLayout::mapHeight) / rows, qreal(ChartGridLayout::mapWidth) / columns);
+    // It ends above the arrows that mark the centre over the cells.
+    const qreal height = std::clamp(6 * options.topBottomMargin - 40, 20, int(ChartGridLayout::mapHeight));
+    const qreal side = std::min(height / rows, qreal(ChartGridLayout::mapWidth) / columns);
     const qreal right = ChartPageGeometry::sheetWidth - 10 * options.leftRightMargin;
     const qreal top = 4 * options.topBottomMargin;
     const qreal left = right - side * columns;

@@ -242,6 +242,39 @@ TEST(StyledChart, PagesAreCutAtBoardEdgesAndTitledWithTheirBoards)
     }
 }
 
+TEST(StyledChart, ArrowsInTheMarginsPointAtTheCentreLinesOnThePagesTheyCross)
+{
+    // 58 x 40 cells on 29 x 29 boards of 6.2 mm cells: the centre column
+    // line (after column 29) is the right edge of A-1 and B-1's left one,
+    // the centre row line (after row 20) crosses A-1 and B-1 only.
+    QTemporaryDir dir;
+    const QString pdf = batchChart(dir, web16Picture(58, 40),
+                                   {QStringLiteral("--chart-style"), QStringLiteral("symbols"),
+                                    QStringLiteral("--board"), QStringLiteral("29x29")});
+    constexpr double pitch = 6.2;
+    const double columnLine[] = {15 + 29 * pitch, 15};
+    const double rowLine = 15 + 20 * pitch;
+    const struct {
+        int page;
+        bool column, row;
+    } cases[] = {{1, true, true}, {2, true, true}, {3, true, false}, {4, true, false}};
+    constexpr int dpi = 100;
+    for (const auto &c : cases) {
+        SCOPED_TRACE("page " + std::to_string(c.page));
+        const QImage image = test::pdfPageImage(pdf, c.page, dpi);
+        ASSERT_FALSE(image.isNull());
+        const auto dark = [&](double xMm, double yMm) {
+            return qGray(image.pixel(int(std::lround(xMm * dpi / 25.4)), int(std::lround(yMm * dpi / 25.4)))) < 128;
+        };
+        // Above the cells, 2 mm over their top edge; left of them, 2 mm out.
+        EXPECT_EQ(dark(columnLine[(c.page - 1) % 2], 13), c.column);
+        EXPECT_EQ(dark(13, rowLine), c.row);
+        // Nowhere else along those margins.
+        EXPECT_FALSE(dark(columnLine[(c.page - 1) % 2] + 10 * (c.page % 2 ? -1 : 1), 13));
+        EXPECT_FALSE(dark(13, rowLine + 20));
+    }
+}
+
 TEST(StyledChart, EachPageLegendCountsWhatTheCsvHasInItsRegion)
 {
     constexpr int width = 40, height = 30, board = 16;
