@@ -409,6 +409,23 @@ bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNu
         if (page.column >= 1 && page.row >= 1) {
             const tesserin::ChartPageGeometry g =
                 tesserin::chartPageGeometry(m_ws.openedWidth(), m_ws.openedHeight(), job.settings(page), job.pageGrid());
+            // The page's own counts, as a plain chart's page shows them.
+            const auto &items = job.styledPlan()->pageItems(page.column, page.row);
+            const auto &palette = m_ws.colorTextGrid().palette();
+            if (m_paletteCounts && !m_paletteCounts->isHidden() && palette) {
+                std::vector<std::int64_t> counts(static_cast<std::size_t>(palette->size()), 0);
+                for (const tesserin::LegendItem &item : items)
+                    counts[static_cast<std::size_t>(item.entry)] = item.count;
+                listPaletteCounts(*palette, counts);
+            } else {
+                std::array<int, 8> names{};
+                for (const tesserin::LegendItem &item : items)
+                    if (item.entry < 8)
+                        names[static_cast<std::size_t>(tesserin::EightColorPalette::color(item.entry).countIndex)] =
+                            int(item.count);
+                m_counts.names = names;
+                showCounts(names, g.shownRows, g.shownColumns);
+            }
             m_ui->rowsLabel->setText(tr("行数=%1").arg(g.shownRows));
             m_ui->columnsLabel->setText(tr("列数=%1").arg(g.shownColumns));
         }

@@ -300,10 +300,15 @@ private slots:
                    && std::abs(a.blue() - b.blue()) <= 8;
         };
         QVERIFY(near(colorAtMm(15.8, 15.8), QColor(255, 0, 0)));
+        // The counts are the page's: one board of red.
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=841"));
+        QCOMPARE(text("blueCountLabel"), QStringLiteral("青=0"));
         child<QPushButton>("nextPageButton")->click();
         QCOMPARE(text("pageCountLabel"), QStringLiteral("3/6頁"));
         QCOMPARE(spin("pageColumnSpin")->value(), 2);
         QVERIFY(near(colorAtMm(15.8, 15.8), QColor(0, 0, 255)));
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=0"));
+        QCOMPARE(text("blueCountLabel"), QStringLiteral("青=841"));
         for (int k = 0; k < 2; ++k)
             child<QPushButton>("previousPageButton")->click();
         QCOMPARE(text("pageCountLabel"), QStringLiteral("1/6頁"));
