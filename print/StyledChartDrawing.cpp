@@ -50,10 +50,12 @@ qreal devicePixelsPerUnit(const QPainter &painter)
 }
 
 // What a cell prints in this style: the symbol, or in the text style the
-// entry's mark.
-const QString &cellText(const ChartKey &key, int entry, ChartStyle style)
+// entry's mark (black as a full square, white blank with those marks on).
+QString cellText(const ChartKey &key, int entry, const ChartOptions &options)
 {
-    return style == ChartStyle::Text ? key.marks.at(entry) : key.symbols.at(entry);
+    if (options.style != ChartStyle::Text)
+        return key.symbols.at(entry);
+    return options.blackWhiteMarks ? chartBlackWhiteMark(key.marks.at(entry)) : key.marks.at(entry);
 }
 
 // A text set in the symbols' face so that it fills at most 80 % of a square
@@ -120,17 +122,18 @@ void drawPageMap(QPainter &painter, int columns, int rows, const QRect &filled, 
 
 // One row of a legend: swatch, the cell as the chart prints it, code and
 // name, and the count at the right.
-void drawLegendRow(QPainter &painter, const ChartKey &key, const LegendItem &item, ChartStyle style, qreal x, qreal y)
+void drawLegendRow(QPainter &painter, const ChartKey &key, const LegendItem &item, const ChartOptions &options,
+                   qreal x, qreal y)
 {
     constexpr int box = 40;
     const Rgb c = key.colors[std::size_t(item.entry)];
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(colorOf(c));
     painter.drawRect(QRectF(x, y + 5, box, box));
-    const bool filled = style == ChartStyle::Color;
+    const bool filled = options.style == ChartStyle::Color;
     painter.setBrush(filled ? colorOf(c) : QColor(Qt::white));
     painter.drawRect(QRectF(x + 50, y + 5, box, box));
-    const QString &text = cellText(key, item.entry, style);
+    const QString text = cellText(key, item.entry, options);
     QFont symbolFont = ChartSymbols::font(32);
     if (text.size() > 1)
         symbolFont.setPixelSize(std::max(1, 64 / int(text.size())));
@@ -163,7 +166,7 @@ void drawLegendRows(QPainter &painter, const ChartKey &key, const std::vector<Le
     for (int k = from; k < to; ++k) {
         const int n = k - from;
         painter.save();
-        drawLegendRow(painter, key, items[std::size_t(k)], options.style, left + (n / rows) * StyledLegendLayout::columnWidth,
+        drawLegendRow(painter, key, items[std::size_t(k)], options, left + (n / rows) * StyledLegendLayout::columnWidth,
                       top + (n % rows) * StyledLegendLayout::rowHeight);
         painter.restore();
     }
@@ -335,7 +338,7 @@ void StyledChartPlan::drawCellsSheet(QPainter &painter, const StyledSheet &sheet
                     continue;
                 auto it = placed.find(e);
                 if (it == placed.end())
-                    it = placed.emplace(e, placeSymbol(cellText(m_key, e - 1, o.style), pitch)).first;
+                    it = placed.emplace(e, placeSymbol(cellText(m_key, e - 1, o), pitch)).first;
                 QList<QPointF> &at = positions[e];
                 for (const QPointF &offset : it->second.offsets)
                     at.append(QPointF(left + i * pitch, top + j * pitch) + offset);
