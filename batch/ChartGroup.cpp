@@ -18,6 +18,9 @@ const QString kMargins = QStringLiteral("margins");
 const QString kMarks = QStringLiteral("marks");
 const QString kGrid = QStringLiteral("grid");
 const QString kCellSize = QStringLiteral("cell-size");
+const QString kChartStyle = QStringLiteral("chart-style");
+const QString kBoard = QStringLiteral("board");
+const QString kOverview = QStringLiteral("overview");
 
 // The color text chart: every A4 page of it in one PDF, in the order of the
 // continuous print, drawn as the viewer prints it.
@@ -40,6 +43,17 @@ public:
                           QCoreApplication::translate("BatchTool", "Chart cells of MM millimetres, 2 to 20, on the fewest pages (instead of "
                                          "--divisions)."),
                           QStringLiteral("MM")});
+        parser.addOption({kChartStyle,
+                          QCoreApplication::translate("BatchTool", "Chart cells as text (the default), color (filled with their color, "
+                                         "a symbol on top) or symbols (black and white symbols), with a legend "
+                                         "of symbols, codes, names and counts."),
+                          QStringLiteral("STYLE")});
+        parser.addOption({kBoard,
+                          QCoreApplication::translate("BatchTool", "Cut the chart's pages at the edges of boards of WxH cells (e.g. 29x29), "
+                                         "each page titled with its board."),
+                          QStringLiteral("WxH")});
+        parser.addOption({kOverview, QCoreApplication::translate("BatchTool", "Begin the chart with an overview page: the picture, its boards and "
+                                                    "its size.")});
     }
     void read(const QCommandLineParser &parser) override
     {
@@ -48,6 +62,22 @@ public:
         m_options.gridLines = parser.isSet(kGrid);
         if (parser.isSet(kCellSize))
             m_options.cellSizeMm = readRange(parser, kCellSize, kMinCellSizeMm, kMaxCellSizeMm, QStringLiteral("mm"));
+        m_options.style = ChartStyle(readChoice(parser, kChartStyle,
+                                                {QStringLiteral("text"), QStringLiteral("color"), QStringLiteral("symbols")}, 0));
+        m_options.overview = parser.isSet(kOverview);
+        if (parser.isSet(kBoard)) {
+            const QString text = parser.value(kBoard);
+            static const QRegularExpression boardForm(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
+            const auto match = boardForm.match(text);
+            const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
+            const int h = match.hasMatch() ? match.captured(2).toInt() : 0;
+            if (w < 1 || h < 1 || w > kMaxBoardCells || h > kMaxBoardCells)
+                throw UsageError(QCoreApplication::translate("BatchTool", "--board: '%1' is not WxH in cells from 1 to %2")
+                                     .arg(text)
+                                     .arg(kMaxBoardCells));
+            m_options.boardWidth = w;
+            m_options.boardHeight = h;
+        }
         if (!parser.isSet(kMargins))
             return;
         const QString text = parser.value(kMargins);

@@ -170,6 +170,89 @@ void BM_ChartPdfOnePage100(benchmark::State &state)
 }
 BENCHMARK(BM_ChartPdfOnePage100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The chart in each style on one page (divisions 1 x 1) of side x side
+// cells: the PDF's bytes per cell for text, color and symbols. Arguments:
+// side, style (0 text, 1 color, 2 symbols).
+void BM_ChartPdfStyle(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const Picture picture = eightColors(side, side);
+    const ColorTextGrid grid(picture, side, side, 0);
+    ChartPdfOptions o;
+    o.style = ChartStyle(state.range(1));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        writeChartPdf(out, grid, side, side, o);
+        bytes = out.size();
+    }
+    state.counters["pdf_KB"] = bytes / 1024.0;
+    state.counters["bytes_per_cell"] = double(bytes) / (double(side) * side);
+}
+BENCHMARK(BM_ChartPdfStyle)
+    ->ArgNames({"side", "style"})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({200, 2})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A 1000 x 1000 chart to build from on boards of 100 x 100 cells with an
+// overview: 100 board pages, the overview and the totals.
+void BM_ChartPdfBoards1000(benchmark::State &state)
+{
+    const Picture picture = eightColors(1000, 1000);
+    const ColorTextGrid grid(picture, 1000, 1000, 0);
+    ChartPdfOptions o;
+    o.style = ChartStyle(state.range(0));
+    o.boardWidth = o.boardHeight = 100;
+    o.overview = true;
+    qint64 bytes = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        pages = writeChartPdf(out, grid, 1000, 1000, o);
+        bytes = out.size();
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_KB"] = bytes / 1024.0;
+    state.counters["bytes_per_cell"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_ChartPdfBoards1000)->ArgNames({"style"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One page of a styled chart drawn onto the viewer's preview area: a page of
+// 1000 x 1000 cells in color (one picture, a pixel a cell) and a board page.
+// Arguments: side, style, board side (0: none).
+void BM_ChartPreviewStyle(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const Picture picture = eightColors(side, side);
+    const ColorTextGrid grid(picture, side, side, 0);
+    ChartOptions o;
+    o.style = ChartStyle(state.range(1));
+    o.boardWidth = o.boardHeight = int(state.range(2));
+    QImage preview(233, 313, QImage::Format_RGB32);
+    for (auto _ : state) {
+        const ChartJob job(grid, side, side, o);
+        preview.fill(Qt::white);
+        QPainter painter(&preview);
+        painter.setRenderHint(QPainter::Antialiasing);
+        job.drawPreview(painter, job.page(0), QSizeF(preview.size()));
+    }
+}
+BENCHMARK(BM_ChartPreviewStyle)
+    ->ArgNames({"side", "style", "board"})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 2, 0})
+    ->Args({1000, 1, 29})
+    ->Args({1000, 2, 29})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

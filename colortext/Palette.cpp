@@ -5,6 +5,7 @@
 #include "colortext/EightColorPalette.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -169,23 +170,80 @@ int Palette::indexOf(Rgb c) const
 void Palette::buildMarks()
 {
     m_marks.assign(m_entries.size(), QString());
+    // A mark that is the start of some entry's name reads as that entry: it
+    // may be no other entry's mark.
+    const auto startsAnotherName = [this](const QString &mark, std::size_t self) {
+        for (std::size_t j = 0; j < m_entries.size(); ++j)
+            if (j != self && m_entries[j].name.startsWith(mark))
+                return true;
+        return false;
+    };
+    QSet<QString> used;
+    // A material's long names are told apart by its maker's short codes,
+    // which its users know the colors by.
+    QHash<QString, int> codeUses;
+    for (const PaletteEntry &e : m_entries)
+        if (!e.code.isEmpty())
+            ++codeUses[e.code];
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const PaletteEntry &e = m_entries[i];
+        if (e.name.size() > 3 && !e.code.isEmpty() && e.code.size() <= 4 && codeUses.value(e.code) == 1
+            && !startsAnotherName(e.code, i)) {
+            m_marks[i] = e.code;
+            used.insert(e.code);
+        }
+    }
+
     std::map<QString, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        groups[firstCharacter(m_entries[i].name)].push_back(i);
+        if (m_marks[i].isEmpty())
+            groups[firstCharacter(m_entries[i].name)].push_back(i);
     for (const auto &[first, members] : groups) {
-        if (members.size() == 1) {
+        if (members.size() == 1 && !used.contains(first)) {
             m_marks[members[0]] = first;
+            used.insert(first);
             continue;
         }
         bool wholeNames = true;
         for (std::size_t a = 0; a < members.size() && wholeNames; ++a) {
             const QString &name = m_entries[members[a]].name;
-            wholeNames = name.size() <= 3;
+            wholeNames = name.size() <= 3 && !used.contains(name);
             for (std::size_t b = 0; b < a && wholeNames; ++b)
                 wholeNames = m_entries[members[b]].name != name;
         }
-        for (std::size_t k = 0; k < members.size(); ++k)
-            m_marks[members[k]] = wholeNames ? m_entries[members[k]].name : first + QString::number(k + 1);
+        if (wholeNames) {
+            for (const std::size_t member : members) {
+                m_marks[member] = m_entries[member].name;
+                used.insert(m_marks[member]);
+            }
+            continue;
+        }
+        // A name that is itself a numbered mark ("r2") is its own mark, so
+        // that no other entry is printed as it.
+        const auto numbered = [&first](const QString &name) {
+            bool isNumber = false;
+            return name.size() > first.size() && name.startsWith(first)
+                   && (name.mid(first.size()).toInt(&isNumber) > 0 && isNumber);
+        };
+        for (const std::size_t member : members) {
+            const QString &name = m_entries[member].name;
+            if (numbered(name) && !used.contains(name)) {
+                m_marks[member] = name;
+                used.insert(name);
+            }
+        }
+        // The others numbered within the clash in palette order, skipping
+        // a number taken or one that starts another entry's name.
+        for (const std::size_t member : members) {
+            if (!m_marks[member].isEmpty())
+                continue;
+            int k = 1;
+            QString mark = first + QString::number(k);
+            while (used.contains(mark) || startsAnotherName(mark, member))
+                mark = first + QString::number(++k);
+            m_marks[member] = mark;
+            used.insert(mark);
+        }
     }
 }
 

@@ -63,13 +63,17 @@ public:
     const PaletteEntry &entry(int i) const { return m_entries[static_cast<std::size_t>(i)]; }
     std::vector<Rgb> colors() const;
 
-    // The short mark of entry i for chart cells: the first character of its
-    // name, unless another entry's name starts with the same character;
-    // then, within such a group, the whole name when every name of the group
-    // is at most three characters and they all differ, or else the first
-    // character followed by the entry's place in the group (1, 2, ...).
-    // Marks depend only on the names and their order, so they are the same
-    // on every page and every run.
+    // The short mark of entry i for chart cells: the maker's code of an entry
+    // with a long name (more than three characters) and a code of at most
+    // four that is its own; else the first character of its name, unless
+    // another entry's name starts with the same character; then, within
+    // such a group, the whole name when every name of the group is at most
+    // three characters and they all differ, or else the first character
+    // followed by a number (1, 2, ... in palette order). A mark that is the
+    // start of an entry's name is that entry's: a name that is such a
+    // numbered mark ("r2") keeps it, and the others skip it. Marks depend
+    // only on the names, codes and their order, so they are the same on
+    // every page and every run.
     const QString &mark(int i) const { return m_marks[static_cast<std::size_t>(i)]; }
 
     // The first entry whose color is exactly c, or -1.

@@ -3,6 +3,8 @@
 #include "base/Error.h"
 #include "base/Messages.h"
 
+#include <QPainter>
+
 
 namespace tesserin {
 
@@ -11,11 +13,38 @@ ChartJob::ChartJob(ColorTextGrid grid, int width, int height, const ChartOptions
 {
     const ChartSplit split = chartSplit(width, height, options);
     setPageGrid(split.pageColumnCount, split.pageRowCount);
+    if (options.styled())
+        m_plan = std::make_shared<const StyledChartPlan>(m_grid, width, height, options, ChartPageGrid{});
 }
 
 void ChartJob::usePageGrid(int pageColumns, int pageRows)
 {
     setPageGrid(pageColumns, pageRows);
+    if (m_plan)
+        m_plan = std::make_shared<const StyledChartPlan>(m_grid, m_width, m_height, m_options,
+                                                         ChartPageGrid{pageColumns, pageRows});
+}
+
+int ChartJob::pageCount() const
+{
+    return m_plan ? int(m_plan->sheets().size()) : PrintJob::pageCount();
+}
+
+PageNumber ChartJob::page(int k) const
+{
+    return m_plan ? m_plan->pageNumber(k) : PrintJob::page(k);
+}
+
+void ChartJob::drawPreview(QPainter &painter, PageNumber page, const QSizeF &area) const
+{
+    if (!m_plan) {
+        playChartPage(painter, *recordedPage(page), area);
+        return;
+    }
+    painter.save();
+    painter.scale(area.width() / ChartPageGeometry::sheetWidth, area.height() / ChartPageGeometry::sheetHeight);
+    m_plan->drawSheet(painter, page);
+    painter.restore();
 }
 
 bool ChartJob::nothingToPrint() const
@@ -34,6 +63,10 @@ void ChartJob::checkPrintable() const
         throw Error(msg::chartPageTooDense());
     if (const QString refusal = chartGridRefusal(first, m_height, m_options); !refusal.isEmpty())
         throw Error(refusal);
+    // A styled chart's legend goes on sheets of its own where the page has
+    // no room for it: it is never refused.
+    if (m_plan)
+        return;
     if (const QString refusal = chartLegendRefusal(first, m_grid, m_options); !refusal.isEmpty())
         throw Error(refusal);
 }
@@ -41,7 +74,8 @@ void ChartJob::checkPrintable() const
 QString ChartJob::documentName(PageNumber page) const
 {
     // Each sheet is told apart in the print queue by its page.
-    return QStringLiteral("tesserin-chart-page%1-%2").arg(page.column).arg(page.row);
+    const QString name = QStringLiteral("tesserin-chart-page%1-%2").arg(page.column).arg(page.row);
+    return page.part > 0 ? name + QStringLiteral("-%1").arg(page.part) : name;
 }
 
 ChartSettings ChartJob::settings(PageNumber page) const
@@ -66,6 +100,14 @@ std::shared_ptr<const RecordedChartPage> ChartJob::recordedPage(PageNumber page)
 
 void ChartJob::drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const
 {
+    if (m_plan) {
+        painter.save();
+        painter.translate(-metrics.physicalOffsetX, -metrics.physicalOffsetY);
+        painter.scale(metrics.dpiX / 254.0, metrics.dpiY / 254.0);
+        m_plan->drawSheet(painter, page);
+        painter.restore();
+        return;
+    }
     playChartPage(painter, *recordedPage(page), metrics);
 }
 

@@ -3,6 +3,7 @@
 #include "colortext/ColorTextGrid.h"
 #include "print/ChartPage.h"
 #include "print/PrintJob.h"
+#include "print/StyledChart.h"
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,16 @@ public:
     QString documentName(PageNumber page) const override;
     QString pdfTitle() const override { return QStringLiteral("Tesserin chart"); }
 
+    // A chart to build from (a style, boards or the overview asked for) has
+    // sheets besides the grid of pages: the overview first, a page's
+    // legend continued after it, the totals at the end.
+    int pageCount() const override;
+    PageNumber page(int k) const override;
+    // The sheets' plan of such a chart; null for the plain chart.
+    const StyledChartPlan *styledPlan() const { return m_plan.get(); }
+    // Draws a page onto an area of any size (the preview), stretched over it.
+    void drawPreview(QPainter &painter, PageNumber page, const QSizeF &area) const;
+
     ChartSettings settings(PageNumber page) const;
     // The page grid the pages belong to: where the last page shows the rest.
     ChartPageGrid pageGrid() const { return {pageColumns(), pageRows()}; }
@@ -47,6 +58,7 @@ private:
     std::optional<int> m_colorTotal;
     mutable std::optional<PageNumber> m_recordedNumber;
     mutable std::shared_ptr<const RecordedChartPage> m_recorded;
+    std::shared_ptr<const StyledChartPlan> m_plan;
 };
 
 } // namespace tesserin

@@ -48,8 +48,55 @@ ChartSplit chartSplit(int width, int height, int columnDivisions, int rowDivisio
     return s;
 }
 
+namespace {
+
+// The side of a cell on a page of boards: the cell size asked for, made
+// smaller only where one board would not fit between the margins, so that
+// a page always holds at least one whole board.
+int boardPitch(const ChartOptions &options)
+{
+    const int fitAcross = (ChartPageGeometry::sheetWidth - 20 * options.leftRightMargin) / options.boardWidth;
+    const int fitDown = (ChartPageGeometry::sheetHeight - 20 * options.topBottomMargin) / options.boardHeight;
+    const int fit = std::max(std::min(fitAcross, fitDown), 0);
+    return options.cellSizeMm > 0 ? std::min(10 * options.cellSizeMm, fit) : fit;
+}
+
+// Pages cut at board edges: with a cell size as many whole boards as fit,
+// else one board a page.
+ChartSplit boardSplit(int width, int height, const ChartOptions &options)
+{
+    ChartSplit s;
+    if (options.cellSizeMm != 0 && (options.cellSizeMm < kMinCellSizeMm || options.cellSizeMm > kMaxCellSizeMm))
+        throw Error(msg::cellSizeRange());
+    const int pitch = boardPitch(options);
+    if (pitch < 1)
+        throw Error(msg::chartPageTooDense());
+    s.columnsPerPage = options.boardWidth;
+    s.rowsPerPage = options.boardHeight;
+    if (options.cellSizeMm > 0) {
+        const int boardsAcross = (ChartPageGeometry::sheetWidth - 20 * options.leftRightMargin)
+                                 / (pitch * options.boardWidth);
+        const int boardsDown = (ChartPageGeometry::sheetHeight - 20 * options.topBottomMargin)
+                               / (pitch * options.boardHeight);
+        // No more boards a page than the picture has.
+        const int pictureBoardsAcross = pagesFor(std::max(width, 1), options.boardWidth);
+        const int pictureBoardsDown = pagesFor(std::max(height, 1), options.boardHeight);
+        s.columnsPerPage *= std::clamp(boardsAcross, 1, pictureBoardsAcross);
+        s.rowsPerPage *= std::clamp(boardsDown, 1, pictureBoardsDown);
+    }
+    if (width <= 0 || height <= 0)
+        return s;
+    s.pageColumnCount = pagesFor(width, s.columnsPerPage);
+    s.pageRowCount = pagesFor(height, s.rowsPerPage);
+    return s;
+}
+
+} // namespace
+
 ChartSplit chartSplit(int width, int height, const ChartOptions &options)
 {
+    if (options.hasBoards())
+        return boardSplit(width, height, options);
     if (options.cellSizeMm == 0)
         return chartSplit(width, height, options.columnDivisions, options.rowDivisions);
     if (options.cellSizeMm < kMinCellSizeMm || options.cellSizeMm > kMaxCellSizeMm)
@@ -114,9 +161,29 @@ static ChartPageGeometry cellSizeGeometry(int width, int height, const ChartSett
     return g;
 }
 
+// A page of boards: whole boards, each cell the board pitch.
+static ChartPageGeometry boardGeometry(int width, int height, const ChartSettings &settings,
+                                       const ChartPageGrid &pageGrid)
+{
+    ChartPageGeometry g;
+    const int w = std::max(width, 1);
+    const int h = std::max(height, 1);
+    const ChartSplit split = chartSplit(w, h, settings);
+    g.columnsPerPage = split.columnsPerPage;
+    g.rowsPerPage = split.rowsPerPage;
+    g.printableWidth = 21000 - 200 * settings.leftRightMargin;
+    g.printableHeight = 29700 - 200 * settings.topBottomMargin;
+    g.cellPitch = boardPitch(settings);
+    g.candidateWidth = g.candidateHeight = 10 * g.cellPitch;
+    placePage(g, w, h, settings, pageGrid, split);
+    return g;
+}
+
 ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &settings,
                                     const ChartPageGrid &pageGrid)
 {
+    if (settings.hasBoards())
+        return boardGeometry(width, height, settings, pageGrid);
     if (settings.cellSizeMm != 0)
         return cellSizeGeometry(width, height, settings, pageGrid);
     ChartPageGeometry g;

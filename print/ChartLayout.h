@@ -20,6 +20,11 @@ struct ChartSplit {
 ChartSplit chartSplit(int width, int height, int columnDivisions, int rowDivisions);
 int clampDivisions(int divisions, int size);
 
+// How a chart's cells look. Text is the plain chart of marks in black on
+// white; Color fills every cell with its entry's color and puts its symbol on
+// top; Symbols prints the symbols alone, black on white, for any printer.
+enum class ChartStyle { Text, Color, Symbols };
+
 // How the chart is divided and drawn, as the viewer's fields and the batch
 // options give it.
 struct ChartOptions {
@@ -32,13 +37,27 @@ struct ChartOptions {
     // plain chart.
     bool gridLines = false; // cell lines, heavier every 10 cells, numbers, page map
     int cellSizeMm = 0;     // 0: the divisions split the pages; else the cell side
+    // Charts to build from; all off, the chart is the plain one above.
+    ChartStyle style = ChartStyle::Text;
+    int boardWidth = 0;  // cells of a board (pegboard, base plate, tile sheet);
+    int boardHeight = 0; // 0: no boards, the divisions or the cell size split
+    bool overview = false; // a first page with the whole picture and its boards
+
+    bool hasBoards() const { return boardWidth > 0 && boardHeight > 0; }
+    // Whether the pages are drawn with a title, a legend table and the
+    // centre marked, instead of the plain chart's legend line.
+    bool styled() const { return style != ChartStyle::Text || hasBoards() || overview; }
 };
+
+// The largest board side a chart accepts, in cells.
+constexpr int kMaxBoardCells = 1000;
 
 // The cell side in millimetres a chart may be given instead of divisions.
 constexpr int kMinCellSizeMm = 2;
 constexpr int kMaxCellSizeMm = 20;
 
-// The split for these options: by the divisions, or, with a cell size, the
+// The split for these options: by boards (a whole number of boards a page),
+// by the divisions, or, with a cell size, the
 // fewest pages that hold cells of that size between the margins of A4.
 // Throws tesserin::Error when the cell size is outside 2..20 mm or one cell
 // does not fit between the margins.

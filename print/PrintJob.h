@@ -16,6 +16,9 @@ namespace tesserin {
 struct PageNumber {
     int column = 1;
     int row = 1;
+    // A sheet that goes with the page besides its cells (a chart's legend
+    // continued), from 1; 0 is the page itself.
+    int part = 0;
     friend bool operator==(const PageNumber &, const PageNumber &) = default;
 };
 
@@ -30,12 +33,12 @@ public:
 
     int pageColumns() const { return m_pageColumns; }
     int pageRows() const { return m_pageRows; }
-    int pageCount() const { return m_leadingPages + m_pageColumns * m_pageRows; }
+    virtual int pageCount() const { return m_leadingPages + m_pageColumns * m_pageRows; }
     // Page k (from 0) in the order of the continuous print: along the first
     // page row from left to right, then along the next row. A job may begin
     // with a page outside the grid (the tiles' assembly map): that is page
     // 0-0.
-    PageNumber page(int k) const
+    virtual PageNumber page(int k) const
     {
         if (k < m_leadingPages)
             return {0, 0};

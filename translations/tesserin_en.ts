@@ -202,6 +202,98 @@
         <source>列数=%1</source>
         <translation>Cols=%1</translation>
     </message>
+    <message>
+        <source>表示</source>
+        <translation>Cells</translation>
+    </message>
+    <message>
+        <source>マスを文字で、色で塗って記号を重ねて、または白黒の記号で印刷します</source>
+        <translation>Print the cells as text, filled with their color under a symbol, or as black and white symbols</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>色</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>記号</source>
+        <translation>Symbols</translation>
+    </message>
+    <message>
+        <source>ボード</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>頁をボードの境で切り、各頁にボード名を付けます</source>
+        <translation>Cut the pages at board edges and title each page with its board</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>ペグボード 29×29</source>
+        <translation>Pegboard 29×29</translation>
+    </message>
+    <message>
+        <source>小さいペグボード 14×14</source>
+        <translation>Small pegboard 14×14</translation>
+    </message>
+    <message>
+        <source>基礎板 16×16</source>
+        <translation>Base plate 16×16</translation>
+    </message>
+    <message>
+        <source>基礎板 32×32</source>
+        <translation>Base plate 32×32</translation>
+    </message>
+    <message>
+        <source>タイルシート 30×30cm</source>
+        <translation>Tile sheet 30×30 cm</translation>
+    </message>
+    <message>
+        <source>全体図</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>最初の頁に画像の全体とボードの割り付けを印刷します</source>
+        <translation>Print the whole picture and its boards on a first page</translation>
+    </message>
+    <message>
+        <source>◀</source>
+        <translation>◀</translation>
+    </message>
+    <message>
+        <source>前の頁をプレビューします</source>
+        <translation>Preview the page before</translation>
+    </message>
+    <message>
+        <source>▶</source>
+        <translation>▶</translation>
+    </message>
+    <message>
+        <source>次の頁をプレビューします</source>
+        <translation>Preview the next page</translation>
+    </message>
+    <message>
+        <source>PDF書き出し</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>全頁を 1 つの PDF ファイルに書き出します</source>
+        <translation>Write every page into one PDF file</translation>
+    </message>
+    <message>
+        <source>%1/%2頁</source>
+        <translation>Page %1/%2</translation>
+    </message>
+    <message>
+        <source>PDF ファイル (*.pdf)|*.pdf</source>
+        <translation>PDF files (*.pdf)|*.pdf</translation>
+    </message>
 </context>
 <context>
     <name>CommandProgress</name>

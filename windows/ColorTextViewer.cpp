@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "colortext/EightColorPalette.h"
 #include "print/ChartPage.h"
+#include "print/ChartPdf.h"
 #include "windows/ChartGridModel.h"
 #include "windows/Command.h"
 #include "windows/CommandProgress.h"
@@ -75,7 +76,7 @@ ColorTextViewer::ColorTextViewer(tesserin::Workspace &ws, tesserin::Dialogs &dia
     // Its layout names no face of its own: the window's lettering is set
     // here, before the common pixel size.
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
-    tesserin::setUpFixedWindow(this, QSize(661, 422));
+    tesserin::setUpFixedWindow(this, QSize(661, 452));
 
     m_model = new tesserin::ChartGridModel(this);
     QTableView *grid = m_ui->colorTextGrid;
@@ -113,6 +114,23 @@ ColorTextViewer::ColorTextViewer(tesserin::Workspace &ws, tesserin::Dialogs &dia
         });
     // Choosing another page draws nothing until the preview is asked for,
     // so pageColumnSpin and pageRowSpin have no handlers.
+    connect(m_ui->previousPageButton, &QPushButton::clicked, this, &ColorTextViewer::previewPreviousPage);
+    connect(m_ui->nextPageButton, &QPushButton::clicked, this, &ColorTextViewer::previewNextPage);
+    connect(m_ui->exportPdfButton, &QPushButton::clicked, this, &ColorTextViewer::exportPdf);
+    for (QComboBox *combo : {m_ui->chartStyleCombo, m_ui->boardCombo})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] {
+            tesserin::runCommand(this, m_dialogs, [this] {
+                if (!pageMaximaByCellSize()) {
+                    updatePageRowMaximum();
+                    updatePageColumnMaximum();
+                }
+            });
+        });
+    connect(m_ui->overviewCheck, &QCheckBox::toggled, this, [this] { followSettings(); });
+    // The labels follow every setting, not only the next drawing.
+    for (QSpinBox *spin : {m_ui->rowDivisionsSpin, m_ui->columnDivisionsSpin, m_ui->pageColumnSpin, m_ui->pageRowSpin,
+                           m_ui->leftRightMarginSpin, m_ui->topBottomMarginSpin, m_ui->cellSizeSpin})
+        connect(spin, &QSpinBox::valueChanged, this, [this] { followSettings(); });
 }
 
 ColorTextViewer::~ColorTextViewer() = default;
@@ -301,6 +319,7 @@ tesserin::ChartJob ColorTextViewer::chartJob() const
     o.topBottomMargin = m_ui->topBottomMarginSpin->value();
     o.blackWhiteMarks = m_ui->blackWhiteMarksCheck->isChecked();
     applyWallOptions(o);
+    applyBuildOptions(o);
     tesserin::ChartJob job(m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), o);
     job.usePageGrid(m_ui->pageColumnSpin->maximum(), m_ui->pageRowSpin->maximum());
     job.useColorTotal(m_counts.total);
@@ -333,14 +352,28 @@ void ColorTextViewer::applyCellSize(int value)
     });
 }
 
+void ColorTextViewer::applyBuildOptions(tesserin::ChartOptions &options) const
+{
+    options.style = tesserin::ChartStyle(m_ui->chartStyleCombo->currentIndex());
+    options.overview = m_ui->overviewCheck->isChecked();
+    // The presets in the order of the list: none, the pegboards, the base
+    // plates, and a 30 cm tile sheet in cells of the chosen size (10 mm
+    // while the divisions split the pages).
+    static const int sides[] = {0, 29, 14, 16, 32};
+    const int preset = m_ui->boardCombo->currentIndex();
+    const int side = preset < 5 ? sides[std::max(preset, 0)] : 300 / (options.cellSizeMm > 0 ? options.cellSizeMm : 10);
+    options.boardWidth = options.boardHeight = side;
+}
+
 bool ColorTextViewer::pageMaximaByCellSize()
 {
-    if (m_ui->cellSizeSpin->value() == 0)
+    if (m_ui->cellSizeSpin->value() == 0 && m_ui->boardCombo->currentIndex() <= 0)
         return false;
     tesserin::ChartOptions o;
     o.leftRightMargin = m_ui->leftRightMarginSpin->value();
     o.topBottomMargin = m_ui->topBottomMarginSpin->value();
     applyWallOptions(o);
+    applyBuildOptions(o);
     const auto split = tesserin::chartSplit(m_ws.openedWidth(), m_ws.openedHeight(), o);
     m_ui->pageColumnSpin->setMaximum(split.pageColumnCount);
     m_ui->pageRowSpin->setMaximum(split.pageRowCount);
@@ -362,6 +395,47 @@ bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNu
     m_blankFrame = true;
     m_focusFrame = true;
     repaint();
+
+    m_shownCount = job.pageCount();
+    for (int k = 0; k < m_shownCount; ++k)
+        if (job.page(k) == page) {
+            m_shownIndex = k;
+            break;
+        }
+    m_ui->pageCountLabel->setText(pageCountText());
+    if (job.styledPlan()) {
+        // A chart to build from: its page is drawn by the job itself, and
+        // the labels tell the size of the cells page it belongs to.
+        if (page.column >= 1 && page.row >= 1) {
+            const tesserin::ChartPageGeometry g =
+                tesserin::chartPageGeometry(m_ws.openedWidth(), m_ws.openedHeight(), job.settings(page), job.pageGrid());
+            // The page's own counts, as a plain chart's page shows them.
+            const auto &items = job.styledPlan()->pageItems(page.column, page.row);
+            const auto &palette = m_ws.colorTextGrid().palette();
+            if (m_paletteCounts && !m_paletteCounts->isHidden() && palette) {
+                std::vector<std::int64_t> counts(static_cast<std::size_t>(palette->size()), 0);
+                for (const tesserin::LegendItem &item : items)
+                    counts[static_cast<std::size_t>(item.entry)] = item.count;
+                listPaletteCounts(*palette, counts);
+            } else {
+                std::array<int, 8> names{};
+                for (const tesserin::LegendItem &item : items)
+                    if (item.entry < 8)
+                        names[static_cast<std::size_t>(tesserin::EightColorPalette::color(item.entry).countIndex)] =
+                            int(item.count);
+                m_counts.names = names;
+                showCounts(names, g.shownRows, g.shownColumns);
+            }
+            m_ui->rowsLabel->setText(tr("行数=%1").arg(g.shownRows));
+            m_ui->columnsLabel->setText(tr("列数=%1").arg(g.shownColumns));
+        }
+        if (target == Target::Preview) {
+            m_styledPreview = std::make_shared<const tesserin::ChartJob>(job);
+            m_styledPage = page;
+            m_ui->previewBox->update();
+        }
+        return true;
+    }
 
     const std::shared_ptr<const tesserin::RecordedChartPage> recorded = job.recordedPage(page);
     m_counts.names = recorded->result.counts;
@@ -416,12 +490,101 @@ void ColorTextViewer::printAllPages()
 
         tesserin::CommandProgress progress(this, tesserin::msg::progressPrint(), true);
         tesserin::PrinterOutput output(printer);
-        // The fields and the preview show which page is printing.
+        // The fields and the preview show which page is printing; then the
+        // fields go back to the page chosen before, so that no hidden value
+        // of the last page printed is left for the next preview.
+        const tesserin::PageNumber chosen = chosenPage();
+        struct RestoreFields {
+            Ui::ColorTextViewer &ui;
+            tesserin::PageNumber page;
+            ~RestoreFields()
+            {
+                ui.pageColumnSpin->setValue(page.column);
+                ui.pageRowSpin->setValue(page.row);
+            }
+        } restore{*m_ui, chosen};
         tesserin::printEveryPage(job, output, progress.callback(), [&](tesserin::PageNumber page) {
-            m_ui->pageColumnSpin->setValue(page.column);
-            m_ui->pageRowSpin->setValue(page.row);
+            if (page.column >= 1 && page.row >= 1) {
+                m_ui->pageColumnSpin->setValue(page.column);
+                m_ui->pageRowSpin->setValue(page.row);
+            }
             renderPage(job, page, Target::Preview);
         });
+    });
+}
+
+QString ColorTextViewer::pageCountText() const
+{
+    if (m_shownCount <= 0)
+        return {};
+    return tr("%1/%2頁").arg(m_shownIndex + 1).arg(m_shownCount);
+}
+
+void ColorTextViewer::previewPageAt(int k)
+{
+    tesserin::runCommand(this, m_dialogs, [this, k] {
+        const tesserin::ChartJob job = chartJob();
+        const int page = std::clamp(k, 0, job.pageCount() - 1);
+        const tesserin::PageNumber number = job.page(page);
+        if (number.column >= 1 && number.row >= 1) {
+            m_ui->pageColumnSpin->setValue(number.column);
+            m_ui->pageRowSpin->setValue(number.row);
+        }
+        renderPage(job, number, Target::Preview);
+    });
+}
+
+void ColorTextViewer::previewPreviousPage()
+{
+    previewPageAt(m_shownIndex - 1);
+}
+
+void ColorTextViewer::previewNextPage()
+{
+    previewPageAt(m_shownCount > 0 ? m_shownIndex + 1 : 0);
+}
+
+void ColorTextViewer::followSettings()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const int w = m_ws.openedWidth();
+        const int h = m_ws.openedHeight();
+        if (w == 0 || h == 0)
+            return;
+        const tesserin::ChartJob job = chartJob();
+        const tesserin::ChartPageGeometry g = tesserin::chartPageGeometry(w, h, job.settings(chosenPage()), job.pageGrid());
+        m_ui->rowsLabel->setText(tr("行数=%1").arg(g.shownRows));
+        m_ui->columnsLabel->setText(tr("列数=%1").arg(g.shownColumns));
+        m_shownCount = job.pageCount();
+        m_shownIndex = std::min(m_shownIndex, m_shownCount - 1);
+        m_ui->pageCountLabel->setText(pageCountText());
+    });
+}
+
+void ColorTextViewer::exportPdf()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const tesserin::ChartJob job = chartJob();
+        if (job.nothingToPrint())
+            return;
+        job.checkPrintable();
+        const tesserin::Dialogs::FileChoice choice =
+            m_dialogs.saveFile(this, tr("PDF ファイル (*.pdf)|*.pdf"), 1, QStringLiteral("pdf"), QString());
+        if (!choice.accepted())
+            return;
+        tesserin::ChartOptions options;
+        options.rowDivisions = m_ui->rowDivisionsSpin->value();
+        options.columnDivisions = m_ui->columnDivisionsSpin->value();
+        options.leftRightMargin = m_ui->leftRightMarginSpin->value();
+        options.topBottomMargin = m_ui->topBottomMarginSpin->value();
+        options.blackWhiteMarks = m_ui->blackWhiteMarksCheck->isChecked();
+        applyWallOptions(options);
+        applyBuildOptions(options);
+        tesserin::CommandProgress progress(this, tesserin::msg::progressPrint(), true);
+        // The same writer as tesserin-batch's: the file is replaced only
+        // once the PDF is whole.
+        tesserin::writeChartPdf(choice.path, m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), options,
+                                progress.callback());
     });
 }
 
@@ -447,13 +610,14 @@ void ColorTextViewer::paintEvent(QPaintEvent *event)
 void ColorTextViewer::setPreview(std::shared_ptr<const tesserin::RecordedChartPage> page)
 {
     m_preview = std::move(page);
+    m_styledPreview.reset();
     m_previewImage = QImage();
     m_ui->previewBox->update();
 }
 
 bool ColorTextViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ui->previewBox && event->type() == QEvent::Paint && m_preview) {
+    if (watched == m_ui->previewBox && event->type() == QEvent::Paint && (m_preview || m_styledPreview)) {
         // The page is drawn once at the paint box's size and kept: a page of
         // a million cells takes tens of milliseconds to draw, too long for
         // every repaint.
@@ -466,7 +630,10 @@ bool ColorTextViewer::eventFilter(QObject *watched, QEvent *event)
             QPainter page(&m_previewImage);
             page.setRenderHint(QPainter::Antialiasing);
             page.setRenderHint(QPainter::TextAntialiasing);
-            tesserin::playChartPage(page, *m_preview, QSizeF(m_ui->previewBox->size()));
+            if (m_styledPreview)
+                m_styledPreview->drawPreview(page, m_styledPage, QSizeF(m_ui->previewBox->size()));
+            else
+                tesserin::playChartPage(page, *m_preview, QSizeF(m_ui->previewBox->size()));
         }
         QPainter painter(m_ui->previewBox);
         painter.drawImage(QPoint(0, 0), m_previewImage);

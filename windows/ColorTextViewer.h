@@ -38,7 +38,7 @@ public:
     // For tests and the curious: what the window holds.
     // The counts of the last showing, the names replaced by each page drawn.
     const tesserin::ChartCounts &counts() const { return m_counts; }
-    bool hasPreview() const { return m_preview != nullptr; }
+    bool hasPreview() const { return m_preview != nullptr || m_styledPreview != nullptr; }
     // The page the preview area shows, or nullptr.
     const tesserin::RecordedChartPage *preview() const { return m_preview.get(); }
     // The settings of the page the fields choose.
@@ -58,6 +58,13 @@ public:
     void previewPage();   // 印刷プレビュー
     void printPage();     // 印刷: the chosen page
     void printAllPages(); // 連続: every page in turn
+    // ◀ ▶: the page before or after the one shown, in print order; the
+    // label beside them says which of how many it is.
+    void previewPreviousPage();
+    void previewNextPage();
+    void exportPdf(); // PDF書き出し: every page into one PDF file
+    // Which page of how many the preview shows ("3/6頁").
+    QString pageCountText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -70,6 +77,13 @@ private:
     // describe it.
     tesserin::ChartJob chartJob() const;
     tesserin::PageNumber chosenPage() const;
+    // Previews page k (from 0) of the print order and sets the fields to it.
+    void previewPageAt(int k);
+    // The rows and columns labels and the page count after any change of a
+    // setting.
+    void followSettings();
+    // Style, board and overview: the chart to build from.
+    void applyBuildOptions(tesserin::ChartOptions &options) const;
     // Page drawing: blanks the preview area and shows the page's counts and
     // size; for the preview also the page itself. The job keeps the page's
     // recording, so printing it next draws nothing again. False when there
@@ -84,7 +98,8 @@ private:
     // new cell size sets the page maxima (skipping the 1 mm step).
     void applyCellSize(int value);
     void applyWallOptions(tesserin::ChartOptions &options) const;
-    // With a cell size the page maxima follow it; false when it is off.
+    // With a cell size or boards the page maxima follow them; false when
+    // neither is on.
     bool pageMaximaByCellSize();
     int m_cellSize = 0;
     // The counts the labels show and the total by which the chart prints.
@@ -105,6 +120,11 @@ private:
     void setPreview(std::shared_ptr<const tesserin::RecordedChartPage> page);
 
     std::shared_ptr<const tesserin::RecordedChartPage> m_preview; // the last page drawn to the preview
+    // A chart to build from is drawn by its job: the job and the page shown.
+    std::shared_ptr<const tesserin::ChartJob> m_styledPreview;
+    tesserin::PageNumber m_styledPage;
+    int m_shownIndex = 0;  // the page shown, in print order
+    int m_shownCount = 0;  // the pages of the chart it belongs to
     QImage m_previewImage; // m_preview drawn at the paint box's size, made on the first paint
     bool m_focusFrame = false; // the dotted frame around the preview area
     bool m_blankFrame = false; // the preview area blanked white with its outline

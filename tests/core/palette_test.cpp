@@ -359,9 +359,33 @@ TEST(Palette, MarksAreFirstCharactersUnlessTheyClash)
         {{QStringLiteral("Blue 1"), QStringLiteral("Red"), QStringLiteral("Blue 2")},
          {QStringLiteral("B1"), QStringLiteral("R"), QStringLiteral("B2")}},
         {{QStringLiteral("灰"), QStringLiteral("灰")}, {QStringLiteral("灰1"), QStringLiteral("灰2")}},
+        // A name that is a numbered mark keeps it: "r2" is never another
+        // entry's mark, whatever the order.
+        {{QStringLiteral("red"), QStringLiteral("rose"), QStringLiteral("ruby"), QStringLiteral("r2")},
+         {QStringLiteral("r1"), QStringLiteral("r3"), QStringLiteral("r4"), QStringLiteral("r2")}},
+        {{QStringLiteral("r2"), QStringLiteral("red"), QStringLiteral("rose")},
+         {QStringLiteral("r2"), QStringLiteral("r1"), QStringLiteral("r3")}},
+        // A numbered mark that starts another entry's name is skipped; the
+        // entry whose name it starts may have it.
+        {{QStringLiteral("Blue"), QStringLiteral("B1 light"), QStringLiteral("Black")},
+         {QStringLiteral("B2"), QStringLiteral("B1"), QStringLiteral("B3")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(marksOf(c.names), c.marks) << c.names.join(u',').toStdString();
+
+    // With the maker's codes, long names are marked by their codes; short
+    // names and codes shared by two entries are not.
+    const Palette beads(QString(),
+                        {{Rgb{1, 0, 0}, QStringLiteral("Light Blue"), QStringLiteral("H09")},
+                         {Rgb{2, 0, 0}, QStringLiteral("Lilac"), QStringLiteral("H07")},
+                         {Rgb{3, 0, 0}, QStringLiteral("Red"), QStringLiteral("H05")},
+                         {Rgb{4, 0, 0}, QStringLiteral("Lemon"), QStringLiteral("X1")},
+                         {Rgb{5, 0, 0}, QStringLiteral("Lime"), QStringLiteral("X1")}});
+    QStringList beadMarks;
+    for (int i = 0; i < beads.size(); ++i)
+        beadMarks << beads.mark(i);
+    EXPECT_EQ(beadMarks, (QStringList{QStringLiteral("H09"), QStringLiteral("H07"), QStringLiteral("R"),
+                                      QStringLiteral("L1"), QStringLiteral("L2")}));
 }
 
 TEST(Palette, NamesInShiftJisOrUtf8)

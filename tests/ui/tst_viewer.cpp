@@ -2,6 +2,7 @@
 #include "base/Messages.h"
 #include "print/ChartPage.h"
 #include "support/Ink.h"
+#include "support/PdfPages.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/ChartGridModel.h"
 #include "windows/ColorTextViewer.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -88,7 +91,7 @@ private slots:
     void controlsStartAsLaidOut()
     {
         QCOMPARE(form->windowTitle(), QStringLiteral("色テキスト縦横確認・印刷(漢字のみ)"));
-        QCOMPARE(form->size(), QSize(661, 422));
+        QCOMPARE(form->size(), QSize(661, 452));
         QCOMPARE(child<QGroupBox>("rangeGroup")->title(), QStringLiteral("印刷範囲"));
         QVERIFY(child<QRadioButton>("wholeRadio")->isChecked());
         QCOMPARE(child<QCheckBox>("blackWhiteMarksCheck")->text(), QStringLiteral("黒を■、白を空白で印刷"));
@@ -257,6 +260,67 @@ private slots:
         };
         QVERIFY(inkIn(QRectF(16, 16, 58, 58)));
         QVERIFY(!inkIn(QRectF(76, 16, 58, 118)));
+    }
+
+    void chartToBuildFromStepsThroughItsPagesAndExportsThemAll()
+    {
+        // 58 x 40 cells on 29 x 29 pegboards: 2 x 2 boards, the bottom ones
+        // 11 rows; red left of column 29, blue right of it.
+        tesserin::Picture p = tesserin::Picture::filled(58, 40, kRed);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 29; x < 58; ++x)
+                p.setPixel(x, y, kBlue);
+        load(p);
+        openViewer();
+        choosePart();
+        child<QComboBox>("chartStyleCombo")->setCurrentIndex(1); // 色
+        child<QComboBox>("boardCombo")->setCurrentIndex(1);      // 29 x 29
+        child<QCheckBox>("overviewCheck")->setChecked(true);
+        QCOMPARE(spin("pageColumnSpin")->maximum(), 2);
+        QCOMPARE(spin("pageRowSpin")->maximum(), 2);
+        // The labels follow the fields at once, before any preview.
+        spin("pageRowSpin")->setValue(2);
+        QCOMPARE(text("rowsLabel"), QStringLiteral("行数=11"));
+        QCOMPARE(text("columnsLabel"), QStringLiteral("列数=29"));
+        spin("pageRowSpin")->setValue(1);
+        QCOMPARE(text("rowsLabel"), QStringLiteral("行数=29"));
+
+        // The overview, four boards, the totals.
+        child<QPushButton>("previewButton")->click();
+        QVERIFY(form->hasPreview());
+        QCOMPARE(text("pageCountLabel"), QStringLiteral("2/6頁"));
+        // Board A-1 is red where its cells are, in the preview too.
+        const auto colorAtMm = [&](double x, double y) {
+            const QImage shot = child<QWidget>("previewBox")->grab().toImage();
+            return QColor(shot.pixel(int(x * 233 / 210), int(y * 313 / 297)));
+        };
+        // The edge of a cell may blend a little with the margin.
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+                   && std::abs(a.blue() - b.blue()) <= 8;
+        };
+        QVERIFY(near(colorAtMm(15.8, 15.8), QColor(255, 0, 0)));
+        // The counts are the page's: one board of red.
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=841"));
+        QCOMPARE(text("blueCountLabel"), QStringLiteral("青=0"));
+        child<QPushButton>("nextPageButton")->click();
+        QCOMPARE(text("pageCountLabel"), QStringLiteral("3/6頁"));
+        QCOMPARE(spin("pageColumnSpin")->value(), 2);
+        QVERIFY(near(colorAtMm(15.8, 15.8), QColor(0, 0, 255)));
+        QCOMPARE(text("redCountLabel"), QStringLiteral("赤=0"));
+        QCOMPARE(text("blueCountLabel"), QStringLiteral("青=841"));
+        for (int k = 0; k < 2; ++k)
+            child<QPushButton>("previousPageButton")->click();
+        QCOMPARE(text("pageCountLabel"), QStringLiteral("1/6頁"));
+        QVERIFY2(dialogs->errors().isEmpty(), qPrintable(dialogs->errors().join(QLatin1Char('\n'))));
+
+        // Every page into one PDF, without a printer.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+        dialogs->files.push_back({pdf, 1});
+        child<QPushButton>("exportPdfButton")->click();
+        QVERIFY2(dialogs->errors().isEmpty(), qPrintable(dialogs->errors().join(QLatin1Char('\n'))));
+        QCOMPARE(tesserin::test::pdfPageCount(pdf), 6);
     }
 
     void previewOfCellsSmallerThanAPixel()

@@ -73,7 +73,7 @@ private slots:
         QTest::newRow("setting") << QByteArray("ColorTextSettingsWindow") << QSize(261, 210);
         QTest::newRow("one color") << QByteArray("OneColorBitmapWindow") << QSize(338, 223);
         QTest::newRow("stretch") << QByteArray("StretchWindow") << QSize(250, 205);
-        QTest::newRow("viewer") << QByteArray("ColorTextViewer") << QSize(661, 422);
+        QTest::newRow("viewer") << QByteArray("ColorTextViewer") << QSize(661, 452);
         QTest::newRow("palette") << QByteArray("PaletteWindow") << QSize(321, 473);
         QTest::newRow("picture print") << QByteArray("PicturePrintWindow") << QSize(571, 492);
     }
