@@ -143,6 +143,11 @@ QString paletteTooManyEntries(int line, int maximum)
 {
     return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 色が %2 を超えています").arg(line).arg(maximum);
 }
+QString paletteBadFinish(int line, const QString &word)
+{
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 仕上げ「%2」は glow, metallic, pearl, clear のどれでもありません")
+        .arg(QString::number(line), word);
+}
 QString unknownPalette(const QString &name)
 {
     return QCoreApplication::translate("Messages", "パレット「%1」はありません (8, bw, web16, gray16 または .gpl ファイル)").arg(name);

@@ -86,6 +86,7 @@ QString paletteMissingValue(int line);
 QString paletteBadText(int line);
 QString paletteNoEntries();
 QString paletteTooManyEntries(int line, int maximum);
+QString paletteBadFinish(int line, const QString &word);
 QString unknownPalette(const QString &name);
 QString nameNotShiftJis(const QString &name);
 
