@@ -748,6 +748,18 @@ converts with the same quality as then.</translation>
         <source>PNG ファイルが壊れているため読めません</source>
         <translation>The PNG file is damaged and cannot be read</translation>
     </message>
+    <message>
+        <source>パレットの色はどれも特別な仕上げ (蓄光・メタリック・パール・クリア) です</source>
+        <translation>Every color of the palette has a special finish (glow, metallic, pearl, clear)</translation>
+    </message>
+    <message>
+        <source>使う色が 1 色もなくなります。少なくとも 1 色にチェックを付けてください</source>
+        <translation>No color would be left in use. Check at least one color</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: 仕上げ「%2」は glow, metallic, pearl, clear のどれでもありません</source>
+        <translation>Palette file, line %1: the finish &quot;%2&quot; is not one of glow, metallic, pearl, clear</translation>
+    </message>
 </context>
 <context>
     <name>OneColorBitmapWindow</name>
@@ -873,6 +885,78 @@ converts with the same quality as then.</translation>
     <message>
         <source>%1 色</source>
         <translation>%1 colors</translation>
+    </message>
+    <message>
+        <source>検索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>コードか名前</source>
+        <translation>Code or name</translation>
+    </message>
+    <message>
+        <source>特別な仕上げも使う</source>
+        <translation>Use special finishes too</translation>
+    </message>
+    <message>
+        <source>蓄光・メタリック・パール・クリアの色も減色に使います</source>
+        <translation>Also reduce to glow, metallic, pearl and clear colors</translation>
+    </message>
+    <message>
+        <source>チェックを外した色は減色に使いません</source>
+        <translation>Unchecked colors are not used by the reduction</translation>
+    </message>
+    <message>
+        <source>選んだ色を直す</source>
+        <translation>Correct the selected color</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>赤 (R)</source>
+        <translation>Red (R)</translation>
+    </message>
+    <message>
+        <source>緑 (G)</source>
+        <translation>Green (G)</translation>
+    </message>
+    <message>
+        <source>青 (B)</source>
+        <translation>Blue (B)</translation>
+    </message>
+    <message>
+        <source>直す</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>蓄光</source>
+        <translation>glow</translation>
+    </message>
+    <message>
+        <source>メタリック</source>
+        <translation>metallic</translation>
+    </message>
+    <message>
+        <source>パール</source>
+        <translation>pearl</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>clear</translation>
+    </message>
+    <message>
+        <source>%1 色（使うのは %2 色）</source>
+        <translation>%1 colors (%2 in use)</translation>
+    </message>
+    <message>
+        <source>出典: %1</source>
+        <translation>Source: %1</translation>
     </message>
 </context>
 <context>

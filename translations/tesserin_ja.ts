@@ -221,5 +221,25 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>
+    <message>
+        <source>Print the shipped palettes (id, entries, source) and exit.</source>
+        <translation>付属のパレット (ID、色の数、出典) を書いて終わります。</translation>
+    </message>
+    <message>
+        <source>Let the reduction use a material palette&apos;s entries of special finishes (glow, metallic, pearl, clear), which it leaves out otherwise.</source>
+        <translation>素材のパレットの特別な仕上げ (蓄光・メタリック・パール・クリア) の色も減色に使います。ないときは使いません。</translation>
+    </message>
+    <message>
+        <source>Name the CSV&apos;s cells of a material palette by the entry&apos;s name or the maker&apos;s code (default name).</source>
+        <translation>素材のパレットの CSV のセルを項目の名前か、メーカーの品番で表します (既定は name)。</translation>
+    </message>
+    <message>
+        <source>--finishes: needs --palette</source>
+        <translation>--finishes: --palette が必要です</translation>
+    </message>
+    <message>
+        <source>--names: needs --palette</source>
+        <translation>--names: --palette が必要です</translation>
+    </message>
 </context>
 </TS>
