@@ -958,6 +958,30 @@ converts with the same quality as then.</translation>
         <source>出典: %1</source>
         <translation>Source: %1</translation>
     </message>
+    <message>
+        <source>Perler ビーズ</source>
+        <translation>Perler beads</translation>
+    </message>
+    <message>
+        <source>Hama ビーズ</source>
+        <translation>Hama beads</translation>
+    </message>
+    <message>
+        <source>Artkal S ビーズ</source>
+        <translation>Artkal S beads</translation>
+    </message>
+    <message>
+        <source>Artkal C ビーズ</source>
+        <translation>Artkal C beads</translation>
+    </message>
+    <message>
+        <source>DMC 刺繍糸</source>
+        <translation>DMC floss</translation>
+    </message>
+    <message>
+        <source>LEGO ブロック</source>
+        <translation>LEGO bricks</translation>
+    </message>
 </context>
 <context>
     <name>PicturePrintWindow</name>

@@ -26,6 +26,14 @@ QString gplFilter() { return PaletteWindow::tr("GIMP パレット (*.gpl)|*.gpl|
 // names for the makers' ranges after them.
 constexpr int kOwnPalettesInForm = 4;
 
+// The makers' ranges' names as their palette files give them, listed here
+// so that the translation files carry them.
+[[maybe_unused]] constexpr const char *kMaterialNames[] = {
+    QT_TRANSLATE_NOOP("PaletteWindow", "Perler ビーズ"),  QT_TRANSLATE_NOOP("PaletteWindow", "Hama ビーズ"),
+    QT_TRANSLATE_NOOP("PaletteWindow", "Artkal S ビーズ"), QT_TRANSLATE_NOOP("PaletteWindow", "Artkal C ビーズ"),
+    QT_TRANSLATE_NOOP("PaletteWindow", "DMC 刺繍糸"),     QT_TRANSLATE_NOOP("PaletteWindow", "LEGO ブロック"),
+};
+
 QIcon swatch(tesserin::Rgb c)
 {
     QPixmap pixmap(28, 16);
@@ -76,7 +84,7 @@ PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
         const QSignalBlocker blocker(m_ui->paletteCombo);
         const QStringList shipped = tesserin::Palette::shippedIds();
         for (qsizetype i = kOwnPalettesInForm; i < shipped.size(); ++i)
-            m_ui->paletteCombo->addItem(tesserin::Palette::shipped(shipped[i]).name());
+            m_ui->paletteCombo->addItem(tr(tesserin::Palette::shipped(shipped[i]).name().toUtf8().constData()));
     }
     // A code is one word in a palette file; the maker's codes have no spaces.
     m_ui->codeEdit->setValidator(
