@@ -159,10 +159,23 @@ QString paletteBadText(int line)
 {
     return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: UTF-8 の文字として読めません").arg(line);
 }
+QString paletteOnlyFinishes()
+{
+    return QCoreApplication::translate("Messages", "パレットの色はどれも特別な仕上げ (蓄光・メタリック・パール・クリア) です");
+}
+QString paletteNoEntryInUse()
+{
+    return QCoreApplication::translate("Messages", "使う色が 1 色もなくなります。少なくとも 1 色にチェックを付けてください");
+}
 QString paletteNoEntries() { return QCoreApplication::translate("Messages", "パレット ファイルに色が 1 つもありません"); }
 QString paletteTooManyEntries(int line, int maximum)
 {
     return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 色が %2 を超えています").arg(line).arg(maximum);
+}
+QString paletteBadFinish(int line, const QString &word)
+{
+    return QCoreApplication::translate("Messages", "パレット ファイルの %1 行目: 仕上げ「%2」は glow, metallic, pearl, clear のどれでもありません")
+        .arg(QString::number(line), word);
 }
 QString unknownPalette(const QString &name)
 {

@@ -92,6 +92,9 @@ QString paletteMissingValue(int line);
 QString paletteBadText(int line);
 QString paletteNoEntries();
 QString paletteTooManyEntries(int line, int maximum);
+QString paletteBadFinish(int line, const QString &word);
+QString paletteOnlyFinishes();
+QString paletteNoEntryInUse();
 QString unknownPalette(const QString &name);
 QString nameNotShiftJis(const QString &name);
 

@@ -34,6 +34,7 @@ struct BatchContext {
     QString inputPath;     // "-" is the standard input
     int inputNumber = 1;   // the input's place on the command line, from 1
     QSize divisions{1, 1}; // --divisions COLUMNSxROWS, shared by the printed outputs
+    bool paletteFinishes = false; // --finishes: a material palette's special finishes may be used
 
     // The output name an option's template gives for this input.
     QString output(const QString &nameTemplate) const
@@ -80,6 +81,7 @@ std::unique_ptr<BatchGroup> makeOpenGroup();      // INPUT, --format
 std::unique_ptr<BatchGroup> makePrepareGroup();   // --crop, --cells, --fit, --pad-color, the adjustments
 std::unique_ptr<BatchGroup> makeGrayGroup();      // --gray
 std::unique_ptr<BatchGroup> makeDitherGroup();    // --dither, --serpentine, --strength
+std::unique_ptr<BatchGroup> makeMaterialGroup();  // --finishes, --names
 std::unique_ptr<BatchGroup> makeReduceGroup();    // --reduce, --colors, --palette, --metric
 std::unique_ptr<BatchGroup> makeEncodingGroup();  // --encoding
 std::unique_ptr<BatchGroup> makeStretchGroup();   // --stretch
@@ -88,6 +90,9 @@ std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
 std::unique_ptr<BatchGroup> makeDivisionsGroup(); // --divisions (the chart and the tiles)
 std::unique_ptr<BatchGroup> makeChartGroup();     // --chart, --margins, --marks
 std::unique_ptr<BatchGroup> makeTilesGroup();     // --tiles, --paper, --align, --numbers, --no-numbers
+
+// --list-palettes: one line per shipped palette, "id<TAB>entries<TAB>source".
+QStringList shippedPaletteLines();
 
 // Every group in the order its step runs: open, then the changes of the
 // picture, then the outputs.

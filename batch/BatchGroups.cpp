@@ -23,6 +23,7 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     groups.push_back(makePrepareGroup());
     // Changes of the working picture, in the order of the menu's use.
     groups.push_back(makeGrayGroup());
+    groups.push_back(makeMaterialGroup());
     groups.push_back(makeDitherGroup());
     groups.push_back(makeReduceGroup());
     groups.push_back(makeEncodingGroup());

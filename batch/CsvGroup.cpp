@@ -39,7 +39,12 @@ public:
         const std::shared_ptr<const Palette> &palette = settings.ws.palette();
         if (m_path.isEmpty() || !palette || (m_mode != ColorTextMode::Name && m_mode != ColorTextMode::NameWithPosition))
             return;
-        writeNamedOutput(m_path, [&] { palette->encodedNames(settings.ws.csvEncoding); });
+        writeNamedOutput(m_path, [&] {
+            if (settings.ws.csvNaming == EntryNaming::Code)
+                palette->namedByCodes().encodedNames(settings.ws.csvEncoding);
+            else
+                palette->encodedNames(settings.ws.csvEncoding);
+        });
     }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     void run(BatchContext &context) override

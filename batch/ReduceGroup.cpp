@@ -82,6 +82,14 @@ public:
                 throw Error(msg::aboutFile(m_palette, e.message()));
             }
         }
+        // A maker's glow, metallic, pearl or clear colors are special
+        // material: they take part only when --finishes asks for them.
+        if (!settings.paletteFinishes && m_loaded->hasFinishes()) {
+            Palette plain = m_loaded->withoutFinishes();
+            if (plain.isEmpty())
+                throw Error(msg::aboutFile(m_palette, msg::paletteOnlyFinishes()));
+            m_loaded = std::make_shared<const Palette>(std::move(plain));
+        }
         settings.ws.setPalette(m_loaded);
     }
     // A palette file is read by every input: no output may overwrite it.

@@ -342,6 +342,10 @@ int main(int argc, char **argv)
                                   QStringLiteral("N"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QCoreApplication::translate("BatchTool", "Show no progress line."));
     parser.addOption(version);
+    const QCommandLineOption listPalettes(QStringLiteral("list-palettes"),
+                                          QCoreApplication::translate("BatchTool", "Print the shipped palettes (id, "
+                                                                                   "entries, source) and exit."));
+    parser.addOption(listPalettes);
     parser.addOption(jobs);
     parser.addOption(quiet);
     std::vector<std::unique_ptr<BatchGroup>> groups = batchGroups();
@@ -359,6 +363,11 @@ int main(int argc, char **argv)
         }
         if (parser.isSet(version)) {
             printLine(stdout, QStringLiteral("tesserin-batch ") + tesserin::version());
+            return finishStandardOutput();
+        }
+        if (parser.isSet(listPalettes)) {
+            for (const QString &line : shippedPaletteLines())
+                printLine(stdout, line);
             return finishStandardOutput();
         }
         if (parser.isSet(jobs))

@@ -9,6 +9,9 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace tesserin {
 
 namespace {
@@ -78,6 +81,59 @@ PaletteEntry parseEntry(const QByteArray &line, int lineNumber)
     return {rgb, name};
 }
 
+constexpr std::pair<EntryFinish, const char *> kFinishWords[] = {
+    {FinishGlow, "glow"},
+    {FinishMetallic, "metallic"},
+    {FinishPearl, "pearl"},
+    {FinishClear, "clear"},
+};
+
+// What a "# tesserin:" comment says about the entry after it.
+struct EntryNote {
+    QString code;
+    std::uint8_t finishes = FinishNone;
+};
+
+// "code=H07 finish=pearl,clear". Words of other keys are skipped, so a later
+// version may add its own; a finish this version does not know is refused,
+// since leaving it out would let a glow bead into a plan unasked.
+EntryNote parseNote(const QByteArray &text, int lineNumber)
+{
+    EntryNote note;
+    for (const QByteArray &word : text.simplified().split(' ')) {
+        if (word.startsWith("code=")) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            note.code = utf8.decode(word.mid(5));
+            if (utf8.hasError())
+                throw Error(msg::paletteBadText(lineNumber));
+            checkNoControlCharacters(note.code, lineNumber);
+        } else if (word.startsWith("finish=")) {
+            for (const QByteArray &finish : word.mid(7).split(',')) {
+                if (finish.isEmpty())
+                    continue;
+                const auto found = std::find_if(std::begin(kFinishWords), std::end(kFinishWords),
+                                                [&](const auto &f) { return finish == f.second; });
+                if (found == std::end(kFinishWords))
+                    throw Error(msg::paletteBadFinish(lineNumber, QString::fromUtf8(finish)));
+                note.finishes |= found->first;
+            }
+        }
+    }
+    return note;
+}
+
+// The name column of an entry with a code: "CODE name" gives the name, the
+// code alone names the entry by its code, and a column that no longer starts
+// with the code (renamed in a painting program) is the name as it stands.
+QString nameAfterCode(const QString &column, const QString &code)
+{
+    if (code.isEmpty() || column == code)
+        return column;
+    if (column.startsWith(code) && column.size() > code.size() && column.at(code.size()).isSpace())
+        return column.mid(code.size()).trimmed();
+    return column;
+}
+
 } // namespace
 
 Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
@@ -92,10 +148,24 @@ Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
     if (lines.isEmpty() || lines[0].trimmed() != "GIMP Palette")
         throw Error(msg::notAPalette());
     QString name = fallbackName;
+    QString source;
     std::vector<PaletteEntry> entries;
+    std::optional<EntryNote> note; // for the next entry
     for (qsizetype k = 1; k < lines.size(); ++k) {
         const int lineNumber = static_cast<int>(k + 1);
         const QByteArray trimmed = lines[k].trimmed();
+        if (trimmed.startsWith("# tesserin:")) {
+            note = parseNote(trimmed.mid(11), lineNumber);
+            continue;
+        }
+        if (entries.empty() && source.isEmpty() && trimmed.startsWith("# Source:")) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            source = QString(utf8.decode(trimmed.mid(9))).trimmed();
+            if (utf8.hasError())
+                throw Error(msg::paletteBadText(lineNumber));
+            checkNoControlCharacters(source, lineNumber);
+            continue;
+        }
         if (trimmed.isEmpty() || trimmed.startsWith('#'))
             continue;
         if (entries.empty() && trimmed.startsWith("Name:")) {
@@ -111,18 +181,27 @@ Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
             continue;
         if (entries.size() == static_cast<std::size_t>(Palette::maxEntries))
             throw Error(msg::paletteTooManyEntries(lineNumber, Palette::maxEntries));
-        entries.push_back(parseEntry(lines[k], lineNumber));
+        PaletteEntry entry = parseEntry(lines[k], lineNumber);
+        if (note) {
+            entry.name = nameAfterCode(entry.name, note->code);
+            entry.code = note->code;
+            entry.finishes = note->finishes;
+            note.reset();
+        }
+        entries.push_back(std::move(entry));
     }
     if (entries.empty())
         throw Error(msg::paletteNoEntries());
-    return Palette(name, std::move(entries));
+    Palette palette(name, std::move(entries));
+    palette.setSource(source);
+    return palette;
 }
 
 Palette loadGpl(const QString &path)
 {
     struct stat info {};
     const FileDescriptor fd = openForReading(path, info);
-    // A palette of 256 entries with long names is a few kilobytes; anything
+    // A palette of 1024 entries with long names is some tens of kilobytes; anything
     // larger than the limit is not one, and cutting it would cut a line in
     // the middle. Read one byte past the limit to tell. A pipe or a FIFO
     // gives its bytes in pieces, so read until its end.
@@ -137,11 +216,27 @@ QByteArray gplBytes(const Palette &palette)
     QByteArray out = "GIMP Palette\n";
     if (!palette.name().isEmpty())
         out += "Name: " + palette.name().toUtf8() + '\n';
+    if (!palette.source().isEmpty())
+        out += "# Source: " + palette.source().toUtf8() + '\n';
     out += "#\n";
     for (const PaletteEntry &e : palette.entries()) {
+        QByteArray note;
+        if (!e.code.isEmpty())
+            note += " code=" + e.code.toUtf8();
+        if (e.finishes != FinishNone) {
+            QByteArrayList words;
+            for (const auto &[bit, word] : kFinishWords) {
+                if (e.finishes & bit)
+                    words.append(word);
+            }
+            note += " finish=" + words.join(',');
+        }
+        if (!note.isEmpty())
+            out += "# tesserin:" + note + '\n';
+        const QString column = e.code.isEmpty() || e.code == e.name ? e.name : e.code + QLatin1Char(' ') + e.name;
         out += QByteArray::number(e.rgb.r).rightJustified(3, ' ') + ' '
                + QByteArray::number(e.rgb.g).rightJustified(3, ' ') + ' '
-               + QByteArray::number(e.rgb.b).rightJustified(3, ' ') + '\t' + e.name.toUtf8() + '\n';
+               + QByteArray::number(e.rgb.b).rightJustified(3, ' ') + '\t' + column.toUtf8() + '\n';
     }
     return out;
 }

@@ -14,11 +14,21 @@ namespace tesserin {
 // A name that is a control character (a line break, a tab, NUL) is refused
 // too: it would split a CSV row. A file larger than gplMaxBytes is refused
 // rather than cut.
+//
+// Material palettes carry more in comments, which GIMP keeps as they are:
+// a "# Source: ..." line before the first entry says where the values came
+// from, and a "# tesserin: code=CODE finish=pearl,clear" line gives the next
+// entry its maker's code and its special finishes (glow, metallic, pearl,
+// clear). The name column of such an entry reads "CODE name", so GIMP shows
+// the code too; the entry's own name is what follows the code (the code
+// alone when the column is just the code). A file without these lines reads
+// as any GIMP palette.
 constexpr qsizetype gplMaxBytes = 4 * 1024 * 1024;
 Palette parseGpl(const QByteArray &bytes, const QString &fallbackName = QString());
 Palette loadGpl(const QString &path);
 
-// The palette as a .gpl file that parseGpl reads back to the same entries.
+// The palette as a .gpl file that parseGpl reads back to the same entries,
+// codes, finishes and source.
 QByteArray gplBytes(const Palette &palette);
 void saveGpl(const QString &path, const Palette &palette);
 

@@ -3,7 +3,9 @@
 #include "base/Error.h"
 #include "base/Messages.h"
 #include "colortext/EightColorPalette.h"
+#include "colortext/GplFile.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
@@ -112,6 +114,11 @@ const std::vector<Shipped> &shippedTable()
     return table;
 }
 
+// The makers' ranges, compiled in as .gpl files (data/palettes, written by
+// scripts/convert-palettes.py from the open tables beside them), in the
+// order the lists show them.
+constexpr const char *kMaterialIds[] = {"perler", "hama", "artkal-s", "artkal-c", "dmc", "lego"};
+
 } // namespace
 
 Palette::Palette(QString name, std::vector<PaletteEntry> entries, PaletteRule rule)
@@ -132,9 +139,49 @@ std::vector<Rgb> Palette::colors() const
     return out;
 }
 
+bool Palette::hasCodes() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const PaletteEntry &e) { return !e.code.isEmpty(); });
+}
+
+bool Palette::hasFinishes() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const PaletteEntry &e) { return e.finishes != FinishNone; });
+}
+
+Palette Palette::withEntries(std::vector<PaletteEntry> entries) const
+{
+    Palette out(m_name, std::move(entries), m_rule);
+    out.m_source = m_source;
+    return out;
+}
+
+Palette Palette::withoutFinishes() const
+{
+    std::vector<PaletteEntry> kept;
+    kept.reserve(m_entries.size());
+    for (const PaletteEntry &e : m_entries) {
+        if (e.finishes == FinishNone)
+            kept.push_back(e);
+    }
+    return withEntries(std::move(kept));
+}
+
+Palette Palette::namedByCodes() const
+{
+    std::vector<PaletteEntry> renamed = m_entries;
+    for (PaletteEntry &e : renamed)
+        e.name = e.codeOrName();
+    return withEntries(std::move(renamed));
+}
+
 void Palette::buildIndex()
 {
-    const std::size_t slotCount = 1024; // at least four times the largest palette
+    // At least four times the entries, so a probe stays short; never fewer
+    // slots than the small palettes have always had.
+    std::size_t slotCount = 1024;
+    while (slotCount < 4 * m_entries.size())
+        slotCount *= 2;
     m_keys.assign(slotCount, 0);
     m_slots.assign(slotCount, -1);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -321,6 +368,8 @@ QStringList Palette::shippedIds()
     QStringList ids{QStringLiteral("8")};
     for (const Shipped &s : shippedTable())
         ids.append(QString::fromUtf8(s.id));
+    for (const char *id : kMaterialIds)
+        ids.append(QString::fromLatin1(id));
     return ids;
 }
 
@@ -344,6 +393,14 @@ Palette Palette::shipped(const QString &id)
             entries.push_back({rgb, QString::fromUtf8(name)});
         return Palette(QString::fromUtf8(s.name), std::move(entries),
                        id == QLatin1String("bw") ? PaletteRule::BlackWhite : PaletteRule::Nearest);
+    }
+    for (const char *material : kMaterialIds) {
+        if (id != QLatin1String(material))
+            continue;
+        QFile file(QStringLiteral(":/palettes/%1.gpl").arg(id));
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        return parseGpl(file.readAll(), id);
     }
     throw Error(msg::unknownPalette(id));
 }

@@ -28,6 +28,10 @@ enum EntryFinish : std::uint8_t {
     FinishClear = 8, // clear or translucent
 };
 
+// How a palette's entries are named in the color text's CSV: by their names,
+// or by the maker's codes (entries without a code keep their names).
+enum class EntryNaming { Name, Code };
+
 struct PaletteEntry {
     PaletteEntry() = default;
     PaletteEntry(Rgb color, QString entryName, QString entryCode = QString(), std::uint8_t entryFinishes = FinishNone)
@@ -45,12 +49,13 @@ struct PaletteEntry {
     const QString &codeOrName() const { return code.isEmpty() ? name : code; }
 };
 
-// The colors a picture is reduced to and named by: up to 256 entries, each a
-// color and a name, plus a short mark per entry for chart cells. Counts,
-// CSV names and chart marks all come from the palette in use.
+// The colors a picture is reduced to and named by: up to 1024 entries (a
+// maker's range of floss has about 450), each a color and a name, plus a
+// short mark per entry for chart cells. Counts, CSV names and chart marks
+// all come from the palette in use.
 class Palette {
 public:
-    static constexpr int maxEntries = 256;
+    static constexpr int maxEntries = 1024;
 
     Palette() = default;
     Palette(QString name, std::vector<PaletteEntry> entries, PaletteRule rule = PaletteRule::Nearest);
@@ -62,6 +67,22 @@ public:
     const std::vector<PaletteEntry> &entries() const { return m_entries; }
     const PaletteEntry &entry(int i) const { return m_entries[static_cast<std::size_t>(i)]; }
     std::vector<Rgb> colors() const;
+
+    // Where the colors' values came from (a material palette's "# Source:"
+    // line); empty for the user's own palettes.
+    const QString &source() const { return m_source; }
+    void setSource(QString source) { m_source = std::move(source); }
+    // Whether any entry carries a maker's code.
+    bool hasCodes() const;
+    // Whether any entry has a special finish.
+    bool hasFinishes() const;
+    // The same palette (name, rule, source) with other entries.
+    Palette withEntries(std::vector<PaletteEntry> entries) const;
+    // The palette without its entries of special finishes, which a plan
+    // leaves out unless they are asked for.
+    Palette withoutFinishes() const;
+    // The palette with each entry named by its code (codeOrName()).
+    Palette namedByCodes() const;
 
     // The short mark of entry i for chart cells: the maker's code of an entry
     // with a long name (more than three characters) and a code of at most
@@ -88,7 +109,9 @@ public:
     std::vector<std::int64_t> count(const Picture &picture, int width, int height) const;
 
     // The palettes the program ships: "8" (the eight colors), "bw", "web16"
-    // (the sixteen basic web colors) and "gray16" (a 16-step gray ramp).
+    // (the sixteen basic web colors), "gray16" (a 16-step gray ramp), then
+    // the makers' ranges compiled in from data/palettes: "perler", "hama",
+    // "artkal-s", "artkal-c" (beads), "dmc" (floss) and "lego" (bricks).
     static QStringList shippedIds();
     // Throws tesserin::Error for another id.
     static Palette shipped(const QString &id);
@@ -100,6 +123,7 @@ private:
     void buildMarks();
 
     QString m_name;
+    QString m_source;
     std::vector<PaletteEntry> m_entries;
     PaletteRule m_rule = PaletteRule::Nearest;
     std::vector<QString> m_marks;

@@ -238,8 +238,12 @@ void ColorTextViewer::listPaletteCounts(const tesserin::Palette &palette, const 
     for (int i = 0; i < palette.size(); ++i) {
         const tesserin::PaletteEntry &e = palette.entry(i);
         const QString count = QString::number(counts[static_cast<std::size_t>(i)]);
-        auto *item = new QListWidgetItem(palette.mark(i) + QLatin1Char('=') + count, m_paletteCounts);
-        item->setToolTip(QStringLiteral("%1 (%2-%3-%4) = %5").arg(e.name).arg(e.rgb.r).arg(e.rgb.g).arg(e.rgb.b).arg(count));
+        // A maker's code is short and is what the user buys by; the mark
+        // stands in for names, which can be long.
+        const QString label = e.code.isEmpty() ? palette.mark(i) : e.code;
+        const QString name = e.code.isEmpty() || e.code == e.name ? e.name : e.code + QLatin1Char(' ') + e.name;
+        auto *item = new QListWidgetItem(label + QLatin1Char('=') + count, m_paletteCounts);
+        item->setToolTip(QStringLiteral("%1 (%2-%3-%4) = %5").arg(name).arg(e.rgb.r).arg(e.rgb.g).arg(e.rgb.b).arg(count));
     }
 }
 

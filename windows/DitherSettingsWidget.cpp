@@ -68,15 +68,6 @@ DitherSettingsWidget::DitherSettingsWidget(tesserin::Workspace &ws, QWidget *par
     connect(m_strengthSpin, &QSpinBox::valueChanged, this, &DitherSettingsWidget::storeSettings);
 }
 
-void DitherSettingsWidget::insertAbove(QWidget *below)
-{
-    QWidget *window = below->parentWidget();
-    const int grow = height();
-    move(0, below->y() - 4);
-    below->move(below->x(), below->y() + grow);
-    window->setFixedSize(window->width(), window->height() + grow);
-}
-
 void DitherSettingsWidget::storeSettings()
 {
     const int index = m_kernelCombo->currentIndex();

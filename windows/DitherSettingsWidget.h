@@ -19,11 +19,6 @@ class DitherSettingsWidget : public QWidget {
 public:
     explicit DitherSettingsWidget(tesserin::Workspace &ws, QWidget *parent = nullptr);
 
-    // Makes room in the fixed-size window above the widget `below` (the
-    // window's closing button): the window grows by this widget's height,
-    // `below` moves down by as much, and this widget takes the space.
-    void insertAbove(QWidget *below);
-
 private:
     void storeSettings();
     void enableControls();

@@ -1,5 +1,7 @@
 #include "windows/PaletteWindow.h"
 
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "colortext/GplFile.h"
 #include "windows/Command.h"
 #include "windows/DitherSettingsWidget.h"
@@ -11,6 +13,7 @@
 #include <QListWidgetItem>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 namespace {
@@ -18,6 +21,19 @@ namespace {
 // A function, not a constant: the translation is installed after static
 // initialisation.
 QString gplFilter() { return PaletteWindow::tr("GIMP パレット (*.gpl)|*.gpl|すべてのファイル (*.*)|*"); }
+
+// The combo box's captions for the shipped palettes come from the form
+// (translated there) for the program's own four, and from the palettes'
+// names for the makers' ranges after them.
+constexpr int kOwnPalettesInForm = 4;
+
+// The makers' ranges' names as their palette files give them, listed here
+// so that the translation files carry them.
+[[maybe_unused]] constexpr const char *kMaterialNames[] = {
+    QT_TRANSLATE_NOOP("PaletteWindow", "Perler ビーズ"),  QT_TRANSLATE_NOOP("PaletteWindow", "Hama ビーズ"),
+    QT_TRANSLATE_NOOP("PaletteWindow", "Artkal S ビーズ"), QT_TRANSLATE_NOOP("PaletteWindow", "Artkal C ビーズ"),
+    QT_TRANSLATE_NOOP("PaletteWindow", "DMC 刺繍糸"),     QT_TRANSLATE_NOOP("PaletteWindow", "LEGO ブロック"),
+};
 
 QIcon swatch(tesserin::Rgb c)
 {
@@ -29,6 +45,32 @@ QIcon swatch(tesserin::Rgb c)
     return QIcon(pixmap);
 }
 
+// What the list says of an entry's special finishes.
+QString finishText(std::uint8_t finishes)
+{
+    QStringList words;
+    if (finishes & tesserin::FinishGlow)
+        words << PaletteWindow::tr("蓄光");
+    if (finishes & tesserin::FinishMetallic)
+        words << PaletteWindow::tr("メタリック");
+    if (finishes & tesserin::FinishPearl)
+        words << PaletteWindow::tr("パール");
+    if (finishes & tesserin::FinishClear)
+        words << PaletteWindow::tr("クリア");
+    return words.join(QStringLiteral("・"));
+}
+
+// The entry as the list shows it: "CODE name" when it has a code, then its
+// color, then its finishes.
+QString entryText(const tesserin::PaletteEntry &e)
+{
+    const QString label = e.code.isEmpty() || e.code == e.name ? e.name : e.code + QLatin1Char(' ') + e.name;
+    QString text = QStringLiteral("%1　(%2-%3-%4)").arg(label).arg(e.rgb.r).arg(e.rgb.g).arg(e.rgb.b);
+    if (e.finishes != tesserin::FinishNone)
+        text += QStringLiteral("　［%1］").arg(finishText(e.finishes));
+    return text;
+}
+
 } // namespace
 
 PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
@@ -37,15 +79,30 @@ PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
       m_ui(std::make_unique<Ui::PaletteWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    tesserin::setUpFixedWindow(this, QSize(321, 417));
+    tesserin::setUpFixedWindow(this, QSize(440, 600));
     m_ui->swatchList->setIconSize(QSize(28, 16));
+    {
+        const QSignalBlocker blocker(m_ui->paletteCombo);
+        const QStringList shipped = tesserin::Palette::shippedIds();
+        for (qsizetype i = kOwnPalettesInForm; i < shipped.size(); ++i)
+            m_ui->paletteCombo->addItem(tr(tesserin::Palette::shipped(shipped[i]).name().toUtf8().constData()));
+    }
+    // A code is one word in a palette file; the maker's codes have no spaces.
+    m_ui->codeEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), m_ui->codeEdit));
     connect(m_ui->paletteCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::choosePalette);
     connect(m_ui->openButton, &QPushButton::clicked, this, &PaletteWindow::openPaletteFile);
     connect(m_ui->saveAsButton, &QPushButton::clicked, this, &PaletteWindow::savePaletteAs);
     connect(m_ui->metricCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::chooseMetric);
     connect(m_ui->csvEncodingCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::chooseCsvEncoding);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &PaletteWindow::closeWindow);
-    (new DitherSettingsWidget(m_ws, this))->insertAbove(m_ui->closeButton);
+    connect(m_ui->searchEdit, &QLineEdit::textChanged, this, &PaletteWindow::search);
+    connect(m_ui->finishesCheck, &QCheckBox::toggled, this, &PaletteWindow::chooseFinishes);
+    connect(m_ui->swatchList, &QListWidget::itemChanged, this, &PaletteWindow::switchEntry);
+    connect(m_ui->swatchList, &QListWidget::currentRowChanged, this, &PaletteWindow::pickEntry);
+    connect(m_ui->applyEntryButton, &QPushButton::clicked, this, &PaletteWindow::correctEntry);
+    // The dithering settings sit above the row of buttons.
+    m_ui->windowLayout->insertWidget(m_ui->windowLayout->count() - 1, new DitherSettingsWidget(m_ws, this));
     showPalette();
 }
 
@@ -58,11 +115,13 @@ void PaletteWindow::choosePalette()
         // The combo box entries after "なし" are the shipped palettes, in order.
         const QStringList shipped = tesserin::Palette::shippedIds();
         if (index <= 0)
-            m_ws.setPalette(nullptr);
+            m_picked.reset();
         else if (index <= shipped.size())
-            m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(shipped[index - 1])));
+            m_picked = std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(shipped[index - 1]));
         else
-            m_ws.setPalette(m_openedPalette);
+            m_picked = m_openedPalette;
+        m_off.assign(m_picked ? std::size_t(m_picked->size()) : 0, false);
+        usePalette();
         showPalette();
     });
 }
@@ -92,13 +151,14 @@ void PaletteWindow::openPaletteFile()
 void PaletteWindow::savePaletteAs()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
-        const auto palette = m_ws.palette();
-        if (!palette)
+        // The whole palette with the user's corrections; which entries are
+        // switched on is a choice for this picture, not part of the material.
+        if (!m_picked)
             return;
         const auto choice = m_dialogs.saveFile(this, gplFilter(), 1, QStringLiteral("gpl"), m_palettePath);
         if (!choice.accepted())
             return;
-        tesserin::saveGpl(choice.path, *palette);
+        tesserin::saveGpl(choice.path, *m_picked);
         m_palettePath = choice.path;
     });
 }
@@ -120,23 +180,183 @@ void PaletteWindow::closeWindow()
     tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }
 
+void PaletteWindow::search()
+{
+    const QString text = m_ui->searchEdit->text().trimmed();
+    if (!m_picked)
+        return;
+    for (int i = 0; i < m_ui->swatchList->count() && i < m_picked->size(); ++i) {
+        const tesserin::PaletteEntry &e = m_picked->entry(i);
+        const bool found = text.isEmpty() || e.code.contains(text, Qt::CaseInsensitive)
+                           || e.name.contains(text, Qt::CaseInsensitive);
+        m_ui->swatchList->item(i)->setHidden(!found);
+    }
+}
+
+void PaletteWindow::chooseFinishes()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        // A palette of special finishes alone keeps them: a reduction needs
+        // at least one color.
+        if (m_picked && entriesInUse().empty()) {
+            const QSignalBlocker blocker(m_ui->finishesCheck);
+            m_ui->finishesCheck->setChecked(true);
+            throw tesserin::Error(tesserin::msg::paletteNoEntryInUse());
+        }
+        usePalette();
+        showPalette();
+    });
+}
+
+void PaletteWindow::switchEntry(QListWidgetItem *item)
+{
+    if (m_filling || !m_picked)
+        return;
+    const int row = m_ui->swatchList->row(item);
+    if (row < 0 || row >= int(m_off.size()))
+        return;
+    m_off[std::size_t(row)] = item->checkState() != Qt::Checked;
+    // The list is left as it is: the item is still in the middle of its
+    // change. Only the check mark taken back and the summary change.
+    tesserin::runCommand(this, m_dialogs, [this, row, item] {
+        // A reduction needs at least one color: switching the last one off
+        // is taken back.
+        if (entriesInUse().empty()) {
+            m_off[std::size_t(row)] = false;
+            m_filling = true;
+            item->setCheckState(Qt::Checked);
+            m_filling = false;
+            throw tesserin::Error(tesserin::msg::paletteNoEntryInUse());
+        }
+        usePalette();
+        showSummary();
+    });
+}
+
+void PaletteWindow::pickEntry()
+{
+    const int row = m_ui->swatchList->currentRow();
+    const bool picked = m_picked && row >= 0 && row < m_picked->size() && editable();
+    m_ui->entryGroup->setEnabled(picked);
+    if (!picked)
+        return;
+    const tesserin::PaletteEntry &e = m_picked->entry(row);
+    m_ui->codeEdit->setText(e.code);
+    m_ui->nameEdit->setText(e.name);
+    m_ui->redSpin->setValue(e.rgb.r);
+    m_ui->greenSpin->setValue(e.rgb.g);
+    m_ui->blueSpin->setValue(e.rgb.b);
+}
+
+void PaletteWindow::correctEntry()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const int row = m_ui->swatchList->currentRow();
+        if (!m_picked || row < 0 || row >= m_picked->size() || !editable())
+            return;
+        std::vector<tesserin::PaletteEntry> entries = m_picked->entries();
+        tesserin::PaletteEntry &e = entries[std::size_t(row)];
+        e.rgb = tesserin::Rgb{std::uint8_t(m_ui->redSpin->value()), std::uint8_t(m_ui->greenSpin->value()),
+                              std::uint8_t(m_ui->blueSpin->value())};
+        e.code = m_ui->codeEdit->text().trimmed();
+        e.name = m_ui->nameEdit->text().trimmed();
+        // An unnamed entry is called by its code, or else by its color, as
+        // a palette file without a name reads.
+        if (e.name.isEmpty())
+            e.name = !e.code.isEmpty() ? e.code
+                                       : QStringLiteral("#%1%2%3")
+                                             .arg(e.rgb.r, 2, 16, QLatin1Char('0'))
+                                             .arg(e.rgb.g, 2, 16, QLatin1Char('0'))
+                                             .arg(e.rgb.b, 2, 16, QLatin1Char('0'))
+                                             .toUpper();
+        m_picked = std::make_shared<const tesserin::Palette>(m_picked->withEntries(std::move(entries)));
+        usePalette();
+        showPalette();
+        m_ui->swatchList->setCurrentRow(row);
+    });
+}
+
+bool PaletteWindow::editable() const
+{
+    return m_picked && m_picked->rule() == tesserin::PaletteRule::Nearest;
+}
+
+std::vector<tesserin::PaletteEntry> PaletteWindow::entriesInUse() const
+{
+    std::vector<tesserin::PaletteEntry> used;
+    if (!m_picked)
+        return used;
+    const bool finishes = m_ui->finishesCheck->isChecked();
+    for (int i = 0; i < m_picked->size(); ++i) {
+        const tesserin::PaletteEntry &e = m_picked->entry(i);
+        if (!m_off[std::size_t(i)] && (finishes || e.finishes == tesserin::FinishNone))
+            used.push_back(e);
+    }
+    return used;
+}
+
+void PaletteWindow::usePalette()
+{
+    if (!m_picked) {
+        m_ws.setPalette(nullptr);
+        return;
+    }
+    std::vector<tesserin::PaletteEntry> used = entriesInUse();
+    // With every entry in use the palette is given as it is, so a palette
+    // without codes or finishes works exactly as it always has. A palette
+    // of special finishes alone is used whole: there is nothing else.
+    if (int(used.size()) == m_picked->size() || used.empty()) {
+        m_ws.setPalette(m_picked);
+        return;
+    }
+    m_ws.setPalette(std::make_shared<const tesserin::Palette>(m_picked->withEntries(std::move(used))));
+}
+
 void PaletteWindow::showPalette()
 {
+    m_filling = true;
+    const int row = m_ui->swatchList->currentRow();
     m_ui->swatchList->clear();
+    m_ui->saveAsButton->setEnabled(m_picked != nullptr);
+    m_ui->entryGroup->setEnabled(false);
+    showSummary();
+    if (!m_picked) {
+        m_filling = false;
+        return;
+    }
+    showSummary();
+    const bool finishes = m_ui->finishesCheck->isChecked();
+    for (int i = 0; i < m_picked->size(); ++i) {
+        const tesserin::PaletteEntry &e = m_picked->entry(i);
+        auto *item = new QListWidgetItem(swatch(e.rgb), entryText(e));
+        if (editable()) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(m_off[std::size_t(i)] ? Qt::Unchecked : Qt::Checked);
+        } else {
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        }
+        // Left out for its finish: shown, but grayed like a color not in use.
+        if (e.finishes != tesserin::FinishNone && !finishes)
+            item->setForeground(m_ui->swatchList->palette().color(QPalette::Disabled, QPalette::Text));
+        m_ui->swatchList->addItem(item);
+    }
+    m_filling = false;
+    search();
+    if (row >= 0 && row < m_ui->swatchList->count())
+        m_ui->swatchList->setCurrentRow(row);
+}
+
+void PaletteWindow::showSummary()
+{
     const auto palette = m_ws.palette();
-    m_ui->saveAsButton->setEnabled(palette != nullptr);
-    if (!palette) {
+    m_ui->sourceLabel->setVisible(m_picked && !m_picked->source().isEmpty());
+    if (!m_picked) {
         m_ui->summaryLabel->setText(tr("減色は白黒・８色のまま、色の名前も８色です"));
         return;
     }
-    m_ui->summaryLabel->setText(tr("%1 色").arg(palette->size()));
-    for (int i = 0; i < palette->size(); ++i) {
-        const tesserin::PaletteEntry &e = palette->entry(i);
-        auto *item = new QListWidgetItem(swatch(e.rgb), QStringLiteral("%1　(%2-%3-%4)")
-                                                             .arg(e.name)
-                                                             .arg(e.rgb.r)
-                                                             .arg(e.rgb.g)
-                                                             .arg(e.rgb.b));
-        m_ui->swatchList->addItem(item);
-    }
+    if (palette && palette->size() == m_picked->size())
+        m_ui->summaryLabel->setText(tr("%1 色").arg(m_picked->size()));
+    else
+        m_ui->summaryLabel->setText(tr("%1 色（使うのは %2 色）").arg(m_picked->size()).arg(palette ? palette->size() : 0));
+    m_ui->sourceLabel->setText(tr("出典: %1").arg(m_picked->source()));
 }

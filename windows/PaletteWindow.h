@@ -4,6 +4,9 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
+
+class QListWidgetItem;
 
 namespace tesserin {
 class Workspace;
@@ -13,10 +16,14 @@ namespace Ui {
 class PaletteWindow;
 }
 
-// The palette window "パレット": the user picks one of the shipped palettes
-// or opens a GIMP palette file, sees its colors as swatches with their
-// names and can save it as a palette file. The picked palette is what the
-// main window's reduction and the color text then use; until one is picked
+// The palette window "パレット", where the user chooses the material: one of
+// the shipped palettes (the program's own and the makers' ranges of beads,
+// floss and bricks) or a GIMP palette file. It shows the colors as swatches
+// with their codes and names, finds them by code or name, switches entries
+// on or off, corrects an entry, and saves the palette as a palette file.
+// Entries of special finishes (glow, metallic, pearl, clear) are left out
+// unless the box says otherwise. The entries switched on are what the main
+// window's reduction and the color text then use; until a palette is picked
 // ("なし") everything works as it always has. It also holds the two palette
 // settings: how nearness is measured and the CSV file's encoding. Closing it
 // only hides it.
@@ -32,14 +39,36 @@ public:
     void chooseMetric();      // 色の近さ
     void chooseCsvEncoding(); // CSV の文字コード
     void closeWindow();       // 閉じる
+    void search();            // 検索
+    void chooseFinishes();    // 特別な仕上げも使う
+    void switchEntry(QListWidgetItem *item); // an entry's check box
+    void pickEntry();         // the entry shown for correcting
+    void correctEntry();      // 直す
 
 private:
     void showPalette();
+    // The number of colors in the palette and in use, and the source.
+    void showSummary();
+    // The picked palette's entries that are switched on (and not left out
+    // for a special finish).
+    std::vector<tesserin::PaletteEntry> entriesInUse() const;
+    // Gives the workspace those entries.
+    void usePalette();
+    // Whether the picked palette's entries may be switched and corrected:
+    // the eight colors and black and white keep their own rules.
+    bool editable() const;
 
     std::unique_ptr<Ui::PaletteWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
-    // The palette last opened from a file, the combo box's sixth entry.
+    // The palette picked, with the user's corrections: what is saved.
+    std::shared_ptr<const tesserin::Palette> m_picked;
+    // Entries of m_picked the user switched off.
+    std::vector<bool> m_off;
+    // The list is being filled: its item changes are not the user's.
+    bool m_filling = false;
+    // The palette last opened from a file, the combo box's entry after the
+    // shipped ones.
     std::shared_ptr<const tesserin::Palette> m_openedPalette;
     // Where a palette file was last opened or saved, for the next dialog.
     QString m_palettePath;

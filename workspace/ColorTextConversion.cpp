@@ -11,8 +11,13 @@ void convertToColorText(Workspace &ws)
 
 void convertToColorText(Workspace &ws, TextEncoding encoding)
 {
+    std::shared_ptr<const Palette> palette = ws.palette();
+    // Named by codes, the cells read as the maker's numbers; a palette
+    // without codes keeps its names, so the setting changes nothing there.
+    if (palette && ws.csvNaming == EntryNaming::Code && palette->hasCodes())
+        palette = std::make_shared<const Palette>(palette->namedByCodes());
     ws.setColorTextGrid(ColorTextGrid(ws.workingPicture(), ws.openedWidth(), ws.openedHeight(), ws.colorTextMode(),
-                                      ws.palette(), encoding));
+                                      std::move(palette), encoding));
 }
 
 } // namespace tesserin

@@ -82,6 +82,8 @@ public:
     DitherSettings dither;
     // The encoding of the color text's CSV file.
     TextEncoding csvEncoding = TextEncoding::ShiftJis;
+    // Whether the CSV names a material palette's entries by name or by code.
+    EntryNaming csvNaming = EntryNaming::Name;
 
     // Size refresh: the size text = "w×h", shown by the size label.
     void refreshSize(int width, int height);

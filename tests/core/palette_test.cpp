@@ -166,8 +166,8 @@ TEST(GplFile, ReadsHeaderCommentsNamesAndEntries)
 TEST(GplFile, RefusesBadFilesNamingTheLineAndFault)
 {
     QByteArray tooMany = "GIMP Palette\n";
-    for (int i = 0; i < 257; ++i)
-        tooMany += QByteArray::number(i % 256) + " 0 0 c" + QByteArray::number(i) + '\n';
+    for (int i = 0; i < Palette::maxEntries + 1; ++i)
+        tooMany += QByteArray::number(i % 256) + ' ' + QByteArray::number(i / 256) + " 0 c" + QByteArray::number(i) + '\n';
     const struct {
         const char *what;
         QByteArray text;
@@ -189,7 +189,7 @@ TEST(GplFile, RefusesBadFilesNamingTheLineAndFault)
         {"escape in the palette's name", "GIMP Palette\nName: a\x1B[2J\n1 2 3 x\n", msg::paletteControlCharacter(2, 0x1B)},
         {"two values", "GIMP Palette\n10 20\n", msg::paletteMissingValue(2)},
         {"no entries", "GIMP Palette\nName: x\n# only comments\n", msg::paletteNoEntries()},
-        {"257 entries", tooMany, msg::paletteTooManyEntries(258, 256)},
+        {"1025 entries", tooMany, msg::paletteTooManyEntries(1026, 1024)},
         {"bad UTF-8", "GIMP Palette\n1 2 3 \xFF\xFE\n", msg::paletteBadText(2)},
     };
     for (const auto &c : cases) {
@@ -204,11 +204,17 @@ TEST(GplFile, RefusesBadFilesNamingTheLineAndFault)
     // Leading zeros say nothing: "00000255" is 255.
     const Palette zeros = parseGpl("GIMP Palette\n00000255 0000 007 z\n");
     EXPECT_EQ(zeros.entry(0).rgb, (Rgb{255, 0, 7}));
-    // Exactly 256 entries is a palette.
+    // Exactly 1024 entries is a palette, and each is found by its color
+    // (past 256 entries the index holds more slots).
     QByteArray full = "GIMP Palette\n";
-    for (int i = 0; i < 256; ++i)
-        full += QByteArray::number(i) + " 0 0 c\n";
-    EXPECT_EQ(parseGpl(full).size(), 256);
+    for (int i = 0; i < 1024; ++i)
+        full += QByteArray::number(i % 256) + ' ' + QByteArray::number(i / 256) + " 9 c" + QByteArray::number(i) + '\n';
+    const Palette fullPalette = parseGpl(full);
+    ASSERT_EQ(fullPalette.size(), 1024);
+    for (int i : {0, 255, 256, 700, 1023}) {
+        EXPECT_EQ(fullPalette.indexOf(Rgb{std::uint8_t(i % 256), std::uint8_t(i / 256), 9}), i);
+        EXPECT_EQ(fullPalette.entry(i).name, QStringLiteral("c%1").arg(i));
+    }
 }
 
 // The file as the batch tool and the palette window open it: by the name's
@@ -288,9 +294,12 @@ TEST(GplFile, WrittenPaletteReadsBackTheSame)
         const Palette back = parseGpl(gplBytes(p));
         EXPECT_EQ(back.name(), p.name());
         ASSERT_EQ(back.size(), p.size());
+        EXPECT_EQ(back.source(), p.source());
         for (int i = 0; i < p.size(); ++i) {
             EXPECT_EQ(back.entry(i).rgb, p.entry(i).rgb);
             EXPECT_EQ(back.entry(i).name, p.entry(i).name);
+            EXPECT_EQ(back.entry(i).code, p.entry(i).code);
+            EXPECT_EQ(back.entry(i).finishes, p.entry(i).finishes);
         }
     }
 }

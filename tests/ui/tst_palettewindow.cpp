@@ -13,6 +13,9 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QLabel>
 #include <QTableView>
 #include <QFile>
@@ -89,10 +92,18 @@ private slots:
             tesserin::PaletteRule rule;
             int size;
         };
+        // The makers' ranges give their colors without the special
+        // finishes until the box asks for them.
         const Entry entries[] = {{"８色", tesserin::PaletteRule::EightColors, 8},
                                  {"白黒", tesserin::PaletteRule::BlackWhite, 2},
                                  {"ウェブの基本 16 色", tesserin::PaletteRule::Nearest, 16},
-                                 {"16 段階のグレー", tesserin::PaletteRule::Nearest, 16}};
+                                 {"16 段階のグレー", tesserin::PaletteRule::Nearest, 16},
+                                 {"Perler ビーズ", tesserin::PaletteRule::Nearest, 102},
+                                 {"Hama ビーズ", tesserin::PaletteRule::Nearest, 80 - 14},
+                                 {"Artkal S ビーズ", tesserin::PaletteRule::Nearest, 199 - 22},
+                                 {"Artkal C ビーズ", tesserin::PaletteRule::Nearest, 145},
+                                 {"DMC 刺繍糸", tesserin::PaletteRule::Nearest, 454},
+                                 {"LEGO ブロック", tesserin::PaletteRule::Nearest, 101 - 19}};
         QCOMPARE(palettes()->count(), int(std::size(entries)) + 1);
         for (int i = 1; i <= int(std::size(entries)); ++i) {
             const Entry &e = entries[i - 1];
@@ -112,7 +123,7 @@ private slots:
         m_dialogs->files.push_back({path("tiles.gpl"), 1});
         child<QPushButton>(m_form.get(), "openButton")->click();
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(palettes()->count(), 6);
+        QCOMPARE(palettes()->count(), int(tesserin::Palette::shippedIds().size()) + 2);
         QCOMPARE(palettes()->currentText(), QStringLiteral("タイル"));
         QCOMPARE(m_ws->palette()->size(), 2);
         QCOMPARE(swatches()->count(), 2);
@@ -217,6 +228,140 @@ private slots:
         QVERIFY(m_ws->dither.kernel == tesserin::DitherKernel::None);
         QVERIFY(same(reduced(), plain));
         QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    // A maker's range: codes in the list, the search, entries switched off
+    // and the finishes box decide what the reduction uses.
+    void materialEntriesSwitchedOnAndOffAndFound()
+    {
+        palettes()->setCurrentIndex(palettes()->findText(QStringLiteral("Hama ビーズ")));
+        QCOMPARE(swatches()->count(), 80); // every entry is listed
+        QCOMPARE(m_ws->palette()->size(), 66); // the finishes are left out
+        QVERIFY(swatches()->item(0)->text().startsWith(QStringLiteral("H01 White")));
+        QVERIFY(child<QLabel>(m_form.get(), "sourceLabel")->text().contains(QStringLiteral("hama.csv")));
+
+        const auto visibleRows = [&] {
+            QStringList texts;
+            for (int i = 0; i < swatches()->count(); ++i)
+                if (!swatches()->item(i)->isHidden())
+                    texts << swatches()->item(i)->text().section(QLatin1Char(' '), 0, 0);
+            return texts;
+        };
+        const struct {
+            const char *search;
+            const char *rows;
+        } searches[] = {
+            {"h6", "H60 H61 H62 H63 H64"}, // codes, in any case
+            {"pearl", "H64"},              // names
+            {"Teddy", "H60"},
+            {"nothing like it", ""},
+        };
+        auto *searchEdit = child<QLineEdit>(m_form.get(), "searchEdit");
+        for (const auto &c : searches) {
+            searchEdit->setText(QString::fromUtf8(c.search));
+            QCOMPARE(visibleRows().join(QLatin1Char(' ')), QString::fromUtf8(c.rows));
+        }
+        searchEdit->clear();
+        QCOMPARE(visibleRows().size(), 80);
+
+        // Switched off: the reduction no longer lands on it.
+        const tesserin::Rgb white{229, 236, 241};
+        QCOMPARE(m_ws->palette()->indexOf(white), 0);
+        swatches()->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(m_ws->palette()->size(), 65);
+        QCOMPARE(m_ws->palette()->indexOf(white), -1);
+        QVERIFY(child<QLabel>(m_form.get(), "summaryLabel")->text().contains(QStringLiteral("65")));
+
+        // The finishes come in with the box, the switched-off entry stays out.
+        child<QCheckBox>(m_form.get(), "finishesCheck")->setChecked(true);
+        QCOMPARE(m_ws->palette()->size(), 79);
+        const auto pearl = std::find_if(m_ws->palette()->entries().begin(), m_ws->palette()->entries().end(),
+                                        [](const tesserin::PaletteEntry &e) { return e.code == QLatin1String("H64"); });
+        QVERIFY(pearl != m_ws->palette()->entries().end());
+        QCOMPARE(pearl->finishes, std::uint8_t(tesserin::FinishPearl));
+        swatches()->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(m_ws->palette()->size(), 80);
+        QVERIFY(m_dialogs->errors().isEmpty());
+
+        // Another palette starts with every entry on.
+        swatches()->item(3)->setCheckState(Qt::Unchecked);
+        palettes()->setCurrentIndex(palettes()->findText(QStringLiteral("Perler ビーズ")));
+        QCOMPARE(m_ws->palette()->size(), 102);
+    }
+
+    void theLastEntryCannotBeSwitchedOff()
+    {
+        write("two.gpl", "GIMP Palette\nName: two\n1 2 3 a\n4 5 6 b\n");
+        m_dialogs->files.push_back({path("two.gpl"), 1});
+        child<QPushButton>(m_form.get(), "openButton")->click();
+        swatches()->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(m_ws->palette()->size(), 1);
+        swatches()->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(m_dialogs->errors(), QStringList{tesserin::msg::paletteNoEntryInUse()});
+        QCOMPARE(m_ws->palette()->size(), 1);
+        QCOMPARE(swatches()->item(1)->checkState(), Qt::Checked);
+    }
+
+    // A corrected entry is used at once and saved with its code, finish and
+    // the palette's source.
+    void aCorrectedEntryIsUsedAndSaved()
+    {
+        palettes()->setCurrentIndex(palettes()->findText(QStringLiteral("Hama ビーズ")));
+        child<QCheckBox>(m_form.get(), "finishesCheck")->setChecked(true);
+        const int row = 69; // H64 Pearl
+        QVERIFY(swatches()->item(row)->text().startsWith(QStringLiteral("H64 Pearl")));
+        swatches()->setCurrentRow(row);
+        QVERIFY(child<QGroupBox>(m_form.get(), "entryGroup")->isEnabled());
+        QCOMPARE(child<QLineEdit>(m_form.get(), "codeEdit")->text(), QStringLiteral("H64"));
+        QCOMPARE(child<QSpinBox>(m_form.get(), "redSpin")->value(), 239);
+        child<QLineEdit>(m_form.get(), "nameEdit")->setText(QStringLiteral("真珠"));
+        child<QSpinBox>(m_form.get(), "redSpin")->setValue(240);
+        child<QSpinBox>(m_form.get(), "blueSpin")->setValue(230);
+        child<QPushButton>(m_form.get(), "applyEntryButton")->click();
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(m_ws->palette()->indexOf({240, 235, 230}), row);
+        QCOMPARE(m_ws->palette()->indexOf({239, 235, 228}), -1);
+        QVERIFY(swatches()->item(row)->text().startsWith(QStringLiteral("H64 真珠")));
+
+        m_dialogs->files.push_back({path("hama.gpl"), 1});
+        child<QPushButton>(m_form.get(), "saveAsButton")->click();
+        const tesserin::Palette saved = tesserin::loadGpl(path("hama.gpl"));
+        const tesserin::Palette shipped = tesserin::Palette::shipped(QStringLiteral("hama"));
+        QCOMPARE(saved.size(), 80);
+        QCOMPARE(saved.source(), shipped.source());
+        QCOMPARE(saved.entry(row).code, QStringLiteral("H64"));
+        QCOMPARE(saved.entry(row).name, QStringLiteral("真珠"));
+        QCOMPARE(saved.entry(row).finishes, std::uint8_t(tesserin::FinishPearl));
+        QVERIFY(saved.entry(row).rgb == (tesserin::Rgb{240, 235, 230}));
+        QCOMPARE(saved.entry(0).name, QStringLiteral("White"));
+
+        // The eight colors keep their own rule: nothing there to switch or
+        // correct.
+        palettes()->setCurrentIndex(1);
+        swatches()->setCurrentRow(2);
+        QVERIFY(!child<QGroupBox>(m_form.get(), "entryGroup")->isEnabled());
+        QVERIFY(!(swatches()->item(2)->flags() & Qt::ItemIsUserCheckable));
+    }
+
+    // The viewer counts a maker's range by code.
+    void theViewerCountsByCode()
+    {
+        palettes()->setCurrentIndex(palettes()->findText(QStringLiteral("Hama ビーズ")));
+        tesserin::Picture p(3, 1);
+        p.setPixel(0, 0, {229, 236, 241}); // H01
+        p.setPixel(1, 0, {229, 236, 241});
+        p.setPixel(2, 0, {180, 6, 14}); // H05
+        m_ws->setOpenedPicture(p);
+        ColorTextViewer viewer(*m_ws, *m_dialogs);
+        tesserin::convertToColorText(*m_ws);
+        viewer.showColorText();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto *list = viewer.findChild<QListWidget *>();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 66);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("H01=2"));
+        QCOMPARE(list->item(4)->text(), QStringLiteral("H05=1"));
+        QVERIFY(list->item(0)->toolTip().startsWith(QStringLiteral("H01 White")));
     }
 
     // The viewer counts every entry of the palette in a scrolling list where
