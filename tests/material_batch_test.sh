@@ -38,9 +38,8 @@ TABLE
 [ "$(wc -l <"$work/list")" = 10 ] || fail "list: $(wc -l <"$work/list") lines, want 10"
 
 # --- --palette ID: every color of the result is an entry of that range, and
-# none of a special finish. (DMC's 454 entries wait for the reduction to take
-# more than 256; its entries are checked by the core tests.) ----------------
-for id in perler hama artkal-s artkal-c lego; do
+# none of a special finish. ---------------------------------------------------
+for id in perler hama artkal-s artkal-c lego dmc; do
   run_batch 0 "palette $id" --palette "$id" --reduce simple --save "$work/$id.bmp" "$work/rose.bmp"
   awk '/^# tesserin:.*finish=/ { skip = 1; next } /^[ 0-9]/ { if (!skip) printf "#%02X%02X%02X\n", $1, $2, $3; skip = 0 }' \
     "$data/$id.gpl" | sort -u >"$work/plain-$id"
