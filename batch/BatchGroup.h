@@ -13,6 +13,10 @@
 class QCommandLineParser;
 class QIODevice;
 
+namespace tesserin {
+class StockList;
+}
+
 namespace tesserin::batch {
 
 // A command line that does not make sense: the tool prints the usage and
@@ -34,6 +38,7 @@ struct BatchContext {
     QString inputPath;     // "-" is the standard input
     int inputNumber = 1;   // the input's place on the command line, from 1
     QSize divisions{1, 1}; // --divisions COLUMNSxROWS, shared by the printed outputs
+    std::shared_ptr<const StockList> stock; // --stock, read once by the plan group for the bill
 
     // The output name an option's template gives for this input.
     QString output(const QString &nameTemplate) const
@@ -86,6 +91,8 @@ std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
 std::unique_ptr<BatchGroup> makeDivisionsGroup(); // --divisions (the chart and the tiles)
 std::unique_ptr<BatchGroup> makeChartGroup();     // --chart, --margins, --marks
 std::unique_ptr<BatchGroup> makeTilesGroup();     // --tiles, --paper, --align, --numbers, --no-numbers
+std::unique_ptr<BatchGroup> makePlanGroup();      // --max-colors, --stock, --min-region
+std::unique_ptr<BatchGroup> makeBillGroup();      // --bill
 
 // Every group in the order its step runs: open, then the changes of the
 // picture, then the outputs.
