@@ -27,6 +27,11 @@ public:
                 m_labs.push_back(srgbToLab(e));
         }
     }
+    // The cost of c as e, alone.
+    static double cost(Rgb c, Rgb e, ColorMetric metric)
+    {
+        return metric == ColorMetric::Rgb ? squaredDistance(c, e) : ciede2000(srgbToLab(c), srgbToLab(e));
+    }
     // cost[j] for every entry j listed in among (or all when among is null).
     template <typename Out>
     void fill(Rgb c, Out *cost, const std::vector<int> *among = nullptr) const
@@ -57,9 +62,10 @@ struct SearchSpace {
     const float *row(std::size_t u) const { return costs.data() + u * static_cast<std::size_t>(entries); }
 };
 
-// The table of costs is kept under this many cells (128 MiB of floats at
-// most would be too much for a picture tool; this is 32 MiB).
-constexpr std::size_t kSearchCells = std::size_t{8} << 20;
+// The table of costs is kept under this many cells (4 MiB of floats), so
+// that the rounds over it stay in the processor's caches; the colors of a
+// photograph are merged until their table fits.
+constexpr std::size_t kSearchCells = std::size_t{1} << 20;
 
 // The exact colors when their table fits; otherwise colors that agree in
 // their high bits are merged into their weighted mean, with fewer bits until
@@ -239,22 +245,33 @@ std::vector<Rgb> colorsOf(const std::vector<Rgb> &entries, const std::vector<int
     return out;
 }
 
-// The nearest entry of every color, ties to the earlier entry.
+// The nearest entry of every color, ties to the earlier entry. NearestColor
+// answers for up to 256 entries; a longer list is searched in parts of 256,
+// and the parts' answers compared, the earlier part winning a tie.
 std::vector<int> nearestEntries(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
                                 ColorMetric metric)
 {
     std::vector<int> nearest(colors.size(), 0);
-    if (entries.size() <= 256) {
-        NearestColor table(entries, metric);
-        for (std::size_t u = 0; u < colors.size(); ++u)
-            nearest[u] = table.find(colors[u].color);
-        return nearest;
-    }
-    const CostRow row(entries, metric);
-    std::vector<double> cost(entries.size());
-    for (std::size_t u = 0; u < colors.size(); ++u) {
-        row.fill(colors[u].color, cost.data());
-        nearest[u] = static_cast<int>(std::min_element(cost.begin(), cost.end()) - cost.begin());
+    std::vector<double> nearestCost(colors.size(), 0);
+    for (std::size_t from = 0; from < entries.size(); from += 256) {
+        const std::size_t to = std::min(entries.size(), from + 256);
+        const std::vector<Rgb> part(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                                    entries.begin() + static_cast<std::ptrdiff_t>(to));
+        NearestColor table(part, metric);
+        for (std::size_t u = 0; u < colors.size(); ++u) {
+            const int k = static_cast<int>(from) + table.find(colors[u].color);
+            if (from == 0) {
+                nearest[u] = k;
+                if (entries.size() > 256)
+                    nearestCost[u] = CostRow::cost(colors[u].color, entries[static_cast<std::size_t>(k)], metric);
+                continue;
+            }
+            const double cost = CostRow::cost(colors[u].color, entries[static_cast<std::size_t>(k)], metric);
+            if (cost < nearestCost[u]) {
+                nearest[u] = k;
+                nearestCost[u] = cost;
+            }
+        }
     }
     return nearest;
 }

@@ -17,7 +17,7 @@ namespace tesserin {
 namespace {
 
 // Arcs each color starts with, to its nearest entries.
-constexpr std::size_t kFirstArcs = 8;
+constexpr std::size_t kFirstArcs = 3;
 // Arcs of negative reduced cost added per color and round, the most
 // negative first.
 constexpr std::size_t kAddedArcs = 4;
@@ -165,7 +165,7 @@ std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const st
 
         lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t> simplex(graph);
         simplex.upperMap(upper).costMap(cost).supplyMap(supply);
-        if (simplex.run() != lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>::OPTIMAL)
+        if (simplex.run(lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>::ALTERING_LIST) != lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>::OPTIMAL)
             throw Error(msg::notEnoughStock(missingStock(cells, limits)));
 
         // Arcs left out whose reduced cost is negative would lower the
