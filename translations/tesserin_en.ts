@@ -748,6 +748,46 @@ converts with the same quality as then.</translation>
         <source>PNG ファイルが壊れているため読めません</source>
         <translation>The PNG file is damaged and cannot be read</translation>
     </message>
+    <message>
+        <source>在庫が足りません: %1 マス分が不足しています</source>
+        <translation>Not enough stock: %1 cells are missing</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 「コード,数」または「コード,数,入数,価格」の形ではありません</source>
+        <translation>Line %1 of the stock file: not of the form CODE,COUNT or CODE,COUNT,PACK,PRICE</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: コード「%2」はパレットにありません</source>
+        <translation>Line %1 of the stock file: the palette has no code &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: コード「%2」が 2 度目です</source>
+        <translation>Line %1 of the stock file: the code &quot;%2&quot; is listed a second time</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 数「%2」が 0 以上の整数ではありません</source>
+        <translation>Line %1 of the stock file: the count &quot;%2&quot; is not a whole number of 0 or more</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 入数「%2」が 1 以上の整数ではありません</source>
+        <translation>Line %1 of the stock file: the pack size &quot;%2&quot; is not a whole number of 1 or more</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 価格「%2」が 0 以上の数 (小数は 4 桁まで) ではありません</source>
+        <translation>Line %1 of the stock file: the price &quot;%2&quot; is not a number of 0 or more (at most 4 decimals)</translation>
+    </message>
+    <message>
+        <source>在庫ファイルが大きすぎます (%1 MiB まで)</source>
+        <translation>The stock file is too large (at most %1 MiB)</translation>
+    </message>
+    <message>
+        <source>色数の制限、在庫と買い物リストにはパレットが必要です</source>
+        <translation>A limit on the colors, a stock and a shopping list need a palette</translation>
+    </message>
+    <message>
+        <source>配色を計画しています…</source>
+        <translation>Planning the colors…</translation>
+    </message>
 </context>
 <context>
     <name>OneColorBitmapWindow</name>

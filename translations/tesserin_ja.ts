@@ -221,5 +221,37 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>
+    <message>
+        <source>Write the shopping list (code, name, count, packs, cost, totals) as a CSV file in the --encoding.</source>
+        <translation>買い物リスト (コード、名前、個数、袋数、金額、合計) を --encoding の CSV ファイルに書き出します。</translation>
+    </message>
+    <message>
+        <source>--%1: needs --palette</source>
+        <translation>--%1: --palette が必要です</translation>
+    </message>
+    <message>
+        <source>Use at most N entries of the palette: the N that reduce the picture best.</source>
+        <translation>パレットの項目を最大 N 色だけ使います: 画像を最もよく減色する N 色です。</translation>
+    </message>
+    <message>
+        <source>Never use an entry more often than the stock file allows (lines CODE,COUNT[,PACK,PRICE]).</source>
+        <translation>在庫ファイル (各行 CODE,COUNT[,PACK,PRICE]) の数より多くは項目を使いません。</translation>
+    </message>
+    <message>
+        <source>After the reduction, give regions of fewer than N cells the color of their largest neighbour.</source>
+        <translation>減色の後、N マスより小さい領域を隣り合う最も大きい領域の色にします。</translation>
+    </message>
+    <message>
+        <source>colors</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>cells</source>
+        <translation>マス</translation>
+    </message>
+    <message>
+        <source>--%1: the file name is empty</source>
+        <translation>--%1: ファイル名が空です</translation>
+    </message>
 </context>
 </TS>
