@@ -2,6 +2,7 @@
 
 #include "colortext/GplFile.h"
 #include "windows/Command.h"
+#include "windows/MaterialPlanWindow.h"
 #include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 #include "ui_PaletteWindow.h"
@@ -44,6 +45,7 @@ PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
     connect(m_ui->metricCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::chooseMetric);
     connect(m_ui->csvEncodingCombo, &QComboBox::currentIndexChanged, this, &PaletteWindow::chooseCsvEncoding);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &PaletteWindow::closeWindow);
+    MaterialPlanWindow::addOpenButton(this, m_ws, m_dialogs);
     showPalette();
 }
 
