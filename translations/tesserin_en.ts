@@ -447,6 +447,125 @@ converts with the same quality as then.</translation>
     </message>
 </context>
 <context>
+    <name>MaterialPlanWindow</name>
+    <message>
+        <source>材料の計画</source>
+        <translation>Material Plan</translation>
+    </message>
+    <message>
+        <source>色数</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>パレットから使う色の数の上限。0 は制限なし</source>
+        <translation>The most colors of the palette to use. 0: no limit</translation>
+    </message>
+    <message>
+        <source>制限なし</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>小さな領域の整理</source>
+        <translation>Clean up regions</translation>
+    </message>
+    <message>
+        <source>このマス数より小さい領域を、隣り合う最も大きい領域の色にします。0 は整理なし</source>
+        <translation>Regions of fewer cells than this take the color of their largest neighbouring region. 0: no clean-up</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>単純近似</source>
+        <translation type="unfinished">Simple</translation>
+    </message>
+    <message>
+        <source>誤差拡散</source>
+        <translation type="unfinished">Diffusion</translation>
+    </message>
+    <message>
+        <source>在庫 (空欄は制限なし)、入数と価格</source>
+        <translation>Stock (blank: no limit), pack size and price</translation>
+    </message>
+    <message>
+        <source>在庫を読み込む…</source>
+        <translation>Load Stock…</translation>
+    </message>
+    <message>
+        <source>在庫を保存…</source>
+        <translation>Save Stock…</translation>
+    </message>
+    <message>
+        <source>色を選び、在庫の範囲で減色し、小さな領域を整理します</source>
+        <translation>Chooses the colors, reduces within the stock and cleans up small regions</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation type="unfinished">Reduce</translation>
+    </message>
+    <message>
+        <source>買い物リスト</source>
+        <translation>Shopping list</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation type="unfinished">Close</translation>
+    </message>
+    <message>
+        <source>在庫ファイル (*.csv)|*.csv|すべてのファイル (*.*)|*</source>
+        <translation>Stock file (*.csv)|*.csv|All files (*.*)|*</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>在庫</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>入数</source>
+        <translation>Pack</translation>
+    </message>
+    <message>
+        <source>価格</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>使用数</source>
+        <translation>Used</translation>
+    </message>
+    <message>
+        <source>個数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>袋数</source>
+        <translation>Packs</translation>
+    </message>
+    <message>
+        <source>金額</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>材料の計画…</source>
+        <translation>Material Plan…</translation>
+    </message>
+    <message>
+        <source>合計 %1 色、%2 個</source>
+        <translation>Total %1 colors, %2 pieces</translation>
+    </message>
+    <message>
+        <source>、%1 袋、%2</source>
+        <translation>, %1 packs, %2</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>不正なファイル名です</source>

@@ -53,7 +53,10 @@ MaterialPlanWindow::MaterialPlanWindow(tesserin::Workspace &ws, tesserin::Dialog
         table->verticalHeader()->setVisible(false);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
         table->horizontalHeader()->setStretchLastSection(true);
-        table->setColumnWidth(1, 160);
+        // Room for a maker's code and name; counts and prices are short.
+        const int widths[] = {80, 130, 70, 60, 70, 70};
+        for (int column = 0; column < 6; ++column)
+            table->setColumnWidth(column, widths[column]);
     }
     m_ui->billTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_ui->loadStockButton, &QPushButton::clicked, this, &MaterialPlanWindow::loadStock);
