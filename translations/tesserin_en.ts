@@ -478,11 +478,11 @@ converts with the same quality as then.</translation>
     </message>
     <message>
         <source>単純近似</source>
-        <translation type="unfinished">Simple</translation>
+        <translation>Simple</translation>
     </message>
     <message>
         <source>誤差拡散</source>
-        <translation type="unfinished">Diffusion</translation>
+        <translation>Diffusion</translation>
     </message>
     <message>
         <source>在庫 (空欄は制限なし)、入数と価格</source>
@@ -502,7 +502,7 @@ converts with the same quality as then.</translation>
     </message>
     <message>
         <source>実行</source>
-        <translation type="unfinished">Reduce</translation>
+        <translation>Plan</translation>
     </message>
     <message>
         <source>買い物リスト</source>
@@ -510,7 +510,7 @@ converts with the same quality as then.</translation>
     </message>
     <message>
         <source>閉じる</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>在庫ファイル (*.csv)|*.csv|すべてのファイル (*.*)|*</source>
