@@ -101,11 +101,26 @@ std::int64_t stockCost(Rgb c, Rgb e, ColorMetric metric)
     return std::llround(ciede2000(srgbToLab(c), srgbToLab(e)) * 10000.0);
 }
 
-std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
-                                 const std::vector<std::int64_t> &limits, ColorMetric metric)
+namespace {
+
+// Above this many colors the plan is first made for colors merged by their
+// high bits, whose entry prices then choose each color's first arcs.
+constexpr std::size_t kPricedColors = 4096;
+// Up to this many colors the plan is exact; every picture of 200 x 200
+// cells has fewer. The exact solver's time grows faster than the colors
+// (120 000 colors took half a minute), so beyond, the merged colors' plan is
+// shared out among their colors (see planStock).
+constexpr std::size_t kExactColors = 50000;
+
+// The exact plan of planStock. Each color's first arcs go to the entries
+// cheapest for it at the given prices (cost minus the entry's price), which
+// with the prices of a nearly equal problem are nearly all the arcs the
+// plan needs, so few rounds follow. The entries' prices in the plan found
+// are left in prices.
+std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                  const std::vector<std::int64_t> &limits, ColorMetric metric,
+                                  std::vector<std::int64_t> &prices)
 {
-    if (colors.empty() || entries.empty())
-        return {};
     const std::size_t m = entries.size();
     const CostTable costs(colors, entries, metric);
     std::int64_t cells = 0;
@@ -120,6 +135,8 @@ std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const st
         costs.fill(u, row);
         std::iota(order.begin(), order.end(), 0);
         const std::size_t first = std::min(kFirstArcs, m);
+        for (std::size_t j = 0; j < m; ++j)
+            row[j] -= prices[j];
         std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
                           [&](int a, int b) { return row[a] < row[b] || (row[a] == row[b] && a < b); });
         arcsOf[u].assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first));
@@ -201,6 +218,7 @@ std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const st
         if (added)
             continue;
 
+        prices = entryPotential;
         std::vector<StockFlow> flows;
         for (std::size_t k = 0; k < direct.size(); ++k) {
             const std::int64_t f = simplex.flow(directArcs[k]);
@@ -209,6 +227,79 @@ std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const st
         }
         return flows;
     }
+}
+
+} // namespace
+
+std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                 const std::vector<std::int64_t> &limits, ColorMetric metric)
+{
+    if (colors.empty() || entries.empty())
+        return {};
+    std::vector<std::int64_t> prices(entries.size(), 0);
+    if (colors.size() <= kPricedColors)
+        return solveStock(colors, entries, limits, metric, prices);
+
+    // Colors merged by their high 4 bits into their weighted mean: at most
+    // 4096, planned fast, and their prices near the exact ones.
+    struct Sum {
+        std::int64_t r = 0, g = 0, b = 0, n = 0;
+    };
+    std::vector<Sum> sums(4096);
+    const auto binOf = [](Rgb c) {
+        return static_cast<std::size_t>((c.r >> 4) | ((c.g >> 4) << 4) | ((c.b >> 4) << 8));
+    };
+    for (const ColorCount &c : colors) {
+        Sum &s = sums[binOf(c.color)];
+        s.r += c.color.r * c.count;
+        s.g += c.color.g * c.count;
+        s.b += c.color.b * c.count;
+        s.n += c.count;
+    }
+    std::vector<ColorCount> merged;
+    std::vector<int> mergedOf(4096, -1);
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+        const Sum &s = sums[k];
+        if (s.n == 0)
+            continue;
+        mergedOf[k] = static_cast<int>(merged.size());
+        merged.push_back({Rgb{static_cast<std::uint8_t>((s.r + s.n / 2) / s.n), static_cast<std::uint8_t>((s.g + s.n / 2) / s.n),
+                              static_cast<std::uint8_t>((s.b + s.n / 2) / s.n)},
+                          s.n});
+    }
+    const std::vector<StockFlow> coarse = solveStock(merged, entries, limits, metric, prices);
+    if (colors.size() <= kExactColors)
+        return solveStock(colors, entries, limits, metric, prices);
+
+    // Too many colors for the exact plan in good time: each merged color's
+    // share of every entry goes to its own colors, each color taking the
+    // entries nearest to it first. The limits hold, as the shares keep them.
+    std::vector<std::vector<std::pair<int, std::int64_t>>> shares(merged.size());
+    for (const StockFlow &f : coarse)
+        shares[static_cast<std::size_t>(f.color)].push_back({f.entry, f.pixels});
+    std::vector<StockFlow> flows;
+    std::vector<std::pair<std::int64_t, std::size_t>> order;
+    for (std::size_t u = 0; u < colors.size(); ++u) {
+        auto &share = shares[static_cast<std::size_t>(mergedOf[binOf(colors[u].color)])];
+        order.clear();
+        for (std::size_t k = 0; k < share.size(); ++k) {
+            if (share[k].second > 0)
+                order.push_back({stockCost(colors[u].color, entries[static_cast<std::size_t>(share[k].first)], metric), k});
+        }
+        std::sort(order.begin(), order.end());
+        std::int64_t left = colors[u].count;
+        for (const auto &[cost, k] : order) {
+            if (left == 0)
+                break;
+            const std::int64_t take = std::min(left, share[k].second);
+            share[k].second -= take;
+            left -= take;
+            flows.push_back({static_cast<int>(u), share[k].first, take});
+        }
+    }
+    std::sort(flows.begin(), flows.end(),
+              [](const StockFlow &a, const StockFlow &b) { return a.color != b.color ? a.color < b.color : a.entry < b.entry; });
+    return flows;
 }
 
 void reduceWithStock(Picture &picture, const std::vector<Rgb> &entries, const std::vector<std::int64_t> &limits,

@@ -39,7 +39,13 @@ std::int64_t stockCost(Rgb c, Rgb e, ColorMetric metric);
 // entries, and the arcs whose reduced cost under the solution's potentials
 // is negative are added until there are none, which proves the solution
 // optimal over all arcs. A hub node with a prohibitive cost keeps each
-// round feasible. Flows in order of color, then entry.
+// round feasible. A picture of more than 4096 colors is planned first with
+// its colors merged by their high bits, and the entries' prices found there
+// choose each color's first arcs. Exact up to 50 000 colors (any picture of
+// 200 x 200 cells); the solver's time grows faster than the colors, so
+// beyond that the merged colors' plan is shared out among their colors,
+// nearest entry first: within the limits, near the least cost, not proven
+// least. Flows in order of color, then entry.
 std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
                                  const std::vector<std::int64_t> &limits, ColorMetric metric);
 

@@ -368,6 +368,108 @@ INSTANTIATE_TEST_SUITE_P(SmallCases, StockPlanTest,
                                     + (c.metric == ColorMetric::Rgb ? "_rgb" : "_ciede2000");
                          });
 
+// Whether some pixels could move between entries more cheaply: a negative
+// cycle among the entries, where moving a pixel of color u from entry j to
+// entry k costs c(u, k) - c(u, j), and an entry with stock to spare may take
+// a pixel without giving one (through a spare node). No such cycle is the
+// certificate that a plan is optimal, found apart from the solver.
+bool canImprove(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                const std::vector<std::int64_t> &limits, const std::vector<StockFlow> &flows, ColorMetric metric)
+{
+    const std::size_t m = entries.size();
+    const std::size_t spare = m; // the spare node
+    constexpr std::int64_t none = std::numeric_limits<std::int64_t>::max() / 4;
+    std::vector<std::vector<std::int64_t>> arc(m + 1, std::vector<std::int64_t>(m + 1, none));
+    std::vector<std::int64_t> used(m, 0);
+    for (const StockFlow &f : flows) {
+        used[static_cast<std::size_t>(f.entry)] += f.pixels;
+        const Rgb c = colors[static_cast<std::size_t>(f.color)].color;
+        const std::int64_t here = stockCost(c, entries[static_cast<std::size_t>(f.entry)], metric);
+        for (std::size_t k = 0; k < m; ++k) {
+            if (k != static_cast<std::size_t>(f.entry))
+                arc[static_cast<std::size_t>(f.entry)][k] =
+                    std::min(arc[static_cast<std::size_t>(f.entry)][k], stockCost(c, entries[k], metric) - here);
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        arc[spare][j] = 0;
+        if (limits[j] < 0 || used[j] < limits[j])
+            arc[j][spare] = 0;
+    }
+    std::vector<std::int64_t> distance(m + 1, 0);
+    for (std::size_t round = 0; round <= m + 1; ++round) {
+        bool changed = false;
+        for (std::size_t a = 0; a <= m; ++a)
+            for (std::size_t b = 0; b <= m; ++b)
+                if (arc[a][b] != none && distance[a] + arc[a][b] < distance[b]) {
+                    distance[b] = distance[a] + arc[a][b];
+                    changed = true;
+                }
+        if (!changed)
+            return false;
+    }
+    return true;
+}
+
+TEST(StockPlan, ManyColorsArePlannedOptimally)
+{
+    // More colors than are planned without prices from merged colors first.
+    for (const ColorMetric metric : {ColorMetric::Rgb, ColorMetric::Ciede2000}) {
+        Lcg rng(metric == ColorMetric::Rgb ? 15 : 16);
+        const std::vector<Rgb> entries = randomColors(rng, 24);
+        const std::vector<ColorCount> colors = countDistinctColors(noisePicture(rng, 120, 80));
+        ASSERT_GT(colors.size(), 4096u);
+        std::vector<std::int64_t> limits(entries.size(), 120 * 80 / 24 + 10);
+        limits[5] = kNoLimit;
+        limits[6] = 0;
+        const std::vector<StockFlow> flows = planStock(colors, entries, limits, metric);
+        std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
+        for (const StockFlow &f : flows) {
+            used[static_cast<std::size_t>(f.entry)] += f.pixels;
+            sent[static_cast<std::size_t>(f.color)] += f.pixels;
+        }
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            ASSERT_EQ(sent[u], colors[u].count);
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            if (limits[j] >= 0) {
+                EXPECT_LE(used[j], limits[j]);
+            }
+        }
+        EXPECT_FALSE(canImprove(colors, entries, limits, flows, metric));
+    }
+}
+
+TEST(StockPlan, BeyondTheExactSizeThePlanStillKeepsEveryLimit)
+{
+    Lcg rng(17);
+    const std::vector<Rgb> entries = randomColors(rng, 30);
+    const std::vector<ColorCount> colors = countDistinctColors(noisePicture(rng, 400, 300));
+    ASSERT_GT(colors.size(), 50000u);
+    std::vector<std::int64_t> limits(entries.size(), 400 * 300 / 29 + 1);
+    limits[2] = 0;
+    const std::vector<StockFlow> flows = planStock(colors, entries, limits, ColorMetric::Rgb);
+    std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
+    for (const StockFlow &f : flows) {
+        used[static_cast<std::size_t>(f.entry)] += f.pixels;
+        sent[static_cast<std::size_t>(f.color)] += f.pixels;
+    }
+    for (std::size_t u = 0; u < colors.size(); ++u)
+        ASSERT_EQ(sent[u], colors[u].count);
+    for (std::size_t j = 0; j < entries.size(); ++j)
+        EXPECT_LE(used[j], limits[j]);
+}
+
+TEST(StockPlan, TheOptimalityCheckFindsABetterPlan)
+{
+    // The check itself: a plan that sends a color to its farther entry
+    // while the nearer one has stock to spare can be improved.
+    const std::vector<Rgb> entries{Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+    const std::vector<ColorCount> colors{{Rgb{10, 10, 10}, 3}};
+    EXPECT_TRUE(canImprove(colors, entries, {5, 5}, {{0, 1, 3}}, ColorMetric::Rgb));
+    EXPECT_FALSE(canImprove(colors, entries, {5, 5}, {{0, 0, 3}}, ColorMetric::Rgb));
+    EXPECT_FALSE(canImprove(colors, entries, {0, 5}, {{0, 1, 3}}, ColorMetric::Rgb));
+}
+
 TEST(StockPlan, SimpleReductionMeetsThePlanAndTheLimits)
 {
     Lcg rng(11);
