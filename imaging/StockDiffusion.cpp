@@ -16,14 +16,16 @@ int squaredDistance(Rgb a, Rgb b)
     return dr * dr + dg * dg + db * db;
 }
 
-// The nearest of the entries that still have stock. A NearestColor over
-// them answers fast and is made again each time an entry runs out, which
-// happens at most once per entry; beyond its 256 colors the entries are
-// searched one by one.
+// The nearest of the entries that still have stock. On a large picture a
+// NearestColor over them answers fast and is made again each time an entry
+// runs out, which happens at most once per entry; on a small one, or beyond
+// its 256 colors, the entries are searched one by one, which costs less
+// than making the tables again and again.
 class StockedNearest {
 public:
-    StockedNearest(const std::vector<Rgb> &entries, const std::vector<std::int64_t> &limits, ColorMetric metric)
-        : m_entries(entries), m_left(limits), m_metric(metric)
+    StockedNearest(const std::vector<Rgb> &entries, const std::vector<std::int64_t> &limits, ColorMetric metric,
+                   bool useTables)
+        : m_entries(entries), m_left(limits), m_metric(metric), m_useTables(useTables)
     {
         if (metric == ColorMetric::Ciede2000) {
             for (const Rgb &e : entries)
@@ -53,7 +55,7 @@ private:
             }
         }
         m_table.reset();
-        if (colors.size() <= 256)
+        if (m_useTables && colors.size() <= 256)
             m_table = std::make_unique<NearestColor>(std::move(colors), m_metric);
     }
     int search(Rgb c) const
@@ -76,6 +78,7 @@ private:
     const std::vector<Rgb> &m_entries;
     std::vector<std::int64_t> m_left;
     ColorMetric m_metric;
+    bool m_useTables;
     std::vector<Lab> m_labs;
     std::vector<int> m_open; // entries with stock, in palette order
     std::unique_ptr<NearestColor> m_table;
@@ -88,7 +91,10 @@ void diffuseWithStock(Picture &picture, const std::vector<Rgb> &entries, const s
 {
     if (picture.isEmpty() || entries.empty())
         return;
-    StockedNearest nearest(entries, limits, metric);
+    // Tables pay off once the pixels far outnumber what making them costs.
+    constexpr std::int64_t kTablePixels = 1 << 20;
+    StockedNearest nearest(entries, limits, metric,
+                           std::int64_t{picture.width()} * picture.height() >= kTablePixels);
     const int w = picture.width();
     const int h = picture.height();
     // One row of errors with a zero pixel of padding at both ends, as the

@@ -517,9 +517,15 @@ TEST(StockPlan, TooLittleStockSaysHowManyCellsAndLeavesThePicture)
 TEST(StockDiffusion, WithoutLimitsItIsThePaletteWalkToTheBit)
 {
     Lcg rng(13);
-    for (const ColorMetric metric : {ColorMetric::Rgb, ColorMetric::Ciede2000}) {
+    // Small pictures search the entries one by one, large ones use tables.
+    struct Case {
+        ColorMetric metric;
+        int width, height;
+    };
+    const Case cases[] = {{ColorMetric::Rgb, 37, 23}, {ColorMetric::Ciede2000, 37, 23}, {ColorMetric::Rgb, 1030, 1020}};
+    for (const auto &[metric, width, height] : cases) {
         const std::vector<Rgb> entries = randomColors(rng, 9);
-        const Picture source = noisePicture(rng, 37, 23);
+        const Picture source = noisePicture(rng, width, height);
         Picture walked = source;
         diffuseWithStock(walked, entries, std::vector<std::int64_t>(entries.size(), kNoLimit), metric);
         Picture expected = source;
