@@ -195,7 +195,11 @@ INSTANTIATE_TEST_SUITE_P(SmallPalettes, BestColorsTest,
                                            BestCase{5, 12, 6, ColorMetric::Rgb}, BestCase{6, 9, 1, ColorMetric::Rgb},
                                            BestCase{7, 12, 3, ColorMetric::Ciede2000},
                                            BestCase{8, 14, 4, ColorMetric::Ciede2000},
-                                           BestCase{9, 10, 5, ColorMetric::Ciede2000}),
+                                           BestCase{9, 10, 5, ColorMetric::Ciede2000},
+                                           BestCase{10, 18, 4, ColorMetric::Rgb}, BestCase{11, 20, 5, ColorMetric::Rgb},
+                                           BestCase{12, 18, 6, ColorMetric::Rgb}, BestCase{13, 20, 3, ColorMetric::Rgb},
+                                           BestCase{14, 16, 4, ColorMetric::Ciede2000},
+                                           BestCase{15, 18, 5, ColorMetric::Rgb}),
                          [](const ::testing::TestParamInfo<BestCase> &info) {
                              const BestCase &c = info.param;
                              return "seed" + std::to_string(c.seed) + "_best" + std::to_string(c.n) + "of"
