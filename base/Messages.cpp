@@ -217,4 +217,52 @@ QString aboutFile(const QString &path, const QString &message)
     return oneLine(path) + QStringLiteral(": ") + message;
 }
 
+// Material plans: stock files, the best colors, the shopping list
+QString notEnoughStock(qint64 missingCells)
+{
+    return QCoreApplication::translate("Messages", "在庫が足りません: %1 マス分が不足しています").arg(missingCells);
+}
+QString stockBadLine(int line)
+{
+    return QCoreApplication::translate("Messages", "在庫ファイルの %1 行目: 「コード,数」または「コード,数,入数,価格」の形ではありません")
+        .arg(line);
+}
+QString stockUnknownCode(int line, const QString &code)
+{
+    return QCoreApplication::translate("Messages", "在庫ファイルの %1 行目: コード「%2」はパレットにありません")
+        .arg(line)
+        .arg(oneLine(code));
+}
+QString stockRepeatedCode(int line, const QString &code)
+{
+    return QCoreApplication::translate("Messages", "在庫ファイルの %1 行目: コード「%2」が 2 度目です").arg(line).arg(oneLine(code));
+}
+QString stockBadCount(int line, const QString &text)
+{
+    return QCoreApplication::translate("Messages", "在庫ファイルの %1 行目: 数「%2」が 0 以上の整数ではありません")
+        .arg(line)
+        .arg(oneLine(text));
+}
+QString stockBadPack(int line, const QString &text)
+{
+    return QCoreApplication::translate("Messages", "在庫ファイルの %1 行目: 入数「%2」が 1 以上の整数ではありません")
+        .arg(line)
+        .arg(oneLine(text));
+}
+QString stockBadPrice(int line, const QString &text)
+{
+    return QCoreApplication::translate("Messages", "在庫ファイルの %1 行目: 価格「%2」が 0 以上の数 (小数は 4 桁まで) ではありません")
+        .arg(line)
+        .arg(oneLine(text));
+}
+QString stockTooLarge(int mebibytes)
+{
+    return QCoreApplication::translate("Messages", "在庫ファイルが大きすぎます (%1 MiB まで)").arg(mebibytes);
+}
+QString planNeedsPalette()
+{
+    return QCoreApplication::translate("Messages", "色数の制限、在庫と買い物リストにはパレットが必要です");
+}
+QString progressPlan() { return QCoreApplication::translate("Messages", "配色を計画しています…"); }
+
 } // namespace tesserin::msg

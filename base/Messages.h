@@ -115,4 +115,16 @@ QString oneLine(QString text);
 // break) is shown as "?", so the message stays one line.
 QString aboutFile(const QString &path, const QString &message);
 
+// Material plans: stock files, the best colors, the shopping list
+QString notEnoughStock(qint64 missingCells);
+QString stockBadLine(int line);
+QString stockUnknownCode(int line, const QString &code);
+QString stockRepeatedCode(int line, const QString &code);
+QString stockBadCount(int line, const QString &text);
+QString stockBadPack(int line, const QString &text);
+QString stockBadPrice(int line, const QString &text);
+QString stockTooLarge(int mebibytes);
+QString planNeedsPalette();
+QString progressPlan();
+
 } // namespace tesserin::msg

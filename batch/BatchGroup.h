@@ -13,6 +13,10 @@
 class QCommandLineParser;
 class QIODevice;
 
+namespace tesserin {
+class StockList;
+}
+
 namespace tesserin::batch {
 
 // A command line that does not make sense: the tool prints the usage and
@@ -35,6 +39,7 @@ struct BatchContext {
     int inputNumber = 1;   // the input's place on the command line, from 1
     QSize divisions{1, 1}; // --divisions COLUMNSxROWS, shared by the printed outputs
     bool paletteFinishes = false; // --finishes: a material palette's special finishes may be used
+    std::shared_ptr<const StockList> stock; // --stock, read once by the plan group for the bill
 
     // The output name an option's template gives for this input.
     QString output(const QString &nameTemplate) const
@@ -90,6 +95,8 @@ std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
 std::unique_ptr<BatchGroup> makeDivisionsGroup(); // --divisions (the chart and the tiles)
 std::unique_ptr<BatchGroup> makeChartGroup();     // --chart, --margins, --marks
 std::unique_ptr<BatchGroup> makeTilesGroup();     // --tiles, --paper, --align, --numbers, --no-numbers
+std::unique_ptr<BatchGroup> makePlanGroup();      // --max-colors, --stock, --min-region
+std::unique_ptr<BatchGroup> makeBillGroup();      // --bill
 
 // --list-palettes: one line per shipped palette, "id<TAB>entries<TAB>source".
 QStringList shippedPaletteLines();

@@ -26,10 +26,12 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     groups.push_back(makeMaterialGroup());
     groups.push_back(makeDitherGroup());
     groups.push_back(makeReduceGroup());
+    groups.push_back(makePlanGroup());
     groups.push_back(makeEncodingGroup());
     groups.push_back(makeStretchGroup());
     // Outputs; the division is shared by the printed ones.
     groups.push_back(makeCsvGroup());
+    groups.push_back(makeBillGroup());
     groups.push_back(makeSaveGroup());
     groups.push_back(makeDivisionsGroup());
     groups.push_back(makeChartGroup());

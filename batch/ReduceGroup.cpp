@@ -45,6 +45,9 @@ public:
     void read(const QCommandLineParser &parser) override
     {
         m_palette = parser.value(kPalette);
+        // The best colors and the stock change the reduction itself: the
+        // plan group then reduces the picture in place of this one.
+        m_planned = parser.isSet(QStringLiteral("max-colors")) || parser.isSet(QStringLiteral("stock"));
         m_on = parser.isSet(kReduce) || parser.isSet(kColors) || parser.isSet(QStringLiteral("dither"));
         // The defaults are those the main window starts with. Each choice is
         // mapped to its enum here rather than cast, so the enums' numbers
@@ -101,7 +104,8 @@ public:
     {
         if (m_loaded) {
             context.ws.setPalette(m_loaded);
-            runPaletteReduction(context.ws, m_method, *m_loaded, m_metric, {}, context.ws.dither);
+            if (!m_planned)
+                runPaletteReduction(context.ws, m_method, *m_loaded, m_metric, {}, context.ws.dither);
             return;
         }
         if (m_on)
@@ -110,6 +114,7 @@ public:
 
 private:
     bool m_on = false;
+    bool m_planned = false;
     QString m_palette;
     std::shared_ptr<const Palette> m_loaded; // read once by prepare(), shared by every input
     ReductionMethod m_method = ReductionMethod::Simple;

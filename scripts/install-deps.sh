@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n libjpeg62-turbo-dev libpng-dev
+  # min-cost flow for plans under stock limits
+  liblemon-dev
   # the translations: lrelease at build time, lupdate to update them
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   # fonts the windows and the printed chart use

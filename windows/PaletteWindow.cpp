@@ -5,6 +5,7 @@
 #include "colortext/GplFile.h"
 #include "windows/Command.h"
 #include "windows/DitherSettingsWidget.h"
+#include "windows/MaterialPlanWindow.h"
 #include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 #include "ui_PaletteWindow.h"
@@ -103,6 +104,8 @@ PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
     connect(m_ui->applyEntryButton, &QPushButton::clicked, this, &PaletteWindow::correctEntry);
     // The dithering settings sit above the row of buttons.
     m_ui->windowLayout->insertWidget(m_ui->windowLayout->count() - 1, new DitherSettingsWidget(m_ws, this));
+    // The plan of materials opens from the row of buttons, left of 閉じる.
+    m_ui->buttonRow->insertWidget(0, MaterialPlanWindow::addOpenButton(this, m_ws, m_dialogs));
     showPalette();
 }
 

@@ -1,0 +1,344 @@
+#include "imaging/BestColors.h"
+
+#include "imaging/Ciede2000.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace tesserin {
+
+namespace {
+
+int squaredDistance(Rgb a, Rgb b)
+{
+    const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The cost of one color against every entry, for one metric.
+class CostRow {
+public:
+    CostRow(const std::vector<Rgb> &entries, ColorMetric metric) : m_entries(entries), m_metric(metric)
+    {
+        if (metric == ColorMetric::Ciede2000) {
+            for (const Rgb &e : entries)
+                m_labs.push_back(srgbToLab(e));
+        }
+    }
+    // The cost of c as e, alone.
+    static double cost(Rgb c, Rgb e, ColorMetric metric)
+    {
+        return metric == ColorMetric::Rgb ? squaredDistance(c, e) : ciede2000(srgbToLab(c), srgbToLab(e));
+    }
+    // cost[j] for every entry j listed in among (or all when among is null).
+    template <typename Out>
+    void fill(Rgb c, Out *cost, const std::vector<int> *among = nullptr) const
+    {
+        const std::size_t n = among ? among->size() : m_entries.size();
+        if (m_metric == ColorMetric::Rgb) {
+            for (std::size_t k = 0; k < n; ++k)
+                cost[k] = static_cast<Out>(squaredDistance(c, m_entries[among ? std::size_t((*among)[k]) : k]));
+        } else {
+            const Lab lab = srgbToLab(c);
+            for (std::size_t k = 0; k < n; ++k)
+                cost[k] = static_cast<Out>(ciede2000(lab, m_labs[among ? std::size_t((*among)[k]) : k]));
+        }
+    }
+
+private:
+    const std::vector<Rgb> &m_entries;
+    ColorMetric m_metric;
+    std::vector<Lab> m_labs;
+};
+
+// The colors the search works on, each with its weight, and their costs
+// against every entry as one row per color.
+struct SearchSpace {
+    std::vector<double> weights;
+    std::vector<float> costs; // colors x entries
+    int entries = 0;
+    const float *row(std::size_t u) const { return costs.data() + u * static_cast<std::size_t>(entries); }
+};
+
+// The table of costs is kept under this many cells (4 MiB of floats), so
+// that the rounds over it stay in the processor's caches; the colors of a
+// photograph are merged until their table fits.
+constexpr std::size_t kSearchCells = std::size_t{1} << 20;
+
+// The exact colors when their table fits; otherwise colors that agree in
+// their high bits are merged into their weighted mean, with fewer bits until
+// the table fits. For squared RGB distances the mean stands exactly for its
+// colors wherever they all go to one entry, so little is lost.
+SearchSpace searchSpace(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, ColorMetric metric)
+{
+    SearchSpace space;
+    space.entries = static_cast<int>(entries.size());
+    std::vector<Rgb> merged;
+    if (colors.size() * entries.size() <= kSearchCells) {
+        for (const ColorCount &c : colors) {
+            merged.push_back(c.color);
+            space.weights.push_back(static_cast<double>(c.count));
+        }
+    } else {
+        for (int bits = 7; bits >= 1; --bits) {
+            const int shift = 8 - bits;
+            struct Sum {
+                double r = 0, g = 0, b = 0, w = 0;
+            };
+            std::vector<Sum> sums(std::size_t{1} << (3 * bits));
+            for (const ColorCount &c : colors) {
+                const std::size_t cell = (std::size_t(c.color.r) >> shift) | ((std::size_t(c.color.g) >> shift) << bits)
+                                         | ((std::size_t(c.color.b) >> shift) << (2 * bits));
+                Sum &s = sums[cell];
+                const double w = static_cast<double>(c.count);
+                s.r += w * c.color.r;
+                s.g += w * c.color.g;
+                s.b += w * c.color.b;
+                s.w += w;
+            }
+            merged.clear();
+            space.weights.clear();
+            for (const Sum &s : sums) {
+                if (s.w == 0)
+                    continue;
+                const auto channel = [&](double v) { return static_cast<std::uint8_t>(std::lround(v / s.w)); };
+                merged.push_back(Rgb{channel(s.r), channel(s.g), channel(s.b)});
+                space.weights.push_back(s.w);
+            }
+            if (merged.size() * entries.size() <= kSearchCells)
+                break;
+        }
+    }
+    const CostRow row(entries, metric);
+    space.costs.resize(merged.size() * entries.size());
+    for (std::size_t u = 0; u < merged.size(); ++u)
+        row.fill(merged[u], space.costs.data() + u * entries.size());
+    return space;
+}
+
+// n entries added one at a time, each the one that lowers the cost most
+// (ties to the earlier entry).
+std::vector<int> greedyStart(const SearchSpace &space, int n)
+{
+    const std::size_t m = static_cast<std::size_t>(space.entries);
+    const std::size_t colors = space.weights.size();
+    std::vector<float> nearest(colors, std::numeric_limits<float>::infinity());
+    std::vector<char> chosen(m, 0);
+    std::vector<int> picked;
+    std::vector<double> total(m);
+    for (int step = 0; step < n; ++step) {
+        std::fill(total.begin(), total.end(), 0.0);
+        for (std::size_t u = 0; u < colors; ++u) {
+            const float *c = space.row(u);
+            const float d = nearest[u];
+            const double w = space.weights[u];
+            for (std::size_t j = 0; j < m; ++j)
+                total[j] += w * std::min(d, c[j]);
+        }
+        std::size_t best = m;
+        for (std::size_t j = 0; j < m; ++j) {
+            if (!chosen[j] && (best == m || total[j] < total[best]))
+                best = j;
+        }
+        chosen[best] = 1;
+        picked.push_back(static_cast<int>(best));
+        for (std::size_t u = 0; u < colors; ++u)
+            nearest[u] = std::min(nearest[u], space.row(u)[best]);
+    }
+    return picked;
+}
+
+// Swaps one chosen entry for one other while that lowers the cost, taking
+// the best swap each round (the fast interchange of Resende and Werneck:
+// one pass over the table prices every swap at once). Each color keeps its
+// nearest and second nearest chosen entry: removing its nearest moves it to
+// the second unless the entry put in is nearer still.
+std::vector<int> swapSearch(const SearchSpace &space, std::vector<int> chosen, const Progress &progress)
+{
+    const std::size_t m = static_cast<std::size_t>(space.entries);
+    const std::size_t colors = space.weights.size();
+    const std::size_t n = chosen.size();
+    if (n < 2 || n >= m)
+        return chosen;
+    std::vector<int> place(m, -1); // place in chosen, or -1
+    std::vector<float> d1(colors), d2(colors);
+    std::vector<int> first(colors);
+    const auto assign = [&] {
+        std::fill(place.begin(), place.end(), -1);
+        for (std::size_t k = 0; k < n; ++k)
+            place[static_cast<std::size_t>(chosen[k])] = static_cast<int>(k);
+        for (std::size_t u = 0; u < colors; ++u) {
+            const float *c = space.row(u);
+            float a = std::numeric_limits<float>::infinity(), b = a;
+            int at = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                const float d = c[chosen[k]];
+                if (d < a) {
+                    b = a;
+                    a = d;
+                    at = static_cast<int>(k);
+                } else if (d < b) {
+                    b = d;
+                }
+            }
+            d1[u] = a;
+            d2[u] = b;
+            first[u] = at;
+        }
+    };
+    std::vector<double> gain(m), loss(n), extra(m * n);
+    constexpr int kMaxRounds = 200;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        assign();
+        std::fill(gain.begin(), gain.end(), 0.0);
+        std::fill(loss.begin(), loss.end(), 0.0);
+        std::fill(extra.begin(), extra.end(), 0.0);
+        double cost = 0;
+        for (std::size_t u = 0; u < colors; ++u) {
+            const float *c = space.row(u);
+            const double w = space.weights[u];
+            const float a = d1[u], b = d2[u];
+            const std::size_t r = static_cast<std::size_t>(first[u]);
+            cost += w * a;
+            loss[r] += w * (double(b) - a);
+            double *extraOf = extra.data() + r;
+            for (std::size_t j = 0; j < m; ++j) {
+                const float d = c[j];
+                if (d < b) {
+                    if (d < a)
+                        gain[j] += w * (double(a) - d);
+                    extraOf[j * n] += w * (double(b) - std::max(d, a));
+                }
+            }
+        }
+        double bestProfit = 0;
+        std::size_t bestIn = m, bestOut = n;
+        for (std::size_t j = 0; j < m; ++j) {
+            if (place[j] >= 0)
+                continue;
+            for (std::size_t r = 0; r < n; ++r) {
+                const double profit = gain[j] - loss[r] + extra[j * n + r];
+                if (profit > bestProfit) {
+                    bestProfit = profit;
+                    bestIn = j;
+                    bestOut = r;
+                }
+            }
+        }
+        // Float costs round: a swap must win by more than rounding can.
+        if (bestIn == m || bestProfit <= 1e-6 * cost)
+            break;
+        chosen[bestOut] = static_cast<int>(bestIn);
+        if (!report(progress, round + 1, kMaxRounds))
+            break;
+    }
+    return chosen;
+}
+
+std::vector<Rgb> colorsOf(const std::vector<Rgb> &entries, const std::vector<int> &chosen)
+{
+    std::vector<Rgb> out;
+    for (int i : chosen)
+        out.push_back(entries[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+// The nearest entry of every color, ties to the earlier entry. NearestColor
+// answers for up to 256 entries; a longer list is searched in parts of 256,
+// and the parts' answers compared, the earlier part winning a tie.
+std::vector<int> nearestEntries(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                ColorMetric metric)
+{
+    std::vector<int> nearest(colors.size(), 0);
+    std::vector<double> nearestCost(colors.size(), 0);
+    for (std::size_t from = 0; from < entries.size(); from += 256) {
+        const std::size_t to = std::min(entries.size(), from + 256);
+        const std::vector<Rgb> part(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                                    entries.begin() + static_cast<std::ptrdiff_t>(to));
+        NearestColor table(part, metric);
+        for (std::size_t u = 0; u < colors.size(); ++u) {
+            const int k = static_cast<int>(from) + table.find(colors[u].color);
+            if (from == 0) {
+                nearest[u] = k;
+                if (entries.size() > 256)
+                    nearestCost[u] = CostRow::cost(colors[u].color, entries[static_cast<std::size_t>(k)], metric);
+                continue;
+            }
+            const double cost = CostRow::cost(colors[u].color, entries[static_cast<std::size_t>(k)], metric);
+            if (cost < nearestCost[u]) {
+                nearest[u] = k;
+                nearestCost[u] = cost;
+            }
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+
+double reductionCost(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, ColorMetric metric)
+{
+    if (entries.empty())
+        return 0;
+    const CostRow row(entries, metric);
+    std::vector<double> cost(entries.size());
+    double total = 0;
+    for (const ColorCount &c : colors) {
+        row.fill(c.color, cost.data());
+        total += static_cast<double>(c.count) * *std::min_element(cost.begin(), cost.end());
+    }
+    return total;
+}
+
+std::vector<int> mostUsedEntries(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
+                                 ColorMetric metric)
+{
+    std::vector<std::int64_t> used(entries.size(), 0);
+    const std::vector<int> nearest = nearestEntries(colors, entries, metric);
+    for (std::size_t u = 0; u < colors.size(); ++u)
+        used[static_cast<std::size_t>(nearest[u])] += colors[u].count;
+    std::vector<int> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return used[static_cast<std::size_t>(a)] > used[static_cast<std::size_t>(b)];
+    });
+    order.resize(std::min<std::size_t>(order.size(), static_cast<std::size_t>(std::max(n, 0))));
+    std::sort(order.begin(), order.end());
+    return order;
+}
+
+std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
+                                  ColorMetric metric, const Progress &progress)
+{
+    const int m = static_cast<int>(entries.size());
+    if (n >= m) {
+        std::vector<int> all(static_cast<std::size_t>(m));
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    if (n <= 0)
+        return {};
+    const std::vector<int> plain = mostUsedEntries(colors, entries, n, metric);
+    if (colors.empty())
+        return plain;
+    const SearchSpace space = searchSpace(colors, entries, metric);
+    std::vector<std::vector<int>> ends;
+    ends.push_back(swapSearch(space, greedyStart(space, n), progress));
+    ends.push_back(swapSearch(space, plain, progress));
+    ends.push_back(plain);
+    std::vector<int> best;
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (std::vector<int> &end : ends) {
+        std::sort(end.begin(), end.end());
+        const double cost = reductionCost(colors, colorsOf(entries, end), metric);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = end;
+        }
+    }
+    return best;
+}
+
+} // namespace tesserin

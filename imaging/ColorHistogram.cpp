@@ -1,0 +1,88 @@
+#include "imaging/ColorHistogram.h"
+
+#include "base/BigMemory.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tesserin {
+
+namespace {
+
+std::uint32_t keyOf(const uchar *p)
+{
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+}
+
+Rgb colorOf(std::uint32_t key)
+{
+    return Rgb{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
+}
+
+// Above this many pixels a table over all 2^24 colors beats sorting the keys.
+constexpr std::int64_t kTablePixels = 1 << 20;
+
+} // namespace
+
+std::vector<ColorCount> countDistinctColors(const Picture &picture)
+{
+    std::vector<ColorCount> colors;
+    const int w = picture.width();
+    const int h = picture.height();
+    const std::int64_t pixels = std::int64_t{w} * h;
+    if (pixels == 0)
+        return colors;
+    if (pixels < kTablePixels) {
+        std::vector<std::uint32_t> keys;
+        keys.reserve(static_cast<std::size_t>(pixels));
+        for (int y = 0; y < h; ++y) {
+            const uchar *p = picture.constRow(y);
+            for (int x = 0; x < w; ++x, p += 3)
+                keys.push_back(keyOf(p));
+        }
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < keys.size();) {
+            std::size_t j = i;
+            while (j < keys.size() && keys[j] == keys[i])
+                ++j;
+            colors.push_back({colorOf(keys[i]), static_cast<std::int64_t>(j - i)});
+            i = j;
+        }
+        return colors;
+    }
+    // A count per color in fresh memory: only the pages of colors that occur
+    // are ever taken. 32 bits hold the count of any picture we open.
+    constexpr std::size_t kBytes = (std::size_t{1} << 24) * sizeof(std::uint32_t);
+    auto *table = static_cast<std::uint32_t *>(mapFreshMemory(kBytes));
+    if (!table)
+        throw std::bad_alloc();
+    struct Unmap {
+        void *p;
+        ~Unmap() { unmapMemory(p, kBytes); }
+    } unmap{table};
+    std::uint32_t lastKey = 0xFFFFFFFF;
+    std::uint32_t run = 0;
+    for (int y = 0; y < h; ++y) {
+        const uchar *p = picture.constRow(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            const std::uint32_t key = keyOf(p);
+            // Neighbouring pixels often share a color: count runs first.
+            if (key == lastKey) {
+                ++run;
+                continue;
+            }
+            if (run)
+                table[lastKey] += run;
+            lastKey = key;
+            run = 1;
+        }
+    }
+    table[lastKey] += run;
+    for (std::uint32_t key = 0; key < (1u << 24); ++key) {
+        if (table[key])
+            colors.push_back({colorOf(key), table[key]});
+    }
+    return colors;
+}
+
+} // namespace tesserin

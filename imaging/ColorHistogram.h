@@ -1,0 +1,23 @@
+#pragma once
+
+#include "picture/Picture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tesserin {
+
+// One of a picture's distinct colors and how many pixels have it.
+struct ColorCount {
+    Rgb color;
+    std::int64_t count = 0;
+};
+
+// The picture's distinct colors with their counts, in the order of the key
+// r | g << 8 | b << 16. Plans over a picture work on these rather than on
+// its pixels: a photograph of 25 million pixels has a few hundred thousand
+// colors at most, and a cost per color times its count is the cost of all
+// its pixels.
+std::vector<ColorCount> countDistinctColors(const Picture &picture);
+
+} // namespace tesserin

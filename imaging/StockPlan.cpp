@@ -1,0 +1,359 @@
+#include "imaging/StockPlan.h"
+
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "imaging/Ciede2000.h"
+#include "imaging/StockDiffusion.h"
+
+#include <lemon/network_simplex.h>
+#include <lemon/smart_graph.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tesserin {
+
+namespace {
+
+// Arcs each color starts with, to its nearest entries.
+constexpr std::size_t kFirstArcs = 3;
+// Arcs of negative reduced cost added per color and round, the most
+// negative first.
+constexpr std::size_t kAddedArcs = 4;
+
+// More than any color's cost to any entry (the largest squared distance is
+// 3 * 255^2, the largest CIEDE2000 difference below 200): a pixel sent
+// through the hub costs more than one sent anywhere directly.
+constexpr std::int64_t kHubCost = 2'000'001;
+
+struct Arc {
+    int color;
+    int entry;
+};
+
+// The cost of every color against every entry, as rows. RGB costs are
+// computed when asked, which is cheaper than reading them from a table of a
+// few hundred megabytes; CIEDE2000 ones are computed once, as the rounds
+// look at every pair again.
+class CostTable {
+public:
+    CostTable(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, ColorMetric metric)
+        : m_colors(colors), m_entries(entries), m_metric(metric)
+    {
+        if (metric == ColorMetric::Rgb)
+            return;
+        std::vector<Lab> labs;
+        for (const Rgb &e : entries)
+            labs.push_back(srgbToLab(e));
+        m_costs.resize(colors.size() * entries.size());
+        for (std::size_t u = 0; u < colors.size(); ++u) {
+            std::int32_t *row = m_costs.data() + u * entries.size();
+            const Lab lab = srgbToLab(colors[u].color);
+            for (std::size_t j = 0; j < entries.size(); ++j)
+                row[j] = static_cast<std::int32_t>(std::llround(ciede2000(lab, labs[j]) * 10000.0));
+        }
+    }
+    // The costs of color u to every entry, into row.
+    void fill(std::size_t u, std::vector<std::int64_t> &row) const
+    {
+        row.resize(m_entries.size());
+        if (m_metric == ColorMetric::Rgb) {
+            const Rgb c = m_colors[u].color;
+            for (std::size_t j = 0; j < m_entries.size(); ++j) {
+                const int dr = c.r - m_entries[j].r, dg = c.g - m_entries[j].g, db = c.b - m_entries[j].b;
+                row[j] = dr * dr + dg * dg + db * db;
+            }
+        } else {
+            const std::int32_t *from = m_costs.data() + u * m_entries.size();
+            std::copy(from, from + m_entries.size(), row.begin());
+        }
+    }
+
+private:
+    const std::vector<ColorCount> &m_colors;
+    const std::vector<Rgb> &m_entries;
+    ColorMetric m_metric;
+    std::vector<std::int32_t> m_costs;
+};
+
+} // namespace
+
+std::int64_t missingStock(std::int64_t cells, const std::vector<std::int64_t> &limits)
+{
+    std::int64_t stock = 0;
+    for (std::int64_t limit : limits) {
+        if (limit < 0)
+            return 0;
+        stock += limit;
+        if (stock >= cells)
+            return 0;
+    }
+    return cells - stock;
+}
+
+std::int64_t stockCost(Rgb c, Rgb e, ColorMetric metric)
+{
+    if (metric == ColorMetric::Rgb) {
+        const int dr = c.r - e.r, dg = c.g - e.g, db = c.b - e.b;
+        return dr * dr + dg * dg + db * db;
+    }
+    return std::llround(ciede2000(srgbToLab(c), srgbToLab(e)) * 10000.0);
+}
+
+namespace {
+
+// Above this many colors the plan is first made for colors merged by their
+// high bits, whose entry prices then choose each color's first arcs.
+constexpr std::size_t kPricedColors = 4096;
+// Up to this many colors the plan is exact; every picture of 200 x 200
+// cells has fewer. The exact solver's time grows faster than the colors
+// (120 000 colors took half a minute), so beyond, the merged colors' plan is
+// shared out among their colors (see planStock).
+constexpr std::size_t kExactColors = 50000;
+
+// The exact plan of planStock. Each color's first arcs go to the entries
+// cheapest for it at the given prices (cost minus the entry's price), which
+// with the prices of a nearly equal problem are nearly all the arcs the
+// plan needs, so few rounds follow. The entries' prices in the plan found
+// are left in prices.
+std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                  const std::vector<std::int64_t> &limits, ColorMetric metric,
+                                  std::vector<std::int64_t> &prices)
+{
+    const std::size_t m = entries.size();
+    const CostTable costs(colors, entries, metric);
+    std::int64_t cells = 0;
+    for (const ColorCount &c : colors)
+        cells += c.count;
+
+    // Which arcs the graph has: per color, a sorted list of entries.
+    std::vector<std::vector<int>> arcsOf(colors.size());
+    std::vector<int> order(m);
+    std::vector<std::int64_t> row;
+    for (std::size_t u = 0; u < colors.size(); ++u) {
+        costs.fill(u, row);
+        std::iota(order.begin(), order.end(), 0);
+        const std::size_t first = std::min(kFirstArcs, m);
+        for (std::size_t j = 0; j < m; ++j)
+            row[j] -= prices[j];
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
+                          [&](int a, int b) { return row[a] < row[b] || (row[a] == row[b] && a < b); });
+        arcsOf[u].assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first));
+        std::sort(arcsOf[u].begin(), arcsOf[u].end());
+    }
+
+    using Graph = lemon::SmartDigraph;
+    for (;;) {
+        Graph graph;
+        std::vector<Graph::Node> colorNodes, entryNodes;
+        colorNodes.reserve(colors.size());
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            colorNodes.push_back(graph.addNode());
+        for (std::size_t j = 0; j < m; ++j)
+            entryNodes.push_back(graph.addNode());
+        const Graph::Node hub = graph.addNode();
+        const Graph::Node sink = graph.addNode();
+        Graph::NodeMap<std::int64_t> supply(graph, 0);
+        Graph::ArcMap<std::int64_t> cost(graph, 0), upper(graph, 0);
+        std::vector<Arc> direct;
+        std::vector<Graph::Arc> directArcs;
+        for (std::size_t u = 0; u < colors.size(); ++u) {
+            supply[colorNodes[u]] = colors[u].count;
+            costs.fill(u, row);
+            for (int j : arcsOf[u]) {
+                const Graph::Arc a = graph.addArc(colorNodes[u], entryNodes[static_cast<std::size_t>(j)]);
+                cost[a] = row[static_cast<std::size_t>(j)];
+                upper[a] = colors[u].count;
+                direct.push_back({static_cast<int>(u), j});
+                directArcs.push_back(a);
+            }
+            const Graph::Arc a = graph.addArc(colorNodes[u], hub);
+            cost[a] = kHubCost;
+            upper[a] = colors[u].count;
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            const Graph::Arc toEntry = graph.addArc(hub, entryNodes[j]);
+            upper[toEntry] = cells;
+            const Graph::Arc toSink = graph.addArc(entryNodes[j], sink);
+            upper[toSink] = limits[j] < 0 ? cells : std::min(limits[j], cells);
+        }
+        supply[sink] = -cells;
+
+        lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t> simplex(graph);
+        simplex.upperMap(upper).costMap(cost).supplyMap(supply);
+        if (simplex.run(lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>::ALTERING_LIST) != lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>::OPTIMAL)
+            throw Error(msg::notEnoughStock(missingStock(cells, limits)));
+
+        // Arcs left out whose reduced cost is negative would lower the
+        // cost: add the most negative few of each color and solve again.
+        bool added = false;
+        std::vector<std::pair<std::int64_t, int>> better;
+        std::vector<std::int64_t> entryPotential(m);
+        for (std::size_t j = 0; j < m; ++j)
+            entryPotential[j] = simplex.potential(entryNodes[j]);
+        for (std::size_t u = 0; u < colors.size(); ++u) {
+            costs.fill(u, row);
+            const std::int64_t pu = simplex.potential(colorNodes[u]);
+            better.clear();
+            auto present = arcsOf[u].begin();
+            for (std::size_t j = 0; j < m; ++j) {
+                while (present != arcsOf[u].end() && *present < static_cast<int>(j))
+                    ++present;
+                if (present != arcsOf[u].end() && *present == static_cast<int>(j))
+                    continue;
+                const std::int64_t reduced = row[j] + pu - entryPotential[j];
+                if (reduced < 0)
+                    better.push_back({reduced, static_cast<int>(j)});
+            }
+            if (better.empty())
+                continue;
+            const std::size_t take = std::min(kAddedArcs, better.size());
+            std::partial_sort(better.begin(), better.begin() + static_cast<std::ptrdiff_t>(take), better.end());
+            for (std::size_t k = 0; k < take; ++k)
+                arcsOf[u].push_back(better[k].second);
+            std::sort(arcsOf[u].begin(), arcsOf[u].end());
+            added = true;
+        }
+        if (added)
+            continue;
+
+        prices = entryPotential;
+        std::vector<StockFlow> flows;
+        for (std::size_t k = 0; k < direct.size(); ++k) {
+            const std::int64_t f = simplex.flow(directArcs[k]);
+            if (f > 0)
+                flows.push_back({direct[k].color, direct[k].entry, f});
+        }
+        return flows;
+    }
+}
+
+} // namespace
+
+std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                 const std::vector<std::int64_t> &limits, ColorMetric metric)
+{
+    if (colors.empty() || entries.empty())
+        return {};
+    std::vector<std::int64_t> prices(entries.size(), 0);
+    if (colors.size() <= kPricedColors)
+        return solveStock(colors, entries, limits, metric, prices);
+
+    // Colors merged by their high 4 bits into their weighted mean: at most
+    // 4096, planned fast, and their prices near the exact ones.
+    struct Sum {
+        std::int64_t r = 0, g = 0, b = 0, n = 0;
+    };
+    std::vector<Sum> sums(4096);
+    const auto binOf = [](Rgb c) {
+        return static_cast<std::size_t>((c.r >> 4) | ((c.g >> 4) << 4) | ((c.b >> 4) << 8));
+    };
+    for (const ColorCount &c : colors) {
+        Sum &s = sums[binOf(c.color)];
+        s.r += c.color.r * c.count;
+        s.g += c.color.g * c.count;
+        s.b += c.color.b * c.count;
+        s.n += c.count;
+    }
+    std::vector<ColorCount> merged;
+    std::vector<int> mergedOf(4096, -1);
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+        const Sum &s = sums[k];
+        if (s.n == 0)
+            continue;
+        mergedOf[k] = static_cast<int>(merged.size());
+        merged.push_back({Rgb{static_cast<std::uint8_t>((s.r + s.n / 2) / s.n), static_cast<std::uint8_t>((s.g + s.n / 2) / s.n),
+                              static_cast<std::uint8_t>((s.b + s.n / 2) / s.n)},
+                          s.n});
+    }
+    const std::vector<StockFlow> coarse = solveStock(merged, entries, limits, metric, prices);
+    if (colors.size() <= kExactColors)
+        return solveStock(colors, entries, limits, metric, prices);
+
+    // Too many colors for the exact plan in good time: each merged color's
+    // share of every entry goes to its own colors, each color taking the
+    // entries nearest to it first. The limits hold, as the shares keep them.
+    std::vector<std::vector<std::pair<int, std::int64_t>>> shares(merged.size());
+    for (const StockFlow &f : coarse)
+        shares[static_cast<std::size_t>(f.color)].push_back({f.entry, f.pixels});
+    std::vector<StockFlow> flows;
+    std::vector<std::pair<std::int64_t, std::size_t>> order;
+    for (std::size_t u = 0; u < colors.size(); ++u) {
+        auto &share = shares[static_cast<std::size_t>(mergedOf[binOf(colors[u].color)])];
+        order.clear();
+        for (std::size_t k = 0; k < share.size(); ++k) {
+            if (share[k].second > 0)
+                order.push_back({stockCost(colors[u].color, entries[static_cast<std::size_t>(share[k].first)], metric), k});
+        }
+        std::sort(order.begin(), order.end());
+        std::int64_t left = colors[u].count;
+        for (const auto &[cost, k] : order) {
+            if (left == 0)
+                break;
+            const std::int64_t take = std::min(left, share[k].second);
+            share[k].second -= take;
+            left -= take;
+            flows.push_back({static_cast<int>(u), share[k].first, take});
+        }
+    }
+    std::sort(flows.begin(), flows.end(),
+              [](const StockFlow &a, const StockFlow &b) { return a.color != b.color ? a.color < b.color : a.entry < b.entry; });
+    return flows;
+}
+
+void reduceWithStock(Picture &picture, const std::vector<Rgb> &entries, const std::vector<std::int64_t> &limits,
+                     ReductionMethod method, ColorMetric metric, const Progress &progress)
+{
+    if (picture.isEmpty() || entries.empty())
+        return;
+    const std::int64_t cells = std::int64_t{picture.width()} * picture.height();
+    if (const std::int64_t missing = missingStock(cells, limits))
+        throw Error(msg::notEnoughStock(missing));
+    if (method == ReductionMethod::Diffusion) {
+        diffuseWithStock(picture, entries, limits, metric, progress);
+        return;
+    }
+    const std::vector<ColorCount> colors = countDistinctColors(picture);
+    const std::vector<StockFlow> flows = planStock(colors, entries, limits, metric);
+    // Each color's share of every entry, nearest entry first, taken by its
+    // pixels in reading order.
+    struct Share {
+        int entry;
+        std::int64_t left;
+        std::int64_t cost;
+    };
+    std::vector<std::vector<Share>> shares(colors.size());
+    for (const StockFlow &f : flows) {
+        shares[static_cast<std::size_t>(f.color)].push_back(
+            {f.entry, f.pixels,
+             stockCost(colors[static_cast<std::size_t>(f.color)].color, entries[static_cast<std::size_t>(f.entry)], metric)});
+    }
+    for (std::vector<Share> &s : shares)
+        std::stable_sort(s.begin(), s.end(), [](const Share &a, const Share &b) { return a.cost < b.cost; });
+    std::vector<std::size_t> next(colors.size(), 0);
+    const auto keyOf = [](Rgb c) { return c.r | (std::uint32_t{c.g} << 8) | (std::uint32_t{c.b} << 16); };
+    const int w = picture.width();
+    const int h = picture.height();
+    for (int y = 0; y < h; ++y) {
+        uchar *p = picture.row(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            const std::uint32_t key = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+            const auto found = std::lower_bound(colors.begin(), colors.end(), key,
+                                                [&](const ColorCount &c, std::uint32_t k) { return keyOf(c.color) < k; });
+            const std::size_t u = static_cast<std::size_t>(found - colors.begin());
+            std::vector<Share> &s = shares[u];
+            while (s[next[u]].left == 0)
+                ++next[u];
+            Share &share = s[next[u]];
+            --share.left;
+            const Rgb q = entries[static_cast<std::size_t>(share.entry)];
+            p[0] = q.r;
+            p[1] = q.g;
+            p[2] = q.b;
+        }
+        report(progress, y + 1, h);
+    }
+}
+
+} // namespace tesserin

@@ -1,0 +1,884 @@
+#include "base/Error.h"
+#include "colortext/Palette.h"
+#include "colortext/ShoppingList.h"
+#include "colortext/StockList.h"
+#include "imaging/BestColors.h"
+#include "imaging/ColorHistogram.h"
+#include "imaging/PaletteReduction.h"
+#include "imaging/RegionCleanup.h"
+#include "imaging/StockDiffusion.h"
+#include "imaging/StockPlan.h"
+#include "picture/PictureFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <vector>
+
+using namespace tesserin;
+
+namespace {
+
+// A small generator of our own, so the cases are the same with any
+// standard library.
+class Lcg {
+public:
+    explicit Lcg(std::uint64_t seed) : m_state(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
+    std::uint32_t next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(m_state >> 33);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+    std::uint8_t byte() { return static_cast<std::uint8_t>(next() >> 8); }
+
+private:
+    std::uint64_t m_state;
+};
+
+std::vector<Rgb> randomColors(Lcg &rng, int n)
+{
+    std::vector<Rgb> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(Rgb{rng.byte(), rng.byte(), rng.byte()});
+    return out;
+}
+
+// Colors in a few clusters, as a picture has them, with counts.
+std::vector<ColorCount> clusteredColors(Lcg &rng, int clusters, int perCluster)
+{
+    std::map<std::uint32_t, std::int64_t> counts;
+    for (int c = 0; c < clusters; ++c) {
+        const Rgb centre{rng.byte(), rng.byte(), rng.byte()};
+        for (int k = 0; k < perCluster; ++k) {
+            const auto jitter = [&](std::uint8_t v) {
+                return static_cast<std::uint8_t>(std::clamp(int(v) + rng.below(41) - 20, 0, 255));
+            };
+            const Rgb color{jitter(centre.r), jitter(centre.g), jitter(centre.b)};
+            counts[color.r | (std::uint32_t{color.g} << 8) | (std::uint32_t{color.b} << 16)] += 1 + rng.below(50);
+        }
+    }
+    std::vector<ColorCount> out;
+    for (const auto &[key, count] : counts)
+        out.push_back({Rgb{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                           static_cast<std::uint8_t>(key >> 16)},
+                       count});
+    return out;
+}
+
+std::vector<Rgb> subset(const std::vector<Rgb> &entries, const std::vector<int> &chosen)
+{
+    std::vector<Rgb> out;
+    for (int i : chosen)
+        out.push_back(entries[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+// The least cost over every subset of n entries.
+double exhaustiveBest(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n, ColorMetric metric)
+{
+    double best = std::numeric_limits<double>::infinity();
+    std::vector<int> chosen;
+    const std::function<void(int)> pick = [&](int from) {
+        if (static_cast<int>(chosen.size()) == n) {
+            best = std::min(best, reductionCost(colors, subset(entries, chosen), metric));
+            return;
+        }
+        for (int i = from; i < static_cast<int>(entries.size()); ++i) {
+            chosen.push_back(i);
+            pick(i + 1);
+            chosen.pop_back();
+        }
+    };
+    pick(0);
+    return best;
+}
+
+Picture pictureOf(const std::vector<std::string> &rows, const std::map<char, Rgb> &colors)
+{
+    Picture picture(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+            picture.setPixel(static_cast<int>(x), static_cast<int>(y), colors.at(rows[y][x]));
+    return picture;
+}
+
+Picture randomPicture(Lcg &rng, int w, int h, const std::vector<Rgb> &colors)
+{
+    Picture picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, colors[static_cast<std::size_t>(rng.below(static_cast<int>(colors.size())))]);
+    return picture;
+}
+
+Picture noisePicture(Lcg &rng, int w, int h)
+{
+    Picture picture(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // A smooth ramp with noise, so that nearby pixels are alike.
+            const auto v = [&](int base) { return static_cast<std::uint8_t>(std::clamp(base + rng.below(61) - 30, 0, 255)); };
+            picture.setPixel(x, y, Rgb{v(x * 255 / w), v(y * 255 / h), v(128)});
+        }
+    return picture;
+}
+
+bool samePixels(const Picture &a, const Picture &b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!(a.pixel(x, y) == b.pixel(x, y)))
+                return false;
+    return true;
+}
+
+std::vector<std::int64_t> entryCounts(const Picture &picture, const std::vector<Rgb> &entries)
+{
+    std::vector<std::int64_t> counts(entries.size(), 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const auto at = std::find(entries.begin(), entries.end(), picture.pixel(x, y));
+            EXPECT_NE(at, entries.end()) << "a pixel is no entry's color";
+            if (at != entries.end())
+                ++counts[static_cast<std::size_t>(at - entries.begin())];
+        }
+    return counts;
+}
+
+} // namespace
+
+// ---- The best N entries ----------------------------------------------------
+
+struct BestCase {
+    int seed;
+    int entries;
+    int n;
+    ColorMetric metric;
+};
+
+class BestColorsTest : public ::testing::TestWithParam<BestCase> {};
+
+TEST_P(BestColorsTest, WithinOnePercentOfEveryChoiceAndNeverWorseThanTheMostUsed)
+{
+    const BestCase c = GetParam();
+    Lcg rng(static_cast<std::uint64_t>(c.seed));
+    const std::vector<Rgb> entries = randomColors(rng, c.entries);
+    const std::vector<ColorCount> colors = clusteredColors(rng, 6, 40);
+    const std::vector<int> chosen = chooseBestColors(colors, entries, c.n, c.metric);
+    ASSERT_EQ(static_cast<int>(chosen.size()), c.n);
+    EXPECT_TRUE(std::is_sorted(chosen.begin(), chosen.end()));
+    EXPECT_EQ(std::adjacent_find(chosen.begin(), chosen.end()), chosen.end()) << "an entry chosen twice";
+    const double cost = reductionCost(colors, subset(entries, chosen), c.metric);
+    const double best = exhaustiveBest(colors, entries, c.n, c.metric);
+    EXPECT_LE(cost, best * 1.01) << "best " << best;
+    const double plain = reductionCost(colors, subset(entries, mostUsedEntries(colors, entries, c.n, c.metric)), c.metric);
+    EXPECT_LE(cost, plain);
+    // The same input, the same choice.
+    EXPECT_EQ(chooseBestColors(colors, entries, c.n, c.metric), chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallPalettes, BestColorsTest,
+                         ::testing::Values(BestCase{1, 10, 2, ColorMetric::Rgb}, BestCase{2, 12, 3, ColorMetric::Rgb},
+                                           BestCase{3, 14, 4, ColorMetric::Rgb}, BestCase{4, 16, 5, ColorMetric::Rgb},
+                                           BestCase{5, 12, 6, ColorMetric::Rgb}, BestCase{6, 9, 1, ColorMetric::Rgb},
+                                           BestCase{7, 12, 3, ColorMetric::Ciede2000},
+                                           BestCase{8, 14, 4, ColorMetric::Ciede2000},
+                                           BestCase{9, 10, 5, ColorMetric::Ciede2000},
+                                           BestCase{10, 18, 4, ColorMetric::Rgb}, BestCase{11, 20, 5, ColorMetric::Rgb},
+                                           BestCase{12, 18, 6, ColorMetric::Rgb}, BestCase{13, 20, 3, ColorMetric::Rgb},
+                                           BestCase{14, 16, 4, ColorMetric::Ciede2000},
+                                           BestCase{15, 18, 5, ColorMetric::Rgb}),
+                         [](const ::testing::TestParamInfo<BestCase> &info) {
+                             const BestCase &c = info.param;
+                             return "seed" + std::to_string(c.seed) + "_best" + std::to_string(c.n) + "of"
+                                    + std::to_string(c.entries) + (c.metric == ColorMetric::Rgb ? "_rgb" : "_ciede2000");
+                         });
+
+TEST(BestColors, ManyColorsAreSearchedMergedAndStillBeatTheMostUsed)
+{
+    // More colors than the search's table holds for 300 entries.
+    Lcg rng(42);
+    const std::vector<Rgb> entries = randomColors(rng, 300);
+    const std::vector<ColorCount> colors = countDistinctColors(noisePicture(rng, 400, 300));
+    ASSERT_GT(colors.size() * entries.size(), std::size_t{8} << 20);
+    for (const ColorMetric metric : {ColorMetric::Rgb}) {
+        const std::vector<int> chosen = chooseBestColors(colors, entries, 12, metric);
+        ASSERT_EQ(chosen.size(), 12u);
+        const double cost = reductionCost(colors, subset(entries, chosen), metric);
+        const double plain = reductionCost(colors, subset(entries, mostUsedEntries(colors, entries, 12, metric)), metric);
+        EXPECT_LE(cost, plain);
+        // The greedy choice of the first entry alone is the exact best single
+        // entry; twelve must do far better.
+        EXPECT_LT(cost, exhaustiveBest(colors, entries, 1, metric) / 2);
+    }
+}
+
+TEST(BestColors, AsManyAsTheEntriesChoosesThemAll)
+{
+    Lcg rng(3);
+    const std::vector<Rgb> entries = randomColors(rng, 5);
+    const std::vector<ColorCount> colors = clusteredColors(rng, 2, 5);
+    EXPECT_EQ(chooseBestColors(colors, entries, 5, ColorMetric::Rgb), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(chooseBestColors(colors, entries, 9, ColorMetric::Rgb), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(ColorHistogram, CountsEveryPixelOnceOnBothPaths)
+{
+    // Below and above the size where the table replaces sorting.
+    for (const int side : {50, 1100}) {
+        Lcg rng(static_cast<std::uint64_t>(side));
+        const std::vector<Rgb> palette = randomColors(rng, 7);
+        const Picture picture = randomPicture(rng, side, side, palette);
+        const std::vector<ColorCount> colors = countDistinctColors(picture);
+        std::map<std::uint32_t, std::int64_t> expected;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const Rgb c = picture.pixel(x, y);
+                ++expected[c.r | (std::uint32_t{c.g} << 8) | (std::uint32_t{c.b} << 16)];
+            }
+        ASSERT_EQ(colors.size(), expected.size());
+        auto it = expected.begin();
+        for (const ColorCount &c : colors) {
+            EXPECT_EQ(c.color.r | (std::uint32_t{c.color.g} << 8) | (std::uint32_t{c.color.b} << 16), it->first);
+            EXPECT_EQ(c.count, it->second);
+            ++it;
+        }
+    }
+}
+
+// ---- Stock limits --------------------------------------------------------
+
+TEST(StockPlan, MissingStockTable)
+{
+    struct Case {
+        std::int64_t cells;
+        std::vector<std::int64_t> limits;
+        std::int64_t missing;
+    };
+    const Case cases[] = {
+        {10, {3, 4}, 3},  {10, {3, 7}, 0},         {10, {3, kNoLimit}, 0},
+        {10, {}, 10},     {0, {0, 0}, 0},          {100, {0, 0, 1}, 99},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(missingStock(c.cells, c.limits), c.missing) << c.cells;
+}
+
+struct StockCase {
+    int seed;
+    int colors;
+    int entries;
+    int cells;
+    ColorMetric metric;
+};
+
+class StockPlanTest : public ::testing::TestWithParam<StockCase> {};
+
+// Every way to give each pixel an entry, within the limits: the least total.
+std::int64_t bruteForceStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                             const std::vector<std::int64_t> &limits, ColorMetric metric)
+{
+    std::vector<Rgb> pixels;
+    for (const ColorCount &c : colors)
+        for (std::int64_t k = 0; k < c.count; ++k)
+            pixels.push_back(c.color);
+    std::vector<std::int64_t> left = limits;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    const std::function<void(std::size_t, std::int64_t)> give = [&](std::size_t p, std::int64_t cost) {
+        if (cost >= best)
+            return;
+        if (p == pixels.size()) {
+            best = cost;
+            return;
+        }
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            if (left[j] == 0)
+                continue;
+            --left[j];
+            give(p + 1, cost + stockCost(pixels[p], entries[j], metric));
+            ++left[j];
+        }
+    };
+    for (std::int64_t &l : left)
+        if (l < 0)
+            l = static_cast<std::int64_t>(pixels.size());
+    give(0, 0);
+    return best;
+}
+
+TEST_P(StockPlanTest, EqualsBruteForceAndKeepsEveryLimit)
+{
+    const StockCase c = GetParam();
+    Lcg rng(static_cast<std::uint64_t>(c.seed));
+    const std::vector<Rgb> entries = randomColors(rng, c.entries);
+    std::vector<ColorCount> colors;
+    for (const Rgb &color : randomColors(rng, c.colors))
+        colors.push_back({color, 1});
+    for (int k = c.colors; k < c.cells; ++k)
+        ++colors[static_cast<std::size_t>(rng.below(c.colors))].count;
+    // Limits that bind: most entries short of what the nearest plan would
+    // give them, one without a limit now and then.
+    std::vector<std::int64_t> limits;
+    for (int j = 0; j < c.entries; ++j)
+        limits.push_back(rng.below(4) == 0 ? kNoLimit : rng.below(3));
+    std::int64_t sum = 0;
+    for (std::int64_t l : limits)
+        sum += l < 0 ? c.cells : l;
+    if (sum < c.cells)
+        limits.back() += c.cells - sum;
+    ASSERT_EQ(missingStock(c.cells, limits), 0);
+
+    const std::vector<StockFlow> flows = planStock(colors, entries, limits, c.metric);
+    std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
+    std::int64_t cost = 0;
+    for (const StockFlow &f : flows) {
+        used[static_cast<std::size_t>(f.entry)] += f.pixels;
+        sent[static_cast<std::size_t>(f.color)] += f.pixels;
+        cost += f.pixels * stockCost(colors[static_cast<std::size_t>(f.color)].color, entries[static_cast<std::size_t>(f.entry)], c.metric);
+    }
+    for (std::size_t u = 0; u < colors.size(); ++u)
+        EXPECT_EQ(sent[u], colors[u].count) << "color " << u;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (limits[j] >= 0) {
+            EXPECT_LE(used[j], limits[j]) << "entry " << j;
+        }
+    }
+    EXPECT_EQ(cost, bruteForceStock(colors, entries, limits, c.metric));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallCases, StockPlanTest,
+                         ::testing::Values(StockCase{1, 3, 3, 6, ColorMetric::Rgb}, StockCase{2, 4, 3, 7, ColorMetric::Rgb},
+                                           StockCase{3, 2, 5, 8, ColorMetric::Rgb}, StockCase{4, 5, 4, 8, ColorMetric::Rgb},
+                                           StockCase{5, 3, 4, 7, ColorMetric::Ciede2000},
+                                           StockCase{6, 4, 4, 8, ColorMetric::Ciede2000},
+                                           // more entries than a color's first arcs
+                                           StockCase{7, 3, 12, 7, ColorMetric::Rgb},
+                                           StockCase{8, 2, 11, 8, ColorMetric::Ciede2000}),
+                         [](const ::testing::TestParamInfo<StockCase> &info) {
+                             const StockCase &c = info.param;
+                             return "seed" + std::to_string(c.seed) + "_" + std::to_string(c.colors) + "colors_"
+                                    + std::to_string(c.entries) + "entries_" + std::to_string(c.cells) + "cells"
+                                    + (c.metric == ColorMetric::Rgb ? "_rgb" : "_ciede2000");
+                         });
+
+// Whether some pixels could move between entries more cheaply: a negative
+// cycle among the entries, where moving a pixel of color u from entry j to
+// entry k costs c(u, k) - c(u, j), and an entry with stock to spare may take
+// a pixel without giving one (through a spare node). No such cycle is the
+// certificate that a plan is optimal, found apart from the solver.
+bool canImprove(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                const std::vector<std::int64_t> &limits, const std::vector<StockFlow> &flows, ColorMetric metric)
+{
+    const std::size_t m = entries.size();
+    const std::size_t spare = m; // the spare node
+    constexpr std::int64_t none = std::numeric_limits<std::int64_t>::max() / 4;
+    std::vector<std::vector<std::int64_t>> arc(m + 1, std::vector<std::int64_t>(m + 1, none));
+    std::vector<std::int64_t> used(m, 0);
+    for (const StockFlow &f : flows) {
+        used[static_cast<std::size_t>(f.entry)] += f.pixels;
+        const Rgb c = colors[static_cast<std::size_t>(f.color)].color;
+        const std::int64_t here = stockCost(c, entries[static_cast<std::size_t>(f.entry)], metric);
+        for (std::size_t k = 0; k < m; ++k) {
+            if (k != static_cast<std::size_t>(f.entry))
+                arc[static_cast<std::size_t>(f.entry)][k] =
+                    std::min(arc[static_cast<std::size_t>(f.entry)][k], stockCost(c, entries[k], metric) - here);
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        arc[spare][j] = 0;
+        if (limits[j] < 0 || used[j] < limits[j])
+            arc[j][spare] = 0;
+    }
+    std::vector<std::int64_t> distance(m + 1, 0);
+    for (std::size_t round = 0; round <= m + 1; ++round) {
+        bool changed = false;
+        for (std::size_t a = 0; a <= m; ++a)
+            for (std::size_t b = 0; b <= m; ++b)
+                if (arc[a][b] != none && distance[a] + arc[a][b] < distance[b]) {
+                    distance[b] = distance[a] + arc[a][b];
+                    changed = true;
+                }
+        if (!changed)
+            return false;
+    }
+    return true;
+}
+
+TEST(StockPlan, ManyColorsArePlannedOptimally)
+{
+    // More colors than are planned without prices from merged colors first.
+    for (const ColorMetric metric : {ColorMetric::Rgb, ColorMetric::Ciede2000}) {
+        Lcg rng(metric == ColorMetric::Rgb ? 15 : 16);
+        const std::vector<Rgb> entries = randomColors(rng, 24);
+        const std::vector<ColorCount> colors = countDistinctColors(noisePicture(rng, 120, 80));
+        ASSERT_GT(colors.size(), 4096u);
+        std::vector<std::int64_t> limits(entries.size(), 120 * 80 / 24 + 10);
+        limits[5] = kNoLimit;
+        limits[6] = 0;
+        const std::vector<StockFlow> flows = planStock(colors, entries, limits, metric);
+        std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
+        for (const StockFlow &f : flows) {
+            used[static_cast<std::size_t>(f.entry)] += f.pixels;
+            sent[static_cast<std::size_t>(f.color)] += f.pixels;
+        }
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            ASSERT_EQ(sent[u], colors[u].count);
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            if (limits[j] >= 0) {
+                EXPECT_LE(used[j], limits[j]);
+            }
+        }
+        EXPECT_FALSE(canImprove(colors, entries, limits, flows, metric));
+    }
+}
+
+TEST(StockPlan, BeyondTheExactSizeThePlanStillKeepsEveryLimit)
+{
+    Lcg rng(17);
+    const std::vector<Rgb> entries = randomColors(rng, 30);
+    const std::vector<ColorCount> colors = countDistinctColors(noisePicture(rng, 400, 300));
+    ASSERT_GT(colors.size(), 50000u);
+    std::vector<std::int64_t> limits(entries.size(), 400 * 300 / 29 + 1);
+    limits[2] = 0;
+    const std::vector<StockFlow> flows = planStock(colors, entries, limits, ColorMetric::Rgb);
+    std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
+    for (const StockFlow &f : flows) {
+        used[static_cast<std::size_t>(f.entry)] += f.pixels;
+        sent[static_cast<std::size_t>(f.color)] += f.pixels;
+    }
+    for (std::size_t u = 0; u < colors.size(); ++u)
+        ASSERT_EQ(sent[u], colors[u].count);
+    for (std::size_t j = 0; j < entries.size(); ++j)
+        EXPECT_LE(used[j], limits[j]);
+}
+
+TEST(StockPlan, TheOptimalityCheckFindsABetterPlan)
+{
+    // The check itself: a plan that sends a color to its farther entry
+    // while the nearer one has stock to spare can be improved.
+    const std::vector<Rgb> entries{Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+    const std::vector<ColorCount> colors{{Rgb{10, 10, 10}, 3}};
+    EXPECT_TRUE(canImprove(colors, entries, {5, 5}, {{0, 1, 3}}, ColorMetric::Rgb));
+    EXPECT_FALSE(canImprove(colors, entries, {5, 5}, {{0, 0, 3}}, ColorMetric::Rgb));
+    EXPECT_FALSE(canImprove(colors, entries, {0, 5}, {{0, 1, 3}}, ColorMetric::Rgb));
+}
+
+TEST(StockPlan, SimpleReductionMeetsThePlanAndTheLimits)
+{
+    Lcg rng(11);
+    const std::vector<Rgb> entries = randomColors(rng, 20);
+    const Picture source = noisePicture(rng, 60, 40);
+    std::vector<std::int64_t> limits(entries.size(), 100);
+    limits[3] = kNoLimit;
+    Picture picture = source;
+    reduceWithStock(picture, entries, limits, ReductionMethod::Simple, ColorMetric::Rgb);
+    const std::vector<std::int64_t> counts = entryCounts(picture, entries);
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (limits[j] >= 0) {
+            EXPECT_LE(counts[j], limits[j]);
+        }
+    }
+    // The picture costs what the plan says, pixel by pixel.
+    std::int64_t cost = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            cost += stockCost(source.pixel(x, y), picture.pixel(x, y), ColorMetric::Rgb);
+    std::int64_t planned = 0;
+    const std::vector<ColorCount> colors = countDistinctColors(source);
+    for (const StockFlow &f : planStock(colors, entries, limits, ColorMetric::Rgb))
+        planned += f.pixels * stockCost(colors[static_cast<std::size_t>(f.color)].color, entries[static_cast<std::size_t>(f.entry)], ColorMetric::Rgb);
+    EXPECT_EQ(cost, planned);
+}
+
+TEST(StockPlan, TooLittleStockSaysHowManyCellsAndLeavesThePicture)
+{
+    Lcg rng(12);
+    const std::vector<Rgb> entries = randomColors(rng, 3);
+    const Picture source = noisePicture(rng, 10, 10);
+    for (const ReductionMethod method : {ReductionMethod::Simple, ReductionMethod::Diffusion}) {
+        Picture picture = source;
+        try {
+            reduceWithStock(picture, entries, {30, 30, 33}, method, ColorMetric::Rgb);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("7"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(samePixels(picture, source));
+    }
+}
+
+TEST(StockDiffusion, WithoutLimitsItIsThePaletteWalkToTheBit)
+{
+    Lcg rng(13);
+    // Small pictures search the entries one by one, large ones use tables.
+    struct Case {
+        ColorMetric metric;
+        int width, height;
+    };
+    const Case cases[] = {{ColorMetric::Rgb, 37, 23}, {ColorMetric::Ciede2000, 37, 23}, {ColorMetric::Rgb, 1030, 1020}};
+    for (const auto &[metric, width, height] : cases) {
+        const std::vector<Rgb> entries = randomColors(rng, 9);
+        const Picture source = noisePicture(rng, width, height);
+        Picture walked = source;
+        diffuseWithStock(walked, entries, std::vector<std::int64_t>(entries.size(), kNoLimit), metric);
+        Picture expected = source;
+        reduceToPalette(expected, entries, ReductionMethod::Diffusion, metric);
+        EXPECT_TRUE(samePixels(walked, expected));
+    }
+}
+
+TEST(StockDiffusion, AnEntryThatRunsOutIsNeverUsedAgain)
+{
+    Lcg rng(14);
+    const std::vector<Rgb> entries = randomColors(rng, 8);
+    const Picture source = noisePicture(rng, 40, 30);
+    Picture unlimited = source;
+    reduceToPalette(unlimited, entries, ReductionMethod::Diffusion, ColorMetric::Rgb);
+    const std::vector<std::int64_t> free = entryCounts(unlimited, entries);
+    // Half of what each entry would take, and one entry without a limit.
+    std::vector<std::int64_t> limits;
+    for (std::int64_t n : free)
+        limits.push_back(n / 2);
+    limits[0] = kNoLimit;
+    Picture picture = source;
+    reduceWithStock(picture, entries, limits, ReductionMethod::Diffusion, ColorMetric::Rgb);
+    const std::vector<std::int64_t> counts = entryCounts(picture, entries);
+    bool changed = false;
+    for (std::size_t j = 1; j < entries.size(); ++j) {
+        EXPECT_LE(counts[j], limits[j]) << "entry " << j;
+        changed = changed || counts[j] != free[j];
+    }
+    EXPECT_TRUE(changed);
+}
+
+// ---- Stock files -----------------------------------------------------------
+
+Palette codedPalette()
+{
+    return Palette(QStringLiteral("beads"),
+                   {PaletteEntry(Rgb{255, 255, 255}, QStringLiteral("白"), QStringLiteral("H01")),
+                    PaletteEntry(Rgb{0, 0, 0}, QStringLiteral("黒"), QStringLiteral("H18")),
+                    PaletteEntry(Rgb{200, 0, 0}, QStringLiteral("赤"), QStringLiteral("H05")),
+                    PaletteEntry(Rgb{0, 0, 200}, QStringLiteral("青"))});
+}
+
+TEST(StockList, ReadsCountsPacksAndPrices)
+{
+    const StockList list = StockList::parse("\xEF\xBB\xBF# stock\r\nH01,120\r\n\r\nH18,,1000,3.5\nH05,7,500,12.25\n"
+                                            "\xE9\x9D\x92,0\n",
+                                            codedPalette());
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list.item(0).count, 120);
+    EXPECT_EQ(list.item(0).pack, 0);
+    EXPECT_EQ(list.item(1).count, StockItem::noLimit);
+    EXPECT_EQ(list.item(1).pack, 1000);
+    EXPECT_EQ(list.priceDecimals(), 2);
+    EXPECT_EQ(list.item(1).price, 350);
+    EXPECT_EQ(list.item(2).price, 1225);
+    EXPECT_EQ(list.item(3).count, 0); // a palette without codes is listed by name
+    EXPECT_EQ(list.priceText(1225), QStringLiteral("12.25"));
+    // Written and read again, nothing changes.
+    const StockList again = StockList::parse(list.toCsv(codedPalette()), codedPalette());
+    for (int i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(again.item(i).count, list.item(i).count);
+        EXPECT_EQ(again.item(i).pack, list.item(i).pack);
+        EXPECT_EQ(again.item(i).price, list.item(i).price);
+    }
+}
+
+TEST(StockList, BadFilesNameTheLineAndTheFault)
+{
+    struct Case {
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"H01,1\nH99,3\n", QStringLiteral("在庫ファイルの 2 行目: コード「H99」はパレットにありません")},
+        {"H01,-4\n", QStringLiteral("在庫ファイルの 1 行目: 数「-4」が 0 以上の整数ではありません")},
+        {"H01,many\n", QStringLiteral("在庫ファイルの 1 行目: 数「many」が 0 以上の整数ではありません")},
+        {"#\nH01\n", QStringLiteral("在庫ファイルの 2 行目: 「コード,数」または「コード,数,入数,価格」の形ではありません")},
+        {"H01,1,2\n", QStringLiteral("在庫ファイルの 1 行目: 「コード,数」または「コード,数,入数,価格」の形ではありません")},
+        {"H01,1\nH01,2\n", QStringLiteral("在庫ファイルの 2 行目: コード「H01」が 2 度目です")},
+        {"H01,1,0,3\n", QStringLiteral("在庫ファイルの 1 行目: 入数「0」が 1 以上の整数ではありません")},
+        {"H01,1,10,3.12345\n",
+         QStringLiteral("在庫ファイルの 1 行目: 価格「3.12345」が 0 以上の数 (小数は 4 桁まで) ではありません")},
+        {"H01,1,10,-3\n", QStringLiteral("在庫ファイルの 1 行目: 価格「-3」が 0 以上の数 (小数は 4 桁まで) ではありません")},
+    };
+    for (const Case &c : cases) {
+        try {
+            StockList::parse(c.bytes, codedPalette());
+            ADD_FAILURE() << "accepted " << c.bytes.toStdString();
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message) << c.bytes.toStdString();
+        }
+    }
+}
+
+// ---- The shopping list -----------------------------------------------------
+
+TEST(ShoppingList, PacksCostAndTotals)
+{
+    const StockList stock = StockList::parse("H01,,100,2.5\nH05,50,30,10\n", codedPalette());
+    const ShoppingList list = ShoppingList::make(codedPalette(), {250, 0, 31, 4}, &stock);
+    ASSERT_EQ(list.lines.size(), 3u); // black is not used
+    EXPECT_EQ(list.lines[0].packs, 3);
+    EXPECT_EQ(list.priceDecimals, 1); // the most decimals a price was given with
+    EXPECT_EQ(list.lines[0].cost, 75);
+    EXPECT_EQ(list.lines[1].packs, 2);
+    EXPECT_EQ(list.lines[1].cost, 200);
+    EXPECT_FALSE(list.lines[2].sold);
+    EXPECT_EQ(list.totalCount, 285);
+    EXPECT_EQ(list.totalPacks, 5);
+    EXPECT_EQ(list.totalCost, 275);
+    EXPECT_EQ(list.csv(TextEncoding::Utf8),
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("コード,名前,個数,入数,袋数,金額\r\n"
+                                                          "H01,白,250,100,3,7.5\r\n"
+                                                          "H05,赤,31,30,2,20.0\r\n"
+                                                          "青,青,4,,,\r\n"
+                                                          ",合計,285,,5,27.5\r\n")
+                                               .toUtf8());
+    // Shift_JIS by default.
+    EXPECT_EQ(ShoppingList::make(codedPalette(), {1, 0, 0, 0}, nullptr).csv(TextEncoding::ShiftJis),
+              QByteArray("\x83\x52\x81\x5B\x83\x68,\x96\xBC\x91\x4F,\x8C\xC2\x90\x94\r\nH01,\x94\x92,1\r\n,\x8D\x87\x8C\x76,1\r\n"));
+}
+
+// ---- Clean-up of small regions -----------------------------------------------
+
+namespace {
+
+// The regions of a picture by a plain flood fill: their sizes, and whether
+// each has another color beside it.
+struct RegionFacts {
+    int size;
+    bool hasNeighbour;
+};
+
+std::vector<RegionFacts> regionsOf(const Picture &picture)
+{
+    const int w = picture.width(), h = picture.height();
+    std::vector<int> seen(static_cast<std::size_t>(w * h), -1);
+    std::vector<RegionFacts> out;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[static_cast<std::size_t>(start)] >= 0)
+            continue;
+        const Rgb color = picture.pixel(start % w, start / w);
+        RegionFacts facts{0, false};
+        std::vector<int> todo{start};
+        seen[static_cast<std::size_t>(start)] = static_cast<int>(out.size());
+        while (!todo.empty()) {
+            const int c = todo.back();
+            todo.pop_back();
+            ++facts.size;
+            const int x = c % w, y = c / w;
+            const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                const int nx = x + dx[k], ny = y + dy[k];
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                    continue;
+                if (!(picture.pixel(nx, ny) == color)) {
+                    facts.hasNeighbour = true;
+                    continue;
+                }
+                const int n = ny * w + nx;
+                if (seen[static_cast<std::size_t>(n)] < 0) {
+                    seen[static_cast<std::size_t>(n)] = static_cast<int>(out.size());
+                    todo.push_back(n);
+                }
+            }
+        }
+        out.push_back(facts);
+    }
+    return out;
+}
+
+const std::map<char, Rgb> kCleanColors{{'a', Rgb{255, 0, 0}},
+                                        {'b', Rgb{0, 255, 0}},
+                                        {'c', Rgb{0, 0, 255}},
+                                        {'d', Rgb{9, 9, 9}}};
+
+} // namespace
+
+TEST(RegionCleanup, SmallFixtures)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> before;
+        int minCells;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"a lone cell takes its surroundings", {"aaa", "aba", "aaa"}, 2, {"aaa", "aaa", "aaa"}},
+        {"regions at the limit stay", {"aab", "aab"}, 2, {"aab", "aab"}},
+        {"the largest neighbour wins", {"aaaab", "aacbb"}, 2, {"aaaab", "aaabb"}},
+        {"equal neighbours: the one whose first cell comes first", {"abb", "acb", "aab"}, 2, {"abb", "aab", "aab"}},
+        {"equal small regions: the first goes first, to its first neighbour's color", {"ab", "cd"}, 3, {"bb", "bb"}},
+        {"a merged speck joins every region of that color beside it", {"aaa", "bcb", "bbb"}, 2,
+         {"aaa", "bbb", "bbb"}},
+        {"one color stays", {"aa", "aa"}, 9, {"aa", "aa"}},
+        {"diagonal cells are not neighbours", {"ab", "ba"}, 1, {"ab", "ba"}},
+    };
+    for (const Case &c : cases) {
+        Picture picture = pictureOf(c.before, kCleanColors);
+        mergeSmallRegions(picture, c.minCells);
+        EXPECT_TRUE(samePixels(picture, pictureOf(c.after, kCleanColors))) << c.what;
+    }
+}
+
+TEST(RegionCleanup, NoSmallRegionIsLeftAndRunsAgree)
+{
+    Lcg rng(21);
+    const std::vector<Rgb> colors{Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 0}};
+    for (const int minCells : {2, 3, 5, 12, 40}) {
+        const Picture source = randomPicture(rng, 45, 31, colors);
+        Picture once = source;
+        const std::int64_t changed = mergeSmallRegions(once, minCells);
+        EXPECT_GT(changed, 0);
+        for (const RegionFacts &r : regionsOf(once))
+            EXPECT_TRUE(r.size >= minCells || !r.hasNeighbour) << "a region of " << r.size << " cells, limit " << minCells;
+        Picture twice = source;
+        mergeSmallRegions(twice, minCells);
+        EXPECT_TRUE(samePixels(once, twice));
+        // Cleaning a clean picture changes nothing.
+        Picture again = once;
+        EXPECT_EQ(mergeSmallRegions(again, minCells), 0);
+        // No new color appears.
+        for (int y = 0; y < once.height(); ++y)
+            for (int x = 0; x < once.width(); ++x)
+                EXPECT_NE(std::find(colors.begin(), colors.end(), once.pixel(x, y)), colors.end());
+    }
+}
+
+// ---- The batch tool ----------------------------------------------------------
+
+namespace {
+
+QString batchTool() { return qEnvironmentVariable("TESSERIN_BATCH"); }
+
+int runBatch(const QStringList &args, QString *err)
+{
+    QProcess p;
+    p.start(batchTool(), args);
+    p.waitForFinished(120000);
+    *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace
+
+TEST(PlanBatch, TheBillCountsWhatTheCsvHolds)
+{
+    ASSERT_TRUE(QFileInfo(batchTool()).isExecutable()) << "tesserin-batch not found; set TESSERIN_BATCH";
+    QTemporaryDir dir;
+    Lcg rng(31);
+    const QString input = dir.filePath(QStringLiteral("in.bmp"));
+    writePicture(input, noisePicture(rng, 50, 40), PictureFormat::Bmp);
+    QFile stock(dir.filePath(QStringLiteral("stock.csv")));
+    ASSERT_TRUE(stock.open(QIODevice::WriteOnly));
+    stock.write(QStringLiteral("灰色,300,100,120\n紺,50\n").toUtf8());
+    stock.close();
+    struct Case {
+        QStringList options;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--max-colors"), QStringLiteral("5")}},
+        {{QStringLiteral("--stock"), stock.fileName(), QStringLiteral("--reduce"), QStringLiteral("diffusion")}},
+        {{QStringLiteral("--max-colors"), QStringLiteral("6"), QStringLiteral("--stock"), stock.fileName(),
+          QStringLiteral("--min-region"), QStringLiteral("3")}},
+        {{QStringLiteral("--min-region"), QStringLiteral("4"), QStringLiteral("--stretch"), QStringLiteral("80x60")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        const QString bill = dir.filePath(QStringLiteral("bill.csv"));
+        QString err;
+        ASSERT_EQ(runBatch(QStringList{input, QStringLiteral("--palette"), QStringLiteral("web16"), QStringLiteral("--encoding"),
+                                       QStringLiteral("utf8"), QStringLiteral("--csv"), csv, QStringLiteral("--bill"), bill}
+                               + c.options,
+                           &err),
+                  0)
+            << err.toStdString();
+        QFile csvFile(csv), billFile(bill);
+        ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(billFile.open(QIODevice::ReadOnly));
+        std::map<QString, std::int64_t> cells;
+        for (const QString &line : QString::fromUtf8(csvFile.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            for (const QString &name : line.split(QLatin1Char(',')))
+                ++cells[name];
+        const QStringList lines = QString::fromUtf8(billFile.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 3);
+        std::map<QString, std::int64_t> billed;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+            const QStringList fields = lines[i].split(QLatin1Char(','));
+            billed[fields[1]] = fields[2].toLongLong();
+        }
+        EXPECT_EQ(billed, cells);
+        std::int64_t total = 0;
+        for (const auto &[name, n] : cells)
+            total += n;
+        EXPECT_EQ(lines.last().split(QLatin1Char(','))[2].toLongLong(), total);
+        if (c.options.contains(QStringLiteral("--max-colors"))) {
+            EXPECT_LE(billed.size(), std::size_t(c.options[c.options.indexOf(QStringLiteral("--max-colors")) + 1].toInt()));
+        }
+        if (c.options.contains(QStringLiteral("--stock"))) {
+            EXPECT_LE(billed[QStringLiteral("灰色")], 300);
+            EXPECT_LE(billed[QStringLiteral("紺")], 50);
+        }
+    }
+}
+
+TEST(PlanBatch, BadStockGivesOneMessageAndNoOutput)
+{
+    ASSERT_TRUE(QFileInfo(batchTool()).isExecutable()) << "tesserin-batch not found; set TESSERIN_BATCH";
+    QTemporaryDir dir;
+    Lcg rng(32);
+    const QString input = dir.filePath(QStringLiteral("in.bmp"));
+    writePicture(input, noisePicture(rng, 20, 10), PictureFormat::Bmp);
+    struct Case {
+        QByteArray stock;
+        QString message;
+    };
+    // web16 without the two entries below has plenty of stock: only a
+    // file that lists every entry can run short.
+    QByteArray shortStock;
+    const Palette web16 = Palette::shipped(QStringLiteral("web16"));
+    for (const PaletteEntry &e : web16.entries())
+        shortStock += e.name.toUtf8() + ",10\n";
+    const Case cases[] = {
+        {"灰色,10\nnone,3\n", QStringLiteral("stock.csv: 在庫ファイルの 2 行目: コード「none」はパレットにありません")},
+        {"灰色,-1\n", QStringLiteral("stock.csv: 在庫ファイルの 1 行目: 数「-1」が 0 以上の整数ではありません")},
+        {"灰色;10\n", QStringLiteral("stock.csv: 在庫ファイルの 1 行目: 「コード,数」または「コード,数,入数,価格」の形ではありません")},
+        {shortStock, QStringLiteral("in.bmp: 在庫が足りません: 40 マス分が不足しています")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stock.toStdString());
+        QFile stock(dir.filePath(QStringLiteral("stock.csv")));
+        ASSERT_TRUE(stock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stock.write(c.stock);
+        stock.close();
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        const QString bill = dir.filePath(QStringLiteral("bill.csv"));
+        QString err;
+        QDir::setCurrent(dir.path());
+        EXPECT_EQ(runBatch({QStringLiteral("in.bmp"), QStringLiteral("--palette"), QStringLiteral("web16"),
+                            QStringLiteral("--stock"), QStringLiteral("stock.csv"), QStringLiteral("--csv"), csv,
+                            QStringLiteral("--bill"), bill, QStringLiteral("--quiet")},
+                           &err),
+                  1);
+        const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines[0].endsWith(c.message)) << lines[0].toStdString();
+        EXPECT_FALSE(QFile::exists(csv));
+        EXPECT_FALSE(QFile::exists(bill));
+    }
+}
