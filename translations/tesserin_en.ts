@@ -2,6 +2,112 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ja_JP">
 <context>
+    <name>AdjustmentsWindow</name>
+    <message>
+        <source>色調補正</source>
+        <translation>Adjustments</translation>
+    </message>
+    <message>
+        <source>明るさ</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>彩度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>ガンマ</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>CellsWindow</name>
+    <message>
+        <source>セル数</source>
+        <translation>Size in Cells</translation>
+    </message>
+    <message>
+        <source>全体を収める（余白あり）</source>
+        <translation>Contain (padded)</translation>
+    </message>
+    <message>
+        <source>全面を埋める（はみ出しを切る）</source>
+        <translation>Cover (cut the overhang)</translation>
+    </message>
+    <message>
+        <source>引き伸ばす（縦横比を変える）</source>
+        <translation>Stretch (change the proportions)</translation>
+    </message>
+    <message>
+        <source>余白を付ける&#x3000;色 (R, G, B):</source>
+        <translation>Pad with color (R, G, B):</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source> cm</source>
+        <translation> cm</translation>
+    </message>
+    <message>
+        <source>縦を画像の縦横比に合わせる</source>
+        <translation>Rows in the picture&apos;s proportions</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>今の画像:</source>
+        <translation>Picture now:</translation>
+    </message>
+    <message>
+        <source>横のセル数:</source>
+        <translation>Cells across:</translation>
+    </message>
+    <message>
+        <source>縦のセル数:</source>
+        <translation>Cells down:</translation>
+    </message>
+    <message>
+        <source>合わせ方:</source>
+        <translation>Fit:</translation>
+    </message>
+    <message>
+        <source>セルの間隔:</source>
+        <translation>Cell pitch:</translation>
+    </message>
+    <message>
+        <source>仕上がりの幅:</source>
+        <translation>Finished width:</translation>
+    </message>
+    <message>
+        <source>仕上がりの高さ:</source>
+        <translation>Finished height:</translation>
+    </message>
+</context>
+<context>
     <name>ColorTextSettingsWindow</name>
     <message>
         <source>色変換設定</source>
@@ -303,6 +409,49 @@
     </message>
 </context>
 <context>
+    <name>CropWindow</name>
+    <message>
+        <source>切り抜き</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>縦横比を固定</source>
+        <translation>Fixed proportion</translation>
+    </message>
+    <message>
+        <source>切り抜く</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>画像の上をドラッグして範囲を選ぶか、数値で指定します（ピクセル）。</source>
+        <translation>Drag on the picture to select the area, or type it in pixels.</translation>
+    </message>
+    <message>
+        <source>画像の大きさ:</source>
+        <translation>Picture size:</translation>
+    </message>
+    <message>
+        <source>左 (X):</source>
+        <translation>Left (X):</translation>
+    </message>
+    <message>
+        <source>上 (Y):</source>
+        <translation>Top (Y):</translation>
+    </message>
+    <message>
+        <source>幅:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>高さ:</source>
+        <translation>Height:</translation>
+    </message>
+</context>
+<context>
     <name>DitherSettingsWidget</name>
     <message>
         <source>誤差拡散の方式</source>
@@ -559,6 +708,141 @@ converts with the same quality as then.</translation>
     <message>
         <source>English</source>
         <translation>English</translation>
+    </message>
+    <message>
+        <source>下準備</source>
+        <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>切り抜き…</source>
+        <translation>Crop…</translation>
+    </message>
+    <message>
+        <source>セル数…</source>
+        <translation>Size in Cells…</translation>
+    </message>
+    <message>
+        <source>色調補正…</source>
+        <translation>Adjustments…</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialPlanWindow</name>
+    <message>
+        <source>材料の計画</source>
+        <translation>Material Plan</translation>
+    </message>
+    <message>
+        <source>色数</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>パレットから使う色の数の上限。0 は制限なし</source>
+        <translation>The most colors of the palette to use. 0: no limit</translation>
+    </message>
+    <message>
+        <source>制限なし</source>
+        <translation>No limit</translation>
+    </message>
+    <message>
+        <source>小さな領域の整理</source>
+        <translation>Clean up regions</translation>
+    </message>
+    <message>
+        <source>このマス数より小さい領域を、隣り合う最も大きい領域の色にします。0 は整理なし</source>
+        <translation>Regions of fewer cells than this take the color of their largest neighbouring region. 0: no clean-up</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>単純近似</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>誤差拡散</source>
+        <translation>Diffusion</translation>
+    </message>
+    <message>
+        <source>在庫 (空欄は制限なし)、入数と価格</source>
+        <translation>Stock (blank: no limit), pack size and price</translation>
+    </message>
+    <message>
+        <source>在庫を読み込む…</source>
+        <translation>Load Stock…</translation>
+    </message>
+    <message>
+        <source>在庫を保存…</source>
+        <translation>Save Stock…</translation>
+    </message>
+    <message>
+        <source>色を選び、在庫の範囲で減色し、小さな領域を整理します</source>
+        <translation>Chooses the colors, reduces within the stock and cleans up small regions</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>買い物リスト</source>
+        <translation>Shopping list</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>在庫ファイル (*.csv)|*.csv|すべてのファイル (*.*)|*</source>
+        <translation>Stock file (*.csv)|*.csv|All files (*.*)|*</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>在庫</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>入数</source>
+        <translation>Pack</translation>
+    </message>
+    <message>
+        <source>価格</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>使用数</source>
+        <translation>Used</translation>
+    </message>
+    <message>
+        <source>個数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>袋数</source>
+        <translation>Packs</translation>
+    </message>
+    <message>
+        <source>金額</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>材料の計画…</source>
+        <translation>Material Plan…</translation>
+    </message>
+    <message>
+        <source>合計 %1 色、%2 個</source>
+        <translation>Total %1 colors, %2 pieces</translation>
+    </message>
+    <message>
+        <source>、%1 袋、%2</source>
+        <translation>, %1 packs, %2</translation>
     </message>
 </context>
 <context>
@@ -871,6 +1155,74 @@ converts with the same quality as then.</translation>
         <source>PDFを書き出しています…</source>
         <translation>Writing the PDF…</translation>
     </message>
+    <message>
+        <source>切り抜く範囲 (%1×%2+%3+%4) が画像 (%5×%6) の外にはみ出しています</source>
+        <translation>The crop area (%1×%2+%3+%4) reaches outside the picture (%5×%6)</translation>
+    </message>
+    <message>
+        <source>セル数は縦横とも 1 から %1 までで指定してください</source>
+        <translation>Give cell counts from 1 to %1 on both sides</translation>
+    </message>
+    <message>
+        <source>画像が開かれていません</source>
+        <translation>No picture is open</translation>
+    </message>
+    <message>
+        <source>明るさ・コントラスト・彩度は -100 から 100、ガンマは 0.10 から 10.00 で指定してください</source>
+        <translation>Give brightness, contrast and saturation from -100 to 100 and gamma from 0.10 to 10.00</translation>
+    </message>
+    <message>
+        <source>パレットの色はどれも特別な仕上げ (蓄光・メタリック・パール・クリア) です</source>
+        <translation>Every color of the palette has a special finish (glow, metallic, pearl, clear)</translation>
+    </message>
+    <message>
+        <source>使う色が 1 色もなくなります。少なくとも 1 色にチェックを付けてください</source>
+        <translation>No color would be left in use. Check at least one color</translation>
+    </message>
+    <message>
+        <source>パレット ファイルの %1 行目: 仕上げ「%2」は glow, metallic, pearl, clear のどれでもありません</source>
+        <translation>Palette file, line %1: the finish &quot;%2&quot; is not one of glow, metallic, pearl, clear</translation>
+    </message>
+    <message>
+        <source>在庫が足りません: %1 マス分が不足しています</source>
+        <translation>Not enough stock: %1 cells are missing</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 「コード,数」または「コード,数,入数,価格」の形ではありません</source>
+        <translation>Line %1 of the stock file: not of the form CODE,COUNT or CODE,COUNT,PACK,PRICE</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: コード「%2」はパレットにありません</source>
+        <translation>Line %1 of the stock file: the palette has no code &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: コード「%2」が 2 度目です</source>
+        <translation>Line %1 of the stock file: the code &quot;%2&quot; is listed a second time</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 数「%2」が 0 以上の整数ではありません</source>
+        <translation>Line %1 of the stock file: the count &quot;%2&quot; is not a whole number of 0 or more</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 入数「%2」が 1 以上の整数ではありません</source>
+        <translation>Line %1 of the stock file: the pack size &quot;%2&quot; is not a whole number of 1 or more</translation>
+    </message>
+    <message>
+        <source>在庫ファイルの %1 行目: 価格「%2」が 0 以上の数 (小数は 4 桁まで) ではありません</source>
+        <translation>Line %1 of the stock file: the price &quot;%2&quot; is not a number of 0 or more (at most 4 decimals)</translation>
+    </message>
+    <message>
+        <source>在庫ファイルが大きすぎます (%1 MiB まで)</source>
+        <translation>The stock file is too large (at most %1 MiB)</translation>
+    </message>
+    <message>
+        <source>色数の制限、在庫と買い物リストにはパレットが必要です</source>
+        <translation>A limit on the colors, a stock and a shopping list need a palette</translation>
+    </message>
+    <message>
+        <source>配色を計画しています…</source>
+        <translation>Planning the colors…</translation>
+    </message>
 </context>
 <context>
     <name>OneColorBitmapWindow</name>
@@ -996,6 +1348,102 @@ converts with the same quality as then.</translation>
     <message>
         <source>%1 色</source>
         <translation>%1 colors</translation>
+    </message>
+    <message>
+        <source>検索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>コードか名前</source>
+        <translation>Code or name</translation>
+    </message>
+    <message>
+        <source>特別な仕上げも使う</source>
+        <translation>Use special finishes too</translation>
+    </message>
+    <message>
+        <source>蓄光・メタリック・パール・クリアの色も減色に使います</source>
+        <translation>Also reduce to glow, metallic, pearl and clear colors</translation>
+    </message>
+    <message>
+        <source>チェックを外した色は減色に使いません</source>
+        <translation>Unchecked colors are not used by the reduction</translation>
+    </message>
+    <message>
+        <source>選んだ色を直す</source>
+        <translation>Correct the selected color</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>赤 (R)</source>
+        <translation>Red (R)</translation>
+    </message>
+    <message>
+        <source>緑 (G)</source>
+        <translation>Green (G)</translation>
+    </message>
+    <message>
+        <source>青 (B)</source>
+        <translation>Blue (B)</translation>
+    </message>
+    <message>
+        <source>直す</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>Perler ビーズ</source>
+        <translation>Perler beads</translation>
+    </message>
+    <message>
+        <source>Hama ビーズ</source>
+        <translation>Hama beads</translation>
+    </message>
+    <message>
+        <source>Artkal S ビーズ</source>
+        <translation>Artkal S beads</translation>
+    </message>
+    <message>
+        <source>Artkal C ビーズ</source>
+        <translation>Artkal C beads</translation>
+    </message>
+    <message>
+        <source>DMC 刺繍糸</source>
+        <translation>DMC floss</translation>
+    </message>
+    <message>
+        <source>LEGO ブロック</source>
+        <translation>LEGO bricks</translation>
+    </message>
+    <message>
+        <source>蓄光</source>
+        <translation>glow</translation>
+    </message>
+    <message>
+        <source>メタリック</source>
+        <translation>metallic</translation>
+    </message>
+    <message>
+        <source>パール</source>
+        <translation>pearl</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>clear</translation>
+    </message>
+    <message>
+        <source>%1 色（使うのは %2 色）</source>
+        <translation>%1 colors (%2 in use)</translation>
+    </message>
+    <message>
+        <source>出典: %1</source>
+        <translation>Source: %1</translation>
     </message>
 </context>
 <context>

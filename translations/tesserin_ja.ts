@@ -225,5 +225,161 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>Keep the picture MM millimetres from the paper&apos;s edge, 0 to 30 (default 0), for printers that cannot print to the edge.</source>
         <translation>端まで印刷できないプリンタのために、画像を用紙の端から MM ミリ離します、0 から 30 (既定は 0)。</translation>
     </message>
+    <message>
+        <source>Write the shopping list (code, name, count, packs, cost, totals) as a CSV file in the --encoding.</source>
+        <translation>買い物リスト (コード、名前、個数、袋数、金額、合計) を --encoding の CSV ファイルに書き出します。</translation>
+    </message>
+    <message>
+        <source>--%1: needs --palette</source>
+        <translation>--%1: --palette が必要です</translation>
+    </message>
+    <message>
+        <source>Chart cells as text (the default), color (filled with their color, a symbol on top) or symbols (black and white symbols), with a legend of symbols, codes, names and counts.</source>
+        <translation>表のマスを文字 (既定)、color (色で塗り記号を重ねる) または symbols (白黒の記号) で印刷し、記号・品番・名前・数の凡例を付けます。</translation>
+    </message>
+    <message>
+        <source>Cut the chart&apos;s pages at the edges of boards of WxH cells (e.g. 29x29), each page titled with its board.</source>
+        <translation>表の頁を W x H マスのボード (例 29x29) の境で切り、各頁にボード名を付けます。</translation>
+    </message>
+    <message>
+        <source>Begin the chart with an overview page: the picture, its boards and its size.</source>
+        <translation>表の最初に全体図の頁 (画像、ボード、大きさ) を付けます。</translation>
+    </message>
+    <message>
+        <source>--board: &apos;%1&apos; is not WxH in cells from 1 to %2</source>
+        <translation>--board: &apos;%1&apos; は 1 から %2 マスの WxH ではありません</translation>
+    </message>
+    <message>
+        <source>Reduce by error diffusion with this kernel: %1; or by the ordered 8 x 8 pattern: ordered.</source>
+        <translation>この方式の誤差拡散で減色します: %1。ordered は 8 x 8 の配列による組織的ディザです。</translation>
+    </message>
+    <message>
+        <source>With --dither: walk every second row right to left.</source>
+        <translation>--dither とともに: 1 行おきに右から左へ走査します。</translation>
+    </message>
+    <message>
+        <source>With --dither: the share of each error (or the pattern&apos;s spread) in percent (default 100).</source>
+        <translation>--dither とともに: 誤差の分配 (または配列のずらし幅) の強さをパーセントで (既定 100)。</translation>
+    </message>
+    <message>
+        <source>--serpentine: needs --dither</source>
+        <translation>--serpentine: --dither が必要です</translation>
+    </message>
+    <message>
+        <source>--strength: needs --dither</source>
+        <translation>--strength: --dither が必要です</translation>
+    </message>
+    <message>
+        <source>--dither: expected one of %1</source>
+        <translation>--dither: %1 のどれかを指定してください</translation>
+    </message>
+    <message>
+        <source>--dither: dithers instead of --reduce simple; give one of them</source>
+        <translation>--dither: --reduce simple の代わりにディザで減色します。どちらか一方を指定してください</translation>
+    </message>
+    <message>
+        <source>--strength: expected a whole number from 0 to 100</source>
+        <translation>--strength: 0 から 100 の整数を指定してください</translation>
+    </message>
+    <message>
+        <source>Print the shipped palettes (id, entries, source) and exit.</source>
+        <translation>付属のパレット (ID、色の数、出典) を書いて終わります。</translation>
+    </message>
+    <message>
+        <source>Let the reduction use a material palette&apos;s entries of special finishes (glow, metallic, pearl, clear), which it leaves out otherwise.</source>
+        <translation>素材のパレットの特別な仕上げ (蓄光・メタリック・パール・クリア) の色も減色に使います。ないときは使いません。</translation>
+    </message>
+    <message>
+        <source>Name the CSV&apos;s cells of a material palette by the entry&apos;s name or the maker&apos;s code (default name).</source>
+        <translation>素材のパレットの CSV のセルを項目の名前か、メーカーの品番で表します (既定は name)。</translation>
+    </message>
+    <message>
+        <source>--finishes: needs --palette</source>
+        <translation>--finishes: --palette が必要です</translation>
+    </message>
+    <message>
+        <source>--names: needs --palette</source>
+        <translation>--names: --palette が必要です</translation>
+    </message>
+    <message>
+        <source>Use at most N entries of the palette: the N that reduce the picture best.</source>
+        <translation>パレットの項目を最大 N 色だけ使います: 画像を最もよく減色する N 色です。</translation>
+    </message>
+    <message>
+        <source>Never use an entry more often than the stock file allows (lines CODE,COUNT[,PACK,PRICE]).</source>
+        <translation>在庫ファイル (各行 CODE,COUNT[,PACK,PRICE]) の数より多くは項目を使いません。</translation>
+    </message>
+    <message>
+        <source>After the reduction, give regions of fewer than N cells the color of their largest neighbour.</source>
+        <translation>減色の後、N マスより小さい領域を隣り合う最も大きい領域の色にします。</translation>
+    </message>
+    <message>
+        <source>colors</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>cells</source>
+        <translation>マス</translation>
+    </message>
+    <message>
+        <source>--%1: the file name is empty</source>
+        <translation>--%1: ファイル名が空です</translation>
+    </message>
+    <message>
+        <source>Keep only the W x H pixels whose top-left pixel is at X, Y (from 0).</source>
+        <translation>左上が X, Y (0 から) の W x H ピクセルだけを残します。</translation>
+    </message>
+    <message>
+        <source>Make the picture W x H cells, each the area average of the pixels under it (in linear light).</source>
+        <translation>画像を W x H セルにします。各セルは下にあるピクセルの面積平均 (リニア光) です。</translation>
+    </message>
+    <message>
+        <source>How --cells fits the picture: contain (all of it, the rest padded; default), cover (cut the overhang) or stretch.</source>
+        <translation>--cells の合わせ方: contain (全体を収め残りは余白、既定)、cover (はみ出しを切る)、stretch (引き伸ばす)。</translation>
+    </message>
+    <message>
+        <source>The padding of --fit contain (default 255,255,255); none leaves the padding out, so one side has fewer cells.</source>
+        <translation>--fit contain の余白の色 (既定は 255,255,255)。none は余白を付けず、片方の辺のセル数が少なくなります。</translation>
+    </message>
+    <message>
+        <source>Brightness, -100 to 100 (0 leaves it).</source>
+        <translation>明るさ、-100 から 100 (0 は変えません)。</translation>
+    </message>
+    <message>
+        <source>Contrast, -100 to 100 (0 leaves it).</source>
+        <translation>コントラスト、-100 から 100 (0 は変えません)。</translation>
+    </message>
+    <message>
+        <source>Saturation, -100 (gray) to 100 (0 leaves it).</source>
+        <translation>彩度、-100 (灰色) から 100 (0 は変えません)。</translation>
+    </message>
+    <message>
+        <source>Gamma, 0.10 to 10.00; above 1 brightens the middle tones (1 leaves it).</source>
+        <translation>ガンマ、0.10 から 10.00。1 より大きいと中間調が明るくなります (1 は変えません)。</translation>
+    </message>
+    <message>
+        <source>--crop: &apos;%1&apos; is not WxH+X+Y with W and H at least 1</source>
+        <translation>--crop: &apos;%1&apos; は W と H が 1 以上の WxH+X+Y ではありません</translation>
+    </message>
+    <message>
+        <source>--cells: &apos;%1&apos; is not WxH</source>
+        <translation>--cells: &apos;%1&apos; は WxH ではありません</translation>
+    </message>
+    <message>
+        <source>--cells: &apos;%1&apos; has a side above %2</source>
+        <translation>--cells: &apos;%1&apos; は %2 を超える辺があります</translation>
+    </message>
+    <message>
+        <source>--%1 needs --cells</source>
+        <translation>--%1 には --cells が必要です</translation>
+    </message>
+    <message>
+        <source>--pad-color: &apos;%1&apos; is not R,G,B (each 0 to 255) or none</source>
+        <translation>--pad-color: &apos;%1&apos; は R,G,B (各 0 から 255) でも none でもありません</translation>
+    </message>
+    <message>
+        <source>--gamma: &apos;%1&apos; is not a number from 0.10 to 10.00 with at most two decimals</source>
+        <translation>--gamma: &apos;%1&apos; は小数 2 桁までの 0.10 から 10.00 の数ではありません</translation>
+    </message>
 </context>
 </TS>
