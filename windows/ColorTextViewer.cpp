@@ -494,19 +494,8 @@ void ColorTextViewer::printAllPages()
 
         tesserin::CommandProgress progress(this, tesserin::msg::progressPrint(), true);
         tesserin::PrinterOutput output(printer);
-        // The fields and the preview show which page is printing; then the
-        // fields go back to the page chosen before, so that no hidden value
-        // of the last page printed is left for the next preview.
-        const tesserin::PageNumber chosen = chosenPage();
-        struct RestoreFields {
-            Ui::ColorTextViewer &ui;
-            tesserin::PageNumber page;
-            ~RestoreFields()
-            {
-                ui.pageColumnSpin->setValue(page.column);
-                ui.pageRowSpin->setValue(page.row);
-            }
-        } restore{*m_ui, chosen};
+        // The fields and the preview show which page is printing, and the
+        // fields stay on the last page afterwards, as they always have.
         tesserin::printEveryPage(job, output, progress.callback(), [&](tesserin::PageNumber page) {
             if (page.column >= 1 && page.row >= 1) {
                 m_ui->pageColumnSpin->setValue(page.column);
