@@ -65,6 +65,10 @@ QString rgbOutOfRange() { return QCoreApplication::translate("Messages", "０か
 QString outOfMemory() { return QCoreApplication::translate("Messages", "メモリが足りません"); }
 
 QString noPictureToPrint() { return QCoreApplication::translate("Messages", "印刷する画像がありません"); }
+QString noPictureOpen()
+{
+    return QCoreApplication::translate("Messages", "画像が開かれていません。「画像ファイル」の「開く」で画像を開いてください");
+}
 QString noColorTextToPrint()
 {
     return QCoreApplication::translate("Messages", "印刷する色テキストがありません（色名だけの色テキストが1つもありません）");

@@ -48,6 +48,8 @@ QString outOfMemory();
 
 // Printing
 QString noPictureToPrint();
+// A command that works on the opened picture, before any is opened.
+QString noPictureOpen();
 QString noColorTextToPrint();
 QString chartPageTooDense();
 QString columnDivisionsRange(int maximum);

@@ -7,9 +7,11 @@
 #include <optional>
 
 class QButtonGroup;
+class QSettings;
 namespace tesserin {
 class Workspace;
 class Dialogs;
+class PictureHistory;
 } // namespace tesserin
 namespace Ui {
 class MainWindow;
@@ -17,7 +19,8 @@ class MainWindow;
 
 // The main window: the picture in its scroll box, the size display, the
 // pixel inspector, the color reduction controls and the menu that reaches
-// every other window. Closing it ends the program.
+// every other window. It opens at its classic size; enlarging it gives the
+// room to the picture. Closing it ends the program.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,6 +52,18 @@ public:
     void showPaletteWindow();        // パレットの選択・確認
     void showStretchWindow();        // 縦横（ﾄﾞｯﾄ）の指定
     void showHelp();                 // せつめい
+    // Menu "編集": the picture commands of every window, one step at a time;
+    // opening a picture starts the history afresh.
+    void undo(); // 元に戻す
+    void redo(); // やり直し
+    tesserin::PictureHistory &history() { return *m_history; }
+    // Menu "表示": the zoom of the shown picture.
+    void showActualSize();      // 等倍表示
+    void fitToWindow(bool fit); // ウィンドウに合わせる
+    void zoomIn();              // 拡大表示
+    void zoomOut();             // 縮小表示
+    // Screen pixels per picture pixel, as the picture is shown now.
+    double zoom() const;
     // Buttons
     void convertToGray();  // モノクロ変換
     void reduceColors();   // 実行
@@ -60,8 +75,14 @@ public:
 
     // The swatch the inspector painted last, if any.
     std::optional<QColor> swatchColor() const { return m_swatch; }
-    // Where the swatch lies in the client area, outline included.
-    static QRect swatchRect() { return QRect(500, 139, 55, 15); }
+    // Where the swatch lies in the client area, outline included: beside
+    // the inspector, which moves right as the window widens.
+    QRect swatchRect() const;
+
+    // The choices kept from one start to the next: the reduction controls,
+    // the zoom mode and where the dialogs were last.
+    void saveSettings(QSettings &settings) const;
+    void restoreSettings(const QSettings &settings);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,12 +92,25 @@ private:
     // Shows the workspace's pictures in the scroll box as they are now.
     void refreshPictures();
     void paintSwatch();
+    // Says which colors 実行 reduces to: the picked palette replaces the
+    // 白黒 / ８色 choice while there is one.
+    void showPaletteInUse();
+    // Empties the inspector, so that no value of an earlier picture stays.
+    void clearInspector();
+    // Places the controls for the client area's size: the scroll box takes
+    // every pixel beyond the classic size.
+    void layOutClientArea();
+    void setZoom(double zoom);
+    void applyFitZoom();
+    // True (after saying so) when no picture is open.
+    bool refuseWithoutPicture(const QString &message);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
     QButtonGroup *m_methodButtons = nullptr;
     QButtonGroup *m_colorsButtons = nullptr;
+    tesserin::PictureHistory *m_history = nullptr;
 
     QWidget *m_paletteWindow = nullptr;
     QWidget *m_helpWindow = nullptr;
@@ -94,4 +128,9 @@ private:
     QString m_csvPath;
 
     std::optional<QColor> m_swatch;
+
+    // The client area's controls where the form puts them, for the classic
+    // size; a larger window shifts them from there.
+    QList<QPair<QWidget *, QRect>> m_classicGeometry;
+    bool m_fitToWindow = false;
 };

@@ -3,6 +3,8 @@
 #include "colortext/Palette.h"
 
 #include <QWidget>
+
+class QSettings;
 #include <memory>
 
 namespace tesserin {
@@ -33,8 +35,17 @@ public:
     void chooseCsvEncoding(); // CSV の文字コード
     void closeWindow();       // 閉じる
 
+    // The palette in use (a shipped one by its id, one from a file by the
+    // file's name) and the two settings, kept from one start to the next.
+    // A palette file gone since is left out without a word: the program
+    // then starts with none, as it always has.
+    void saveSettings(QSettings &settings) const;
+    void restoreSettings(const QSettings &settings);
+
 private:
     void showPalette();
+    // Reads a palette file into the combo box's file entry and picks it.
+    void usePaletteFile(const QString &path);
 
     std::unique_ptr<Ui::PaletteWindow> m_ui;
     tesserin::Workspace &m_ws;
@@ -43,4 +54,6 @@ private:
     std::shared_ptr<const tesserin::Palette> m_openedPalette;
     // Where a palette file was last opened or saved, for the next dialog.
     QString m_palettePath;
+    // The file m_openedPalette was read from.
+    QString m_openedPalettePath;
 };
