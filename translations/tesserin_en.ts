@@ -202,6 +202,22 @@
         <source>列数=%1</source>
         <translation>Cols=%1</translation>
     </message>
+    <message>
+        <source>ページの数</source>
+        <translation>This page</translation>
+    </message>
+    <message>
+        <source>全体の数</source>
+        <translation>All cells</translation>
+    </message>
+    <message>
+        <source>プレビューしたページの色だけを数えています</source>
+        <translation>Counts the colors of the previewed page only</translation>
+    </message>
+    <message>
+        <source>色テキスト全体の色を数えています</source>
+        <translation>Counts the colors of the whole color text</translation>
+    </message>
 </context>
 <context>
     <name>CommandProgress</name>
