@@ -86,6 +86,13 @@ std::unique_ptr<BatchGroup> makeSaveGroup();      // --save
 std::unique_ptr<BatchGroup> makeDivisionsGroup(); // --divisions (the chart and the tiles)
 std::unique_ptr<BatchGroup> makeChartGroup();     // --chart, --margins, --marks
 std::unique_ptr<BatchGroup> makeTilesGroup();     // --tiles, --paper, --align, --numbers, --no-numbers
+std::unique_ptr<BatchGroup> makeProjectGroup();   // --write-project, --project
+
+// The command line that --project FILE stands for: the recorded options and
+// input in its place, the other arguments kept. Throws tesserin::Error for a
+// project that cannot be read or whose source picture moved or changed,
+// before anything is written.
+QStringList projectArguments(const QStringList &arguments);
 
 // Every group in the order its step runs: open, then the changes of the
 // picture, then the outputs.

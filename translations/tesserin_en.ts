@@ -834,6 +834,22 @@ that, put together, make one large picture.
         <source>画像が開かれていません。「画像ファイル」の「開く」で画像を開いてください</source>
         <translation>No picture is open. Open one with &quot;Open&quot; in the &quot;Picture file&quot; menu</translation>
     </message>
+    <message>
+        <source>Tesserin のプロジェクト ファイルではありません</source>
+        <translation>Not a Tesserin project file</translation>
+    </message>
+    <message>
+        <source>このプロジェクト ファイルの版 (%1) は読めません</source>
+        <translation>This project file&apos;s version (%1) cannot be read</translation>
+    </message>
+    <message>
+        <source>プロジェクトの元の画像が見つかりません（移動または削除されています）</source>
+        <translation>The project&apos;s source picture is not found (moved or removed)</translation>
+    </message>
+    <message>
+        <source>プロジェクトの元の画像が、プロジェクトを保存した後に変更されています</source>
+        <translation>The project&apos;s source picture has changed since the project was saved</translation>
+    </message>
 </context>
 <context>
     <name>OneColorBitmapWindow</name>

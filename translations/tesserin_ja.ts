@@ -221,5 +221,17 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>the output &apos;%1&apos; would overwrite the input &apos;%2&apos;</source>
         <translation>出力 &apos;%1&apos; が入力 &apos;%2&apos; を上書きしてしまいます</translation>
     </message>
+    <message>
+        <source>Record this run (its one input, every option and the output names) in a project file, to run again with --project.</source>
+        <translation>この実行（入力 1 つ、すべてのオプションと出力名）をプロジェクト ファイルに記録します。--project でもう一度実行できます。</translation>
+    </message>
+    <message>
+        <source>Run the project file FILE again: the same outputs under the same names. A source picture changed or moved since is refused.</source>
+        <translation>プロジェクト ファイル FILE をもう一度実行します。同じ名前で同じ出力を書きます。元の画像がその後変更または移動されていれば実行しません。</translation>
+    </message>
+    <message>
+        <source>--write-project records one input file, not the standard input</source>
+        <translation>--write-project が記録できるのは入力ファイル 1 つだけで、標準入力は記録できません</translation>
+    </message>
 </context>
 </TS>
