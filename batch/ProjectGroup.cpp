@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/FileReading.h"
 #include "base/Messages.h"
+#include "workspace/ProjectFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,7 +22,6 @@ namespace {
 
 const QString kProject = QStringLiteral("project");
 const QString kWriteProject = QStringLiteral("write-project");
-constexpr int kProjectVersion = 1;
 
 // The options that name files the run writes; the rest are settings. Both
 // are kept by their option names, so a setting added later is one more
@@ -40,17 +40,6 @@ bool isRecorded(const QString &name)
     static const QStringList notRecorded = {kProject, kWriteProject, QStringLiteral("jobs"), QStringLiteral("quiet"),
                                             QStringLiteral("help"), QStringLiteral("h"), QStringLiteral("version")};
     return !notRecorded.contains(name);
-}
-
-QString checksumOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(msg::projectSourceMissing(path));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        throw Error(msg::projectSourceMissing(path));
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 // --write-project FILE records the run's one input, with its checksum, and
@@ -96,21 +85,12 @@ public:
     {
         if (m_path.isEmpty())
             return;
-        const QFileInfo source(m_input);
-        QJsonObject project;
-        project.insert(QStringLiteral("format"), QStringLiteral("tesserin-project"));
-        project.insert(QStringLiteral("version"), kProjectVersion);
-        // The name as given too, so that output names made from it ({dir},
-        // {name}) and messages read the same the next time.
-        project.insert(QStringLiteral("source"), QJsonObject{{QStringLiteral("path"), source.absoluteFilePath()},
-                                                             {QStringLiteral("given"), m_input},
-                                                             {QStringLiteral("sha256"), checksumOf(m_input)}});
         // Output and palette names as given are relative to where the run
         // started; running the project again starts there too.
-        project.insert(QStringLiteral("directory"), QDir::currentPath());
-        project.insert(QStringLiteral("settings"), m_settings);
-        project.insert(QStringLiteral("outputs"), m_outputs);
-        const QByteArray bytes = QJsonDocument(project).toJson(QJsonDocument::Indented);
+        Project project = Project::of(m_input);
+        project.settings = m_settings;
+        project.outputs = m_outputs;
+        const QByteArray bytes = project.toJson();
         writeNamedOutput(m_path, [&] {
             AtomicFile file(m_path);
             file.write(bytes);
@@ -126,8 +106,6 @@ private:
     QJsonObject m_settings;
     QJsonObject m_outputs;
 };
-
-QString projectError(const QString &path, const QString &reason) { return msg::aboutFile(path, reason); }
 
 } // namespace
 
@@ -150,38 +128,13 @@ QStringList projectArguments(const QStringList &arguments)
     if (path.isEmpty())
         return arguments;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(projectError(path, msg::fileNotFound()));
-    // A project is a few hundred bytes; anything far larger is not one.
-    const QByteArray bytes = file.read(1 << 20);
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    const QJsonObject project = document.object();
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()
-        || project.value(QStringLiteral("format")).toString() != QStringLiteral("tesserin-project"))
-        throw Error(projectError(path, msg::notAProject()));
-    const int version = project.value(QStringLiteral("version")).toInt(0);
-    if (version < 1 || version > kProjectVersion)
-        throw Error(projectError(path, msg::projectVersionUnknown(version)));
-
-    const QJsonObject source = project.value(QStringLiteral("source")).toObject();
-    const QString input = source.value(QStringLiteral("path")).toString();
-    if (input.isEmpty())
-        throw Error(projectError(path, msg::notAProject()));
-    if (!QFileInfo::exists(input))
-        throw Error(msg::projectSourceMissing(input));
-    if (checksumOf(input) != source.value(QStringLiteral("sha256")).toString())
-        throw Error(msg::projectSourceChanged(input));
-
-    const QString directory = project.value(QStringLiteral("directory")).toString();
-    if (!directory.isEmpty() && !QDir::setCurrent(directory))
-        throw Error(msg::projectSourceMissing(directory));
+    const Project project = Project::read(path);
+    if (!project.directory.isEmpty() && !QDir::setCurrent(project.directory))
+        throw Error(msg::projectSourceMissing(project.directory));
 
     QStringList expanded{rest.value(0)};
-    for (const QString &section : {QStringLiteral("settings"), QStringLiteral("outputs")}) {
-        const QJsonObject options = project.value(section).toObject();
-        for (auto it = options.begin(); it != options.end(); ++it) {
+    for (const QJsonObject *options : {&project.settings, &project.outputs}) {
+        for (auto it = options->begin(); it != options->end(); ++it) {
             const QString option = (it.key().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + it.key();
             if (it.value().isBool()) {
                 if (it.value().toBool())
@@ -196,9 +149,9 @@ QStringList projectArguments(const QStringList &arguments)
     }
     // What else the command line gives (--quiet, say) stays, then the input
     // as it was given, from the same folder.
-    const QString given = source.value(QStringLiteral("given")).toString();
-    const bool sameFile = !given.isEmpty() && QFileInfo(given).absoluteFilePath() == QFileInfo(input).absoluteFilePath();
-    expanded << rest.mid(1) << QStringLiteral("--") << (sameFile ? given : input);
+    const QString &given = project.sourceGiven;
+    const bool sameFile = !given.isEmpty() && QFileInfo(given).absoluteFilePath() == project.sourcePath;
+    expanded << rest.mid(1) << QStringLiteral("--") << (sameFile ? given : project.sourcePath);
     return expanded;
 }
 

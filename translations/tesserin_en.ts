@@ -527,6 +527,18 @@ that, put together, make one large picture.
         <source>やり直し</source>
         <translation>Redo</translation>
     </message>
+    <message>
+        <source>プロジェクトを開く</source>
+        <translation>Open Project</translation>
+    </message>
+    <message>
+        <source>プロジェクトを保存</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>Tesserin プロジェクト (*.tesserin)|*.tesserin</source>
+        <translation>Tesserin project (*.tesserin)|*.tesserin</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

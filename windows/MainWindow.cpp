@@ -1,5 +1,6 @@
 #include "windows/MainWindow.h"
 
+#include "base/AtomicFile.h"
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "colortext/CsvWriter.h"
@@ -15,6 +16,8 @@
 #include "workspace/ColorTextConversion.h"
 #include "workspace/PictureCommands.h"
 #include "workspace/PictureHistory.h"
+#include "workspace/ProjectFile.h"
+#include "windows/PaletteWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QButtonGroup>
@@ -42,6 +45,7 @@ QString saveFilter()
     return MainWindow::tr("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png");
 }
 QString csvFilter() { return MainWindow::tr("csvファイル|*.csv"); }
+QString projectFilter() { return MainWindow::tr("Tesserin プロジェクト (*.tesserin)|*.tesserin"); }
 
 // The save dialog's entry, for a name that does not say its format.
 tesserin::PictureFormat formatOf(int filterIndex)
@@ -130,6 +134,8 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
 
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::openPicture);
     connect(m_ui->saveAsAction, &QAction::triggered, this, &MainWindow::savePictureAs);
+    connect(m_ui->openProjectAction, &QAction::triggered, this, &MainWindow::openProject);
+    connect(m_ui->saveProjectAction, &QAction::triggered, this, &MainWindow::saveProject);
     connect(m_ui->printAction, &QAction::triggered, this, &MainWindow::showPicturePrintWindow);
     connect(m_ui->exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(m_ui->colorTextSettingsAction, &QAction::triggered, this, &MainWindow::showColorTextSettings);
@@ -227,6 +233,7 @@ void MainWindow::openPicture()
         // Read by its content whatever entry was chosen: the entry only
         // narrows which names the dialog lists.
         tesserin::openPicture(m_ws, choice.path, std::nullopt);
+        m_sourcePath = choice.path;
         m_history->reset();
         clearInspector();
     });
@@ -236,6 +243,7 @@ void MainWindow::openPictureFile(const QString &path)
 {
     tesserin::runCommand(this, m_dialogs, [this, path] {
         tesserin::openPicture(m_ws, path, std::nullopt);
+        m_sourcePath = path;
         m_history->reset();
         clearInspector();
         // The open dialog then starts at this file.
@@ -254,6 +262,63 @@ void MainWindow::savePictureAs()
         m_savePath = choice.path;
         const auto named = formatNamedBy(choice.path);
         tesserin::savePicture(m_ws, choice.path, named ? *named : formatOf(choice.filterIndex));
+    });
+}
+
+void MainWindow::saveProject()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        if (refuseWithoutPicture(tesserin::msg::noPictureOpen()))
+            return;
+        const auto choice = m_dialogs.saveFile(this, projectFilter(), 1, QStringLiteral("tesserin"), m_projectPath);
+        if (!choice.accepted())
+            return;
+        m_projectPath = choice.path;
+        // The keys are the command-line tool's options, so the tool runs
+        // the same project.
+        tesserin::Project project = tesserin::Project::of(m_sourcePath);
+        project.settings.insert(QStringLiteral("reduce"), m_methodButtons->checkedId() == 1 ? QStringLiteral("diffusion")
+                                                                                            : QStringLiteral("simple"));
+        const auto *palettes = qobject_cast<PaletteWindow *>(m_paletteWindow);
+        const QString palette = palettes ? palettes->paletteOption() : QString();
+        if (!palette.isEmpty())
+            project.settings.insert(QStringLiteral("palette"), palette);
+        else
+            project.settings.insert(QStringLiteral("colors"), m_colorsButtons->checkedId() == 1 ? QStringLiteral("8")
+                                                                                                 : QStringLiteral("bw"));
+        if (palettes) {
+            project.settings.insert(QStringLiteral("metric"), palettes->metricOption());
+            project.settings.insert(QStringLiteral("encoding"), palettes->encodingOption());
+        }
+        project.settings.insert(QStringLiteral("mode"), QString::number(m_ws.colorTextMode()));
+        tesserin::AtomicFile file(choice.path);
+        file.write(project.toJson());
+        file.commit();
+    });
+}
+
+void MainWindow::openProject()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const auto choice = m_dialogs.openFile(this, projectFilter(), 1, m_projectPath);
+        if (!choice.accepted())
+            return;
+        // Read and checked first: a moved or changed picture stops here.
+        const tesserin::Project project = tesserin::Project::read(choice.path);
+        m_projectPath = choice.path;
+        tesserin::openPicture(m_ws, project.sourcePath, std::nullopt);
+        m_sourcePath = project.sourcePath;
+        m_history->reset();
+        clearInspector();
+        const QJsonObject &s = project.settings;
+        m_methodButtons->button(s.value(QStringLiteral("reduce")).toString() == QStringLiteral("diffusion") ? 1 : 0)
+            ->setChecked(true);
+        m_colorsButtons->button(s.value(QStringLiteral("colors")).toString() == QStringLiteral("8") ? 1 : 0)->setChecked(true);
+        const int mode = s.value(QStringLiteral("mode")).toString().toInt();
+        m_ws.setColorTextMode(mode >= 0 && mode <= 3 ? mode : 0);
+        if (auto *palettes = qobject_cast<PaletteWindow *>(m_paletteWindow))
+            palettes->useOptions(s.value(QStringLiteral("palette")).toString(), s.value(QStringLiteral("metric")).toString(),
+                                 s.value(QStringLiteral("encoding")).toString());
     });
 }
 

@@ -41,6 +41,11 @@ public:
     // dialog: a bad file shows the same error box and changes nothing.
     void openPictureFile(const QString &path);
     void savePictureAs();          // 名前を付けて保存
+    // A project: the opened picture's file and checksum and the settings of
+    // the next reduction and of the color text. Opening one whose picture
+    // moved or changed since says so and changes nothing.
+    void openProject(); // プロジェクトを開く
+    void saveProject(); // プロジェクトを保存
     void showPicturePrintWindow(); // 印刷(連続)
     void exitProgram();            // 終了
     // Menu "CSVファイル"
@@ -126,6 +131,9 @@ private:
     int m_saveFilterIndex = 1;
     QString m_savePath;
     QString m_csvPath;
+    QString m_projectPath;
+    // The file the working picture was last opened from.
+    QString m_sourcePath;
 
     std::optional<QColor> m_swatch;
 

@@ -181,3 +181,37 @@ void PaletteWindow::restoreSettings(const QSettings &settings)
         }
     }
 }
+
+QString PaletteWindow::paletteOption() const
+{
+    const int index = m_ui->paletteCombo->currentIndex();
+    const QStringList shipped = tesserin::Palette::shippedIds();
+    if (index > 0 && index <= shipped.size())
+        return shipped[index - 1];
+    if (index > shipped.size())
+        return m_openedPalettePath;
+    return QString();
+}
+
+QString PaletteWindow::metricOption() const
+{
+    return m_ui->metricCombo->currentIndex() == 1 ? QStringLiteral("ciede2000") : QStringLiteral("rgb");
+}
+
+QString PaletteWindow::encodingOption() const
+{
+    return m_ui->csvEncodingCombo->currentIndex() == 1 ? QStringLiteral("utf8") : QStringLiteral("sjis");
+}
+
+void PaletteWindow::useOptions(const QString &palette, const QString &metric, const QString &encoding)
+{
+    const QStringList shipped = tesserin::Palette::shippedIds();
+    if (palette.isEmpty())
+        m_ui->paletteCombo->setCurrentIndex(0);
+    else if (shipped.contains(palette))
+        m_ui->paletteCombo->setCurrentIndex(static_cast<int>(shipped.indexOf(palette)) + 1);
+    else
+        usePaletteFile(palette);
+    m_ui->metricCombo->setCurrentIndex(metric == QStringLiteral("ciede2000") ? 1 : 0);
+    m_ui->csvEncodingCombo->setCurrentIndex(encoding == QStringLiteral("utf8") ? 1 : 0);
+}

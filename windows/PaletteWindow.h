@@ -40,6 +40,14 @@ public:
     // A palette file gone since is left out without a word: the program
     // then starts with none, as it always has.
     void saveSettings(QSettings &settings) const;
+    // The palette in use as the command-line tool names it (a shipped id or
+    // a file's name; empty for none), the metric ("rgb", "ciede2000") and
+    // the encoding ("sjis", "utf8"); and the same set back. A bad palette
+    // file throws tesserin::Error and leaves the palette as it was.
+    QString paletteOption() const;
+    QString metricOption() const;
+    QString encodingOption() const;
+    void useOptions(const QString &palette, const QString &metric, const QString &encoding);
     void restoreSettings(const QSettings &settings);
 
 private:

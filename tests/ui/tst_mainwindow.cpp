@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -200,7 +201,8 @@ private slots:
     {
         const QList<QPair<QString, QStringList>> expected = {
             {QStringLiteral("画像ファイル"),
-             {QStringLiteral("開く"), QStringLiteral("名前を付けて保存"), QStringLiteral("印刷(連続)"), QStringLiteral("終了")}},
+             {QStringLiteral("開く"), QStringLiteral("名前を付けて保存"), QStringLiteral("プロジェクトを開く"),
+              QStringLiteral("プロジェクトを保存"), QStringLiteral("印刷(連続)"), QStringLiteral("終了")}},
             {QStringLiteral("編集"), {QStringLiteral("元に戻す"), QStringLiteral("やり直し")}},
             {QStringLiteral("CSVファイル"),
              {QStringLiteral("CSV変換設定"), QStringLiteral("色テキスト確認・印刷(漢字のみ)"), QStringLiteral("CSV書き出し")}},
@@ -854,6 +856,78 @@ private slots:
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
         QCOMPARE(text("sizeLabel"), QStringLiteral("3×3"));
+    }
+
+    // A project saved by the window opens the same picture with the same
+    // settings in a fresh window, and reducing and exporting there gives
+    // the same bytes; a picture changed or moved since is refused, naming
+    // it, and nothing changes.
+    void projectRoundTripAndRefusal()
+    {
+        Picture p = inspectorPicture();
+        openPicture(p, PictureFormat::Png);
+        child<QRadioButton>("diffusionRadio")->click();
+        child<QRadioButton>("eightColorsRadio")->click();
+        m_ws->setColorTextMode(2);
+        const QString project = path(QStringLiteral("day.tesserin"));
+        m_dialogs->files.push_back({project, 1});
+        trigger("saveProjectAction");
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
+        const QByteArray json = readFile(project);
+        QVERIFY(json.contains("\"version\": 1"));
+        QVERIFY(json.contains("\"reduce\": \"diffusion\""));
+        QVERIFY(json.contains("\"colors\": \"8\""));
+        QVERIFY(json.contains("\"mode\": \"2\""));
+        child<QPushButton>("reduceButton")->click();
+        m_dialogs->files.push_back({path(QStringLiteral("first.csv")), 1});
+        trigger("csvExportAction");
+
+        tesserin::Workspace ws;
+        ScriptedDialogs dialogs;
+        MainWindow next(ws, dialogs);
+        dialogs.files.push_back({project, 1});
+        next.openProject();
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(QLatin1Char('\n'))));
+        QVERIFY(ws.workingPicture() == p);
+        QCOMPARE(ws.colorTextMode(), 2);
+        QVERIFY(next.findChild<QRadioButton *>(QStringLiteral("diffusionRadio"))->isChecked());
+        QVERIFY(next.findChild<QRadioButton *>(QStringLiteral("eightColorsRadio"))->isChecked());
+        next.findChild<QPushButton *>(QStringLiteral("reduceButton"))->click();
+        dialogs.files.push_back({path(QStringLiteral("again.csv")), 1});
+        next.exportCsv();
+        QCOMPARE(readFile(path(QStringLiteral("again.csv"))), readFile(path(QStringLiteral("first.csv"))));
+
+        struct Case {
+            const char *name;
+            std::function<void()> change;
+            QString words;
+        };
+        const QString source = path(QStringLiteral("in.png"));
+        const Case cases[] = {
+            {"changed", [&] { tesserin::writePicture(source, Picture::filled(5, 4, {0, 0, 0}), PictureFormat::Png); },
+             QStringLiteral("変更されています")},
+            {"moved", [&] { QFile::rename(source, path(QStringLiteral("moved.png"))); }, QStringLiteral("見つかりません")},
+        };
+        for (const Case &c : cases) {
+            c.change();
+            tesserin::Workspace other;
+            ScriptedDialogs otherDialogs;
+            MainWindow window(other, otherDialogs);
+            dialogs.files.clear();
+            otherDialogs.files.push_back({project, 1});
+            window.openProject();
+            QCOMPARE(otherDialogs.errors().size(), 1);
+            QVERIFY2(otherDialogs.errors().front().contains(source), c.name);
+            QVERIFY2(otherDialogs.errors().front().contains(c.words), c.name);
+            QVERIFY2(other.workingPicture().isEmpty(), c.name);
+        }
+        // Without a picture there is nothing to record.
+        tesserin::Workspace empty;
+        ScriptedDialogs emptyDialogs;
+        MainWindow fresh(empty, emptyDialogs);
+        fresh.saveProject();
+        QCOMPARE(emptyDialogs.messages(), QStringList{tesserin::msg::noPictureOpen()});
+        QCOMPARE(emptyDialogs.asked.size(), size_t(1));
     }
 
     // The reduction choice, the zoom mode and the dialogs' places come back
