@@ -9,6 +9,7 @@
 #include "windows/ColorTextViewer.h"
 #include "windows/PicturePrintWindow.h"
 #include "windows/PaletteWindow.h"
+#include "windows/CompareWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ int main(int argc, char **argv)
     mainWindow.setWindows(&helpWindow, &settingsWindow, &oneColorBitmapWindow, &stretchWindow, &viewer, &picturePrintWindow);
     PaletteWindow paletteWindow(ws, dialogs);
     mainWindow.setPaletteWindow(&paletteWindow);
+    CompareWindow compareWindow(ws, dialogs);
+    mainWindow.setCompareWindow(&compareWindow);
     paletteWindow.restoreSettings(settings);
     mainWindow.restoreSettings(settings);
 

@@ -227,6 +227,53 @@
     </message>
 </context>
 <context>
+    <name>CompareWindow</name>
+    <message>
+        <source>減色の比較</source>
+        <translation>Compare Reductions</translation>
+    </message>
+    <message>
+        <source>単純近似</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>誤差拡散</source>
+        <translation>Diffusion</translation>
+    </message>
+    <message>
+        <source>これを使う</source>
+        <translation>Use this</translation>
+    </message>
+    <message>
+        <source>比較する</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>白黒</source>
+        <translation>B/W</translation>
+    </message>
+    <message>
+        <source>８色</source>
+        <translation>8 colors</translation>
+    </message>
+    <message>
+        <source>%1（%2色）</source>
+        <translation>%1 (%2 colors)</translation>
+    </message>
+    <message>
+        <source>パレット</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>使用色数 %1&#x3000;平均色差 %2</source>
+        <translation>Colors used %1, mean difference %2</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>せつめい</source>
@@ -538,6 +585,10 @@ that, put together, make one large picture.
     <message>
         <source>Tesserin プロジェクト (*.tesserin)|*.tesserin</source>
         <translation>Tesserin project (*.tesserin)|*.tesserin</translation>
+    </message>
+    <message>
+        <source>減色の比較</source>
+        <translation>Compare Reductions</translation>
     </message>
 </context>
 <context>

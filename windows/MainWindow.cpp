@@ -142,6 +142,7 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     connect(m_ui->colorTextViewerAction, &QAction::triggered, this, &MainWindow::viewColorText);
     connect(m_ui->csvExportAction, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui->oneColorBitmapAction, &QAction::triggered, this, &MainWindow::showOneColorBitmapWindow);
+    connect(m_ui->compareAction, &QAction::triggered, this, &MainWindow::showCompareWindow);
     connect(m_ui->paletteAction, &QAction::triggered, this, &MainWindow::showPaletteWindow);
     connect(m_ui->resizeAction, &QAction::triggered, this, &MainWindow::showStretchWindow);
     connect(m_ui->helpAction, &QAction::triggered, this, &MainWindow::showHelp);
@@ -193,7 +194,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Closing the main window ends the program at once, whatever other
     // window is still shown.
     event->accept();
-    for (QWidget *w : {m_helpWindow, m_settingsWindow, m_oneColorBitmapWindow, m_stretchWindow, m_viewer, m_picturePrintWindow})
+    for (QWidget *w : {m_helpWindow, m_settingsWindow, m_oneColorBitmapWindow, m_stretchWindow, m_viewer, m_picturePrintWindow,
+                       m_compareWindow})
         if (w)
             w->hide();
     QCoreApplication::quit();
@@ -429,6 +431,11 @@ void MainWindow::showHelp()
 void MainWindow::showOneColorBitmapWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_oneColorBitmapWindow); });
+}
+
+void MainWindow::showCompareWindow()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_compareWindow); });
 }
 
 void MainWindow::showPaletteWindow()

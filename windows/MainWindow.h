@@ -33,6 +33,8 @@ public:
                     QWidget *picturePrintWindow);
     // The palette window, which the menu "パレット" shows.
     void setPaletteWindow(QWidget *paletteWindow) { m_paletteWindow = paletteWindow; }
+    // The compare window, which the menu "減色の比較" shows.
+    void setCompareWindow(QWidget *compareWindow) { m_compareWindow = compareWindow; }
 
     // Menu "画像ファイル"
     void openPicture();            // 開く
@@ -54,6 +56,7 @@ public:
     void exportCsv();             // CSV書き出し
     // Menus "色作成", "パレット", "拡大縮小", "ヘルプ"
     void showOneColorBitmapWindow(); // RGB値画像作成
+    void showCompareWindow();        // 減色の比較
     void showPaletteWindow();        // パレットの選択・確認
     void showStretchWindow();        // 縦横（ﾄﾞｯﾄ）の指定
     void showHelp();                 // せつめい
@@ -118,6 +121,7 @@ private:
     tesserin::PictureHistory *m_history = nullptr;
 
     QWidget *m_paletteWindow = nullptr;
+    QWidget *m_compareWindow = nullptr;
     QWidget *m_helpWindow = nullptr;
     QWidget *m_settingsWindow = nullptr;
     QWidget *m_oneColorBitmapWindow = nullptr;

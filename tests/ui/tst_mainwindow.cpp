@@ -206,7 +206,7 @@ private slots:
             {QStringLiteral("編集"), {QStringLiteral("元に戻す"), QStringLiteral("やり直し")}},
             {QStringLiteral("CSVファイル"),
              {QStringLiteral("CSV変換設定"), QStringLiteral("色テキスト確認・印刷(漢字のみ)"), QStringLiteral("CSV書き出し")}},
-            {QStringLiteral("色作成"), {QStringLiteral("RGB値画像作成")}},
+            {QStringLiteral("色作成"), {QStringLiteral("RGB値画像作成"), QStringLiteral("減色の比較")}},
             {QStringLiteral("パレット"), {QStringLiteral("パレットの選択・確認")}},
             {QStringLiteral("拡大縮小"), {QStringLiteral("縦横（ﾄﾞｯﾄ）の指定")}},
             {QStringLiteral("表示"),
