@@ -311,6 +311,10 @@
 &#x3000;「色テキスト確認・印刷」では升目の色の名前と色ごとの数を確かめ、
 チャートを印刷するか PDF に書き出せます。「印刷(連続)」は画像を
 何枚もの用紙に分けて印刷し、貼り合わせると大きな絵になります。
+&#x3000;「編集」の「元に戻す」「やり直し」で、画像への操作を一つずつ戻せます。
+「色作成」の「減色の比較」では、四つの設定で減色した画像を色数と
+平均色差（CIEDE2000）とともに並べ、良いものを選べます。
+「プロジェクトを保存」は画像ファイルと設定を記録し、あとで開き直せます。
 &#x3000;パレットと設定は、次に起動したときも同じものが使われます。</source>
         <translation>                    How the program works
 
@@ -346,6 +350,12 @@ the right.
 count of each color, and prints the chart or writes it as a
 PDF. &quot;Print (all sheets)&quot; prints the picture over many sheets
 that, put together, make one large picture.
+ &quot;Undo&quot; and &quot;Redo&quot; in the &quot;Edit&quot; menu take the picture commands
+back one at a time. &quot;Compare Reductions&quot; in the &quot;Make Color&quot;
+menu sets the picture reduced four ways side by side, with the
+colors used and the mean difference (CIEDE2000), to pick one.
+&quot;Save Project&quot; records the picture file and the settings, to
+open again later.
  The palette and the settings are the same at the next start.</translation>
     </message>
 </context>
