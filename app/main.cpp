@@ -9,9 +9,11 @@
 #include "windows/ColorTextViewer.h"
 #include "windows/PicturePrintWindow.h"
 #include "windows/PaletteWindow.h"
+#include "windows/CompareWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char **argv)
@@ -23,6 +25,12 @@ int main(int argc, char **argv)
 
     tesserin::Workspace ws;
     tesserin::QtDialogs dialogs;
+    // The last run's choices: the settings window reads the color text mode
+    // when it is built, the other windows are told below.
+    QSettings settings;
+    const int colorTextMode = settings.value(QStringLiteral("colorText/mode"), 0).toInt();
+    if (colorTextMode >= 0 && colorTextMode <= 3)
+        ws.setColorTextMode(colorTextMode);
 
     // All seven windows live from start to exit, created in this order; only
     // the main window is shown.
@@ -36,6 +44,10 @@ int main(int argc, char **argv)
     mainWindow.setWindows(&helpWindow, &settingsWindow, &oneColorBitmapWindow, &stretchWindow, &viewer, &picturePrintWindow);
     PaletteWindow paletteWindow(ws, dialogs);
     mainWindow.setPaletteWindow(&paletteWindow);
+    CompareWindow compareWindow(ws, dialogs);
+    mainWindow.setCompareWindow(&compareWindow);
+    paletteWindow.restoreSettings(settings);
+    mainWindow.restoreSettings(settings);
 
     mainWindow.show();
     // A picture named on the command line, as a file manager's "open with"
@@ -44,5 +56,9 @@ int main(int argc, char **argv)
     const QStringList arguments = tesserin::argumentsFromArgv(argc, argv);
     if (arguments.size() > 1)
         QTimer::singleShot(0, &mainWindow, [&mainWindow, path = arguments.at(1)] { mainWindow.openPictureFile(path); });
-    return app.exec();
+    const int result = app.exec();
+    settings.setValue(QStringLiteral("colorText/mode"), ws.colorTextMode());
+    paletteWindow.saveSettings(settings);
+    mainWindow.saveSettings(settings);
+    return result;
 }

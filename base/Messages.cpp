@@ -84,6 +84,23 @@ QString rgbOutOfRange() { return QCoreApplication::translate("Messages", "０か
 QString outOfMemory() { return QCoreApplication::translate("Messages", "メモリが足りません"); }
 
 QString noPictureToPrint() { return QCoreApplication::translate("Messages", "印刷する画像がありません"); }
+QString notAProject() { return QCoreApplication::translate("Messages", "Tesserin のプロジェクト ファイルではありません"); }
+QString projectVersionUnknown(int version)
+{
+    return QCoreApplication::translate("Messages", "このプロジェクト ファイルの版 (%1) は読めません").arg(version);
+}
+QString projectSourceMissing(const QString &path)
+{
+    return aboutFile(path, QCoreApplication::translate("Messages", "プロジェクトの元の画像が見つかりません（移動または削除されています）"));
+}
+QString projectSourceChanged(const QString &path)
+{
+    return aboutFile(path, QCoreApplication::translate("Messages", "プロジェクトの元の画像が、プロジェクトを保存した後に変更されています"));
+}
+QString noPictureOpen()
+{
+    return QCoreApplication::translate("Messages", "画像が開かれていません。「画像ファイル」の「開く」で画像を開いてください");
+}
 QString noColorTextToPrint()
 {
     return QCoreApplication::translate("Messages", "印刷する色テキストがありません（色名だけの色テキストが1つもありません）");

@@ -52,6 +52,15 @@ QString outOfMemory();
 
 // Printing
 QString noPictureToPrint();
+// A command that works on the opened picture, before any is opened.
+QString noPictureOpen();
+
+// Projects
+QString notAProject();
+QString projectVersionUnknown(int version);
+// A project's source picture, named by its path.
+QString projectSourceMissing(const QString &path);
+QString projectSourceChanged(const QString &path);
 QString noColorTextToPrint();
 QString chartPageTooDense();
 QString columnDivisionsRange(int maximum);

@@ -100,6 +100,13 @@ std::unique_ptr<BatchGroup> makeBillGroup();      // --bill
 
 // --list-palettes: one line per shipped palette, "id<TAB>entries<TAB>source".
 QStringList shippedPaletteLines();
+std::unique_ptr<BatchGroup> makeProjectGroup();   // --write-project, --project
+
+// The command line that --project FILE stands for: the recorded options and
+// input in its place, the other arguments kept. Throws tesserin::Error for a
+// project that cannot be read or whose source picture moved or changed,
+// before anything is written.
+QStringList projectArguments(const QStringList &arguments);
 
 // Every group in the order its step runs: open, then the changes of the
 // picture, then the outputs.

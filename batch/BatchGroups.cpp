@@ -36,6 +36,7 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     groups.push_back(makeDivisionsGroup());
     groups.push_back(makeChartGroup());
     groups.push_back(makeTilesGroup());
+    groups.push_back(makeProjectGroup());
     return groups;
 }
 

@@ -308,7 +308,7 @@ QString runInput(const std::vector<std::unique_ptr<BatchGroup>> &groups, const Q
 
 int main(int argc, char **argv)
 {
-    const QStringList arguments = tesserin::argumentsFromArgv(argc, argv);
+    QStringList arguments = tesserin::argumentsFromArgv(argc, argv);
 
     // The texts in the language the locale settings ask for. The help and
     // the usage errors are written in English, the messages of the work in
@@ -351,6 +351,13 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<BatchGroup>> groups = batchGroups();
     for (auto &group : groups)
         group->declare(parser);
+
+    try {
+        arguments = tesserin::batch::projectArguments(arguments);
+    } catch (const tesserin::Error &e) {
+        printLine(stderr, QStringLiteral("tesserin-batch: ") + e.message());
+        return 1;
+    }
 
     QStringList inputs;
     int jobCount = std::max(1, int(std::thread::hardware_concurrency()));

@@ -203,7 +203,21 @@ void ColorTextViewer::refreshOnShow()
         m_ui->printSettingCaption->setVisible(true);
         showCounts(m_counts.names, h, w);
         showPaletteCounts();
+        showCountScope(false);
     });
+}
+
+void ColorTextViewer::showCountScope(bool pageOnly)
+{
+    if (!m_countScope) {
+        // The strip above the counts, between the grid and the preview.
+        m_countScope = new QLabel(this);
+        m_countScope->setObjectName(QStringLiteral("countScopeLabel"));
+        m_countScope->setGeometry(348, 2, 66, 13);
+    }
+    m_countScope->setText(pageOnly ? tr("ページの数") : tr("全体の数"));
+    m_countScope->setToolTip(pageOnly ? tr("プレビューしたページの色だけを数えています") : tr("色テキスト全体の色を数えています"));
+    m_countScope->show();
 }
 
 void ColorTextViewer::showPaletteCounts()
@@ -219,6 +233,10 @@ void ColorTextViewer::showPaletteCounts()
         m_paletteCounts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The column is narrow: a slim scroll bar leaves the counts their room.
         m_paletteCounts->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 8px; }"));
+        // Long names and counts wrap onto further lines instead of being
+        // cut off with an ellipsis.
+        m_paletteCounts->setWordWrap(true);
+        m_paletteCounts->setTextElideMode(Qt::ElideNone);
     }
     QLabel *labels[8] = {m_ui->redCountLabel, m_ui->blueCountLabel, m_ui->yellowCountLabel, m_ui->lightBlueCountLabel,
                          m_ui->greenCountLabel, m_ui->whiteCountLabel, m_ui->blackCountLabel, m_ui->purpleCountLabel};
@@ -238,11 +256,22 @@ void ColorTextViewer::listPaletteCounts(const tesserin::Palette &palette, const 
     for (int i = 0; i < palette.size(); ++i) {
         const tesserin::PaletteEntry &e = palette.entry(i);
         const QString count = QString::number(counts[static_cast<std::size_t>(i)]);
-        // A maker's code is short and is what the user buys by; the mark
-        // stands in for names, which can be long.
+        // A maker's code is short and is what the user buys by; otherwise
+        // the mark the chart's cells show. The name, when it says more,
+        // follows on its own line.
         const QString label = e.code.isEmpty() ? palette.mark(i) : e.code;
         const QString name = e.code.isEmpty() || e.code == e.name ? e.name : e.code + QLatin1Char(' ') + e.name;
-        auto *item = new QListWidgetItem(label + QLatin1Char('=') + count, m_paletteCounts);
+        QString text = label + QLatin1Char('=') + count;
+        if (e.name != label)
+            text += QLatin1Char('\n') + e.name;
+        auto *item = new QListWidgetItem(text, m_paletteCounts);
+        // A count too wide for the column is drawn narrower, whole.
+        const int room = m_paletteCounts->width() - 2 * m_paletteCounts->frameWidth() - 8 - 6;
+        QFont fitted = m_paletteCounts->font();
+        const QString first = text.section(QLatin1Char('\n'), 0, 0);
+        for (int stretch = 100; stretch > 50 && QFontMetrics(fitted).horizontalAdvance(first) > room; stretch -= 5)
+            fitted.setStretch(stretch - 5);
+        item->setFont(fitted);
         item->setToolTip(QStringLiteral("%1 (%2-%3-%4) = %5").arg(name).arg(e.rgb.r).arg(e.rgb.g).arg(e.rgb.b).arg(count));
     }
 }
@@ -444,6 +473,7 @@ bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNu
     const std::shared_ptr<const tesserin::RecordedChartPage> recorded = job.recordedPage(page);
     m_counts.names = recorded->result.counts;
     showCounts(recorded->result.counts, recorded->result.geometry.shownRows, recorded->result.geometry.shownColumns);
+    showCountScope(true);
     // A palette's list shows this page's counts, as the eight labels do.
     const auto &palette = m_ws.colorTextGrid().palette();
     if (m_paletteCounts && !m_paletteCounts->isHidden() && palette

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QLabel;
 class QListWidget;
 class QPrinter;
 
@@ -129,4 +130,8 @@ private:
     bool m_focusFrame = false; // the dotted frame around the preview area
     bool m_blankFrame = false; // the preview area blanked white with its outline
     QListWidget *m_paletteCounts = nullptr;
+    // Above the counts: whether they count the whole color text or only the
+    // page last previewed or printed.
+    QLabel *m_countScope = nullptr;
+    void showCountScope(bool pageOnly);
 };

@@ -1,5 +1,6 @@
 #include "windows/MainWindow.h"
 
+#include "base/AtomicFile.h"
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "colortext/CsvWriter.h"
@@ -17,13 +18,21 @@
 #include "workspace/ImagingCommands.h"
 #include "workspace/ColorTextConversion.h"
 #include "workspace/PictureCommands.h"
+#include "workspace/PictureHistory.h"
+#include "workspace/ProjectFile.h"
+#include "windows/PaletteWindow.h"
 #include "workspace/Workspace.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QSettings>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -31,14 +40,17 @@ namespace {
 // initialisation.
 QString openFilter()
 {
-    return MainWindow::tr("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png");
+    return MainWindow::tr("すべての画像 (*.bmp *.jpg *.jpeg *.png)|*.bmp;*.jpg;*.jpeg;*.png|"
+                          "ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png");
 }
 QString saveFilter()
 {
     return MainWindow::tr("ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png");
 }
 QString csvFilter() { return MainWindow::tr("csvファイル|*.csv"); }
+QString projectFilter() { return MainWindow::tr("Tesserin プロジェクト (*.tesserin)|*.tesserin"); }
 
+// The save dialog's entry, for a name that does not say its format.
 tesserin::PictureFormat formatOf(int filterIndex)
 {
     switch (filterIndex) {
@@ -51,6 +63,22 @@ tesserin::PictureFormat formatOf(int filterIndex)
     }
 }
 
+// A name ending in a picture format's extension is saved in that format,
+// whichever entry of the dialog was chosen.
+std::optional<tesserin::PictureFormat> formatNamedBy(const QString &path)
+{
+    for (const QString &ext : {QStringLiteral(".bmp"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png")})
+        if (path.endsWith(ext, Qt::CaseInsensitive))
+            return tesserin::saveFormat(path);
+    return std::nullopt;
+}
+
+// The zoom steps of 拡大表示 and 縮小表示: whole screen pixels per picture
+// pixel upwards, so enlarged cells stay equal.
+constexpr std::array<double, 16> zoomSteps = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2,
+                                              3,        4,         6,        8,        12,       16,       24, 32};
+constexpr QSize classicClientSize(575, 414);
+
 // Labels grow with their text, as their layout asks.
 void showNumber(QLabel *label, int value)
 {
@@ -62,8 +90,8 @@ void showNumber(QLabel *label, int value)
 
 MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                              | Qt::MSWindowsFixedSizeDialogHint),
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                              | Qt::WindowCloseButtonHint),
       m_ui(std::make_unique<Ui::MainWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
@@ -74,11 +102,16 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     tesserin::setFontPixels(m_ui->pixelColorCaption, 16);
     tesserin::centreWhenShown(this);
 
-    // The client area has a fixed size; the window is that plus its menu bar.
-    // The layout keeps the window at that size whatever height the style
-    // gives the menu bar once it is polished.
-    m_ui->clientArea->setFixedSize(575, 414);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The window opens at the classic client size plus its menu bar and
+    // never gets smaller than that; the layout keeps it so whatever height
+    // the style gives the menu bar once it is polished.
+    for (QObject *child : m_ui->clientArea->children())
+        if (auto *w = qobject_cast<QWidget *>(child))
+            m_classicGeometry.append({w, w->geometry()});
+    m_ui->clientArea->setMinimumSize(classicClientSize);
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    m_ui->mainMenuBar->ensurePolished();
+    resize(classicClientSize.width(), classicClientSize.height() + m_ui->mainMenuBar->sizeHint().height());
 
     m_methodButtons = new QButtonGroup(this);
     m_methodButtons->addButton(m_ui->simpleRadio, 0);
@@ -87,23 +120,44 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     m_colorsButtons->addButton(m_ui->blackWhiteRadio, 0);
     m_colorsButtons->addButton(m_ui->eightColorsRadio, 1);
 
+    m_history = new tesserin::PictureHistory(m_ws, tesserin::PictureHistory::defaultByteBudget,
+                                             tesserin::PictureHistory::defaultMaxSteps, this);
+    const auto showSteps = [this] {
+        m_ui->undoAction->setEnabled(m_history->canUndo());
+        m_ui->redoAction->setEnabled(m_history->canRedo());
+    };
+    connect(m_history, &tesserin::PictureHistory::changed, this, showSteps);
+    showSteps();
+    // Shift+Ctrl+Z redoes too, as in most programs.
+    m_ui->redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
     m_ui->clientArea->installEventFilter(this);
+    m_ui->pictureScrollArea->viewport()->installEventFilter(this);
     new LanguageMenu(m_ui->japaneseAction, m_ui->englishAction, m_dialogs, this);
 
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::openPicture);
     connect(m_ui->saveAsAction, &QAction::triggered, this, &MainWindow::savePictureAs);
+    connect(m_ui->openProjectAction, &QAction::triggered, this, &MainWindow::openProject);
+    connect(m_ui->saveProjectAction, &QAction::triggered, this, &MainWindow::saveProject);
     connect(m_ui->printAction, &QAction::triggered, this, &MainWindow::showPicturePrintWindow);
     connect(m_ui->exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(m_ui->colorTextSettingsAction, &QAction::triggered, this, &MainWindow::showColorTextSettings);
     connect(m_ui->colorTextViewerAction, &QAction::triggered, this, &MainWindow::viewColorText);
     connect(m_ui->csvExportAction, &QAction::triggered, this, &MainWindow::exportCsv);
     connect(m_ui->oneColorBitmapAction, &QAction::triggered, this, &MainWindow::showOneColorBitmapWindow);
+    connect(m_ui->compareAction, &QAction::triggered, this, &MainWindow::showCompareWindow);
     connect(m_ui->paletteAction, &QAction::triggered, this, &MainWindow::showPaletteWindow);
     connect(m_ui->resizeAction, &QAction::triggered, this, &MainWindow::showStretchWindow);
     connect(m_ui->helpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(m_ui->cropAction, &QAction::triggered, this, &MainWindow::showCropWindow);
     connect(m_ui->cellsAction, &QAction::triggered, this, &MainWindow::showCellsWindow);
     connect(m_ui->adjustmentsAction, &QAction::triggered, this, &MainWindow::showAdjustmentsWindow);
+    connect(m_ui->undoAction, &QAction::triggered, this, &MainWindow::undo);
+    connect(m_ui->redoAction, &QAction::triggered, this, &MainWindow::redo);
+    connect(m_ui->actualSizeAction, &QAction::triggered, this, &MainWindow::showActualSize);
+    connect(m_ui->fitToWindowAction, &QAction::toggled, this, &MainWindow::fitToWindow);
+    connect(m_ui->zoomInAction, &QAction::triggered, this, &MainWindow::zoomIn);
+    connect(m_ui->zoomOutAction, &QAction::triggered, this, &MainWindow::zoomOut);
     connect(m_ui->grayButton, &QPushButton::clicked, this, &MainWindow::convertToGray);
     connect(m_ui->reduceButton, &QPushButton::clicked, this, &MainWindow::reduceColors);
     connect(m_ui->restoreButton, &QPushButton::clicked, this, &MainWindow::restorePicture);
@@ -120,10 +174,12 @@ MainWindow::MainWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWid
     });
     connect(&m_ws, &tesserin::Workspace::picturesChanged, this, &MainWindow::refreshPictures);
     connect(&m_ws, &tesserin::Workspace::visibilityChanged, this, &MainWindow::refreshPictures);
+    connect(&m_ws, &tesserin::Workspace::paletteChanged, this, &MainWindow::showPaletteInUse);
 
     // The opened width and height start at 0 in the workspace itself; the
     // views only need the (empty) pictures.
     refreshPictures();
+    showPaletteInUse();
 }
 
 MainWindow::~MainWindow() = default;
@@ -144,7 +200,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Closing the main window ends the program at once, whatever other
     // window is still shown.
     event->accept();
-    for (QWidget *w : {m_helpWindow, m_settingsWindow, m_oneColorBitmapWindow, m_stretchWindow, m_viewer, m_picturePrintWindow})
+    for (QWidget *w : {m_helpWindow, m_settingsWindow, m_oneColorBitmapWindow, m_stretchWindow, m_viewer, m_picturePrintWindow,
+                       m_compareWindow})
         if (w)
             w->hide();
     QCoreApplication::quit();
@@ -160,6 +217,8 @@ void MainWindow::refreshPictures()
     m_ui->workingPictureView->setVisible(m_ws.workingPictureVisible());
     m_ui->stretchedPictureView->setVisible(m_ws.stretchedPictureVisible());
     m_ui->loadedPictureView->setVisible(false);
+    if (m_fitToWindow)
+        applyFitZoom();
 
     // The scroll box scrolls over whatever is shown at its corner.
     QSize extent(0, 0);
@@ -179,7 +238,12 @@ void MainWindow::openPicture()
             return;
         m_openFilterIndex = choice.filterIndex;
         m_openPath = choice.path;
-        tesserin::openPicture(m_ws, choice.path, formatOf(choice.filterIndex));
+        // Read by its content whatever entry was chosen: the entry only
+        // narrows which names the dialog lists.
+        tesserin::openPicture(m_ws, choice.path, std::nullopt);
+        m_sourcePath = choice.path;
+        m_history->reset();
+        clearInspector();
     });
 }
 
@@ -187,6 +251,9 @@ void MainWindow::openPictureFile(const QString &path)
 {
     tesserin::runCommand(this, m_dialogs, [this, path] {
         tesserin::openPicture(m_ws, path, std::nullopt);
+        m_sourcePath = path;
+        m_history->reset();
+        clearInspector();
         // The open dialog then starts at this file.
         m_openPath = path;
     });
@@ -201,7 +268,65 @@ void MainWindow::savePictureAs()
             return;
         m_saveFilterIndex = choice.filterIndex;
         m_savePath = choice.path;
-        tesserin::savePicture(m_ws, choice.path, tesserin::saveFormat(choice.path, formatOf(choice.filterIndex)));
+        const auto named = formatNamedBy(choice.path);
+        tesserin::savePicture(m_ws, choice.path, named ? *named : formatOf(choice.filterIndex));
+    });
+}
+
+void MainWindow::saveProject()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        if (refuseWithoutPicture(tesserin::msg::noPictureOpen()))
+            return;
+        const auto choice = m_dialogs.saveFile(this, projectFilter(), 1, QStringLiteral("tesserin"), m_projectPath);
+        if (!choice.accepted())
+            return;
+        m_projectPath = choice.path;
+        // The keys are the command-line tool's options, so the tool runs
+        // the same project.
+        tesserin::Project project = tesserin::Project::of(m_sourcePath);
+        project.settings.insert(QStringLiteral("reduce"), m_methodButtons->checkedId() == 1 ? QStringLiteral("diffusion")
+                                                                                            : QStringLiteral("simple"));
+        const auto *palettes = qobject_cast<PaletteWindow *>(m_paletteWindow);
+        const QString palette = palettes ? palettes->paletteOption() : QString();
+        if (!palette.isEmpty())
+            project.settings.insert(QStringLiteral("palette"), palette);
+        else
+            project.settings.insert(QStringLiteral("colors"), m_colorsButtons->checkedId() == 1 ? QStringLiteral("8")
+                                                                                                 : QStringLiteral("bw"));
+        if (palettes) {
+            project.settings.insert(QStringLiteral("metric"), palettes->metricOption());
+            project.settings.insert(QStringLiteral("encoding"), palettes->encodingOption());
+        }
+        project.settings.insert(QStringLiteral("mode"), QString::number(m_ws.colorTextMode()));
+        tesserin::AtomicFile file(choice.path);
+        file.write(project.toJson());
+        file.commit();
+    });
+}
+
+void MainWindow::openProject()
+{
+    tesserin::runCommand(this, m_dialogs, [this] {
+        const auto choice = m_dialogs.openFile(this, projectFilter(), 1, m_projectPath);
+        if (!choice.accepted())
+            return;
+        // Read and checked first: a moved or changed picture stops here.
+        const tesserin::Project project = tesserin::Project::read(choice.path);
+        m_projectPath = choice.path;
+        tesserin::openPicture(m_ws, project.sourcePath, std::nullopt);
+        m_sourcePath = project.sourcePath;
+        m_history->reset();
+        clearInspector();
+        const QJsonObject &s = project.settings;
+        m_methodButtons->button(s.value(QStringLiteral("reduce")).toString() == QStringLiteral("diffusion") ? 1 : 0)
+            ->setChecked(true);
+        m_colorsButtons->button(s.value(QStringLiteral("colors")).toString() == QStringLiteral("8") ? 1 : 0)->setChecked(true);
+        const int mode = s.value(QStringLiteral("mode")).toString().toInt();
+        m_ws.setColorTextMode(mode >= 0 && mode <= 3 ? mode : 0);
+        if (auto *palettes = qobject_cast<PaletteWindow *>(m_paletteWindow))
+            palettes->useOptions(s.value(QStringLiteral("palette")).toString(), s.value(QStringLiteral("metric")).toString(),
+                                 s.value(QStringLiteral("encoding")).toString());
     });
 }
 
@@ -210,6 +335,18 @@ void MainWindow::restorePicture()
     tesserin::runCommand(this, m_dialogs, [this] {
         tesserin::restorePicture(m_ws);
     });
+}
+
+// ---- Undo ----
+
+void MainWindow::undo()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { m_history->undo(); });
+}
+
+void MainWindow::redo()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { m_history->redo(); });
 }
 
 // ---- Color operations ----
@@ -242,9 +379,19 @@ void MainWindow::reduceColors()
 
 // ---- Color text ----
 
+bool MainWindow::refuseWithoutPicture(const QString &message)
+{
+    if (!m_ws.workingPicture().isEmpty())
+        return false;
+    m_dialogs.message(this, message);
+    return true;
+}
+
 void MainWindow::exportCsv()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
+        if (refuseWithoutPicture(tesserin::msg::noPictureOpen()))
+            return;
         // The conversion runs before the dialog, so a cancelled export has
         // still rebuilt the color text.
         tesserin::convertToColorText(m_ws);
@@ -261,6 +408,10 @@ void MainWindow::exportCsv()
 void MainWindow::viewColorText()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
+        // The viewer prints the chart; with nothing opened there is nothing
+        // to show or print.
+        if (refuseWithoutPicture(tesserin::msg::noPictureOpen()))
+            return;
         tesserin::convertToColorText(m_ws);
         // The viewer shows itself and then fills its grid, also when it was
         // already open.
@@ -286,6 +437,11 @@ void MainWindow::showHelp()
 void MainWindow::showOneColorBitmapWindow()
 {
     tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_oneColorBitmapWindow); });
+}
+
+void MainWindow::showCompareWindow()
+{
+    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_compareWindow); });
 }
 
 void MainWindow::showPaletteWindow()
@@ -328,7 +484,11 @@ void MainWindow::showAdjustmentsWindow()
 
 void MainWindow::showPicturePrintWindow()
 {
-    tesserin::runCommand(this, m_dialogs, [this] { tesserin::showWindow(m_picturePrintWindow); });
+    tesserin::runCommand(this, m_dialogs, [this] {
+        if (refuseWithoutPicture(tesserin::msg::noPictureToPrint()))
+            return;
+        tesserin::showWindow(m_picturePrintWindow);
+    });
 }
 
 void MainWindow::exitProgram()
@@ -354,10 +514,27 @@ void MainWindow::inspectPixel(int x, int y)
     });
 }
 
+void MainWindow::clearInspector()
+{
+    for (QLabel *label : {m_ui->columnLabel, m_ui->rowLabel, m_ui->redLabel, m_ui->greenLabel, m_ui->blueLabel})
+        label->clear();
+    m_swatch.reset();
+    m_ui->clientArea->update(swatchRect());
+}
+
+QRect MainWindow::swatchRect() const
+{
+    return QRect(500, 139, 55, 15).translated(m_ui->clientArea->width() - classicClientSize.width(), 0);
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_ui->clientArea && event->type() == QEvent::Paint)
         paintSwatch();
+    if (watched == m_ui->clientArea && event->type() == QEvent::Resize)
+        layOutClientArea();
+    if (watched == m_ui->pictureScrollArea->viewport() && event->type() == QEvent::Resize && m_fitToWindow)
+        applyFitZoom();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -373,4 +550,131 @@ void MainWindow::paintSwatch()
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// ---- Window size and zoom ----
+
+void MainWindow::layOutClientArea()
+{
+    const int dx = std::max(0, m_ui->clientArea->width() - classicClientSize.width());
+    const int dy = std::max(0, m_ui->clientArea->height() - classicClientSize.height());
+    for (const auto &[widget, classic] : m_classicGeometry) {
+        if (widget == m_ui->pictureScrollArea)
+            widget->setGeometry(classic.adjusted(0, 0, dx, dy));
+        else if (widget == m_ui->restoreButton)
+            widget->move(classic.topLeft() + QPoint(dx, dy)); // stays at the bottom
+        else
+            widget->move(classic.topLeft() + QPoint(dx, 0));
+    }
+}
+
+double MainWindow::zoom() const { return m_ui->workingPictureView->zoom(); }
+
+void MainWindow::setZoom(double zoom)
+{
+    for (PictureView *v : {m_ui->workingPictureView, m_ui->stretchedPictureView, m_ui->loadedPictureView})
+        v->setZoom(zoom);
+    QSize extent(0, 0);
+    for (PictureView *v : {m_ui->workingPictureView, m_ui->stretchedPictureView})
+        if (v->isVisibleTo(m_ui->pictureScrollContents))
+            extent = extent.expandedTo(v->size());
+    m_ui->pictureScrollContents->resize(extent);
+}
+
+void MainWindow::applyFitZoom()
+{
+    const PictureView *shown = m_ws.stretchedPictureVisible() && !m_ws.stretchedPicture().isEmpty()
+                                   ? m_ui->stretchedPictureView
+                                   : m_ui->workingPictureView;
+    const QSize picture = shown->pictureSize();
+    if (picture.isEmpty())
+        return;
+    // The room without scroll bars, which a fitted picture does not need.
+    const QSize room = m_ui->pictureScrollArea->maximumViewportSize();
+    const double zoom = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    if (zoom > 0)
+        setZoom(zoom);
+}
+
+void MainWindow::showActualSize()
+{
+    m_ui->fitToWindowAction->setChecked(false);
+    setZoom(1);
+}
+
+void MainWindow::fitToWindow(bool fit)
+{
+    m_fitToWindow = fit;
+    if (m_ui->fitToWindowAction->isChecked() != fit)
+        m_ui->fitToWindowAction->setChecked(fit);
+    if (fit)
+        applyFitZoom();
+}
+
+void MainWindow::zoomIn()
+{
+    const double now = zoom();
+    const auto next = std::find_if(zoomSteps.begin(), zoomSteps.end(), [now](double z) { return z > now * 1.0001; });
+    m_ui->fitToWindowAction->setChecked(false);
+    setZoom(next == zoomSteps.end() ? zoomSteps.back() : *next);
+}
+
+void MainWindow::zoomOut()
+{
+    const double now = zoom();
+    const auto next = std::find_if(zoomSteps.rbegin(), zoomSteps.rend(), [now](double z) { return z < now / 1.0001; });
+    m_ui->fitToWindowAction->setChecked(false);
+    setZoom(next == zoomSteps.rend() ? zoomSteps.front() : *next);
+}
+
+// ---- The colors of the next reduction ----
+
+void MainWindow::showPaletteInUse()
+{
+    const auto &palette = m_ws.palette();
+    m_ui->blackWhiteRadio->setVisible(!palette);
+    m_ui->eightColorsRadio->setVisible(!palette);
+    m_ui->paletteLabel->setVisible(palette != nullptr);
+    if (!palette) {
+        m_ui->paletteLabel->clear();
+        m_ui->paletteLabel->setToolTip(QString());
+        m_ui->reduceButton->setToolTip(tr("各ピクセルの色を８色に変換し表示します"));
+        return;
+    }
+    const QString name = palette->name().isEmpty() ? tr("パレット") : palette->name();
+    const QString colors = tr("%1色").arg(palette->size());
+    const QFontMetrics metrics(m_ui->paletteLabel->font());
+    m_ui->paletteLabel->setText(metrics.elidedText(name, Qt::ElideRight, m_ui->paletteLabel->width()) + QLatin1Char('\n') + colors);
+    m_ui->paletteLabel->setToolTip(name + QLatin1Char(' ') + colors);
+    m_ui->reduceButton->setToolTip(tr("各ピクセルの色をパレット「%1」の%2色に変換し表示します").arg(name).arg(palette->size()));
+}
+
+// ---- Settings kept between starts ----
+
+void MainWindow::saveSettings(QSettings &settings) const
+{
+    settings.setValue(QStringLiteral("main/method"), m_methodButtons->checkedId());
+    settings.setValue(QStringLiteral("main/colors"), m_colorsButtons->checkedId());
+    settings.setValue(QStringLiteral("main/fitToWindow"), m_fitToWindow);
+    settings.setValue(QStringLiteral("main/openPath"), m_openPath);
+    settings.setValue(QStringLiteral("main/openFilter"), m_openFilterIndex);
+    settings.setValue(QStringLiteral("main/savePath"), m_savePath);
+    settings.setValue(QStringLiteral("main/saveFilter"), m_saveFilterIndex);
+    settings.setValue(QStringLiteral("main/csvPath"), m_csvPath);
+}
+
+void MainWindow::restoreSettings(const QSettings &settings)
+{
+    // Values of another version or edited by hand fall back to the start
+    // state rather than pick a control that does not exist.
+    if (QAbstractButton *b = m_methodButtons->button(settings.value(QStringLiteral("main/method"), 0).toInt()))
+        b->setChecked(true);
+    if (QAbstractButton *b = m_colorsButtons->button(settings.value(QStringLiteral("main/colors"), 0).toInt()))
+        b->setChecked(true);
+    fitToWindow(settings.value(QStringLiteral("main/fitToWindow"), false).toBool());
+    m_openPath = settings.value(QStringLiteral("main/openPath")).toString();
+    m_openFilterIndex = std::clamp(settings.value(QStringLiteral("main/openFilter"), 1).toInt(), 1, 4);
+    m_savePath = settings.value(QStringLiteral("main/savePath")).toString();
+    m_saveFilterIndex = std::clamp(settings.value(QStringLiteral("main/saveFilter"), 1).toInt(), 1, 3);
+    m_csvPath = settings.value(QStringLiteral("main/csvPath")).toString();
 }

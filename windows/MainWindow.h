@@ -7,9 +7,11 @@
 #include <optional>
 
 class QButtonGroup;
+class QSettings;
 namespace tesserin {
 class Workspace;
 class Dialogs;
+class PictureHistory;
 } // namespace tesserin
 namespace Ui {
 class MainWindow;
@@ -17,7 +19,8 @@ class MainWindow;
 
 // The main window: the picture in its scroll box, the size display, the
 // pixel inspector, the color reduction controls and the menu that reaches
-// every other window. Closing it ends the program.
+// every other window. It opens at its classic size; enlarging it gives the
+// room to the picture. Closing it ends the program.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ public:
                     QWidget *picturePrintWindow);
     // The palette window, which the menu "パレット" shows.
     void setPaletteWindow(QWidget *paletteWindow) { m_paletteWindow = paletteWindow; }
+    // The compare window, which the menu "減色の比較" shows.
+    void setCompareWindow(QWidget *compareWindow) { m_compareWindow = compareWindow; }
 
     // Menu "画像ファイル"
     void openPicture();            // 開く
@@ -38,6 +43,11 @@ public:
     // dialog: a bad file shows the same error box and changes nothing.
     void openPictureFile(const QString &path);
     void savePictureAs();          // 名前を付けて保存
+    // A project: the opened picture's file and checksum and the settings of
+    // the next reduction and of the color text. Opening one whose picture
+    // moved or changed since says so and changes nothing.
+    void openProject(); // プロジェクトを開く
+    void saveProject(); // プロジェクトを保存
     void showPicturePrintWindow(); // 印刷(連続)
     void exitProgram();            // 終了
     // Menu "CSVファイル"
@@ -46,6 +56,7 @@ public:
     void exportCsv();             // CSV書き出し
     // Menus "色作成", "パレット", "拡大縮小", "ヘルプ"
     void showOneColorBitmapWindow(); // RGB値画像作成
+    void showCompareWindow();        // 減色の比較
     void showPaletteWindow();        // パレットの選択・確認
     void showStretchWindow();        // 縦横（ﾄﾞｯﾄ）の指定
     // Menu "下準備"; each window is made the first time it is asked for.
@@ -53,6 +64,18 @@ public:
     void showCellsWindow();       // セル数…
     void showAdjustmentsWindow(); // 色調補正…
     void showHelp();                 // せつめい
+    // Menu "編集": the picture commands of every window, one step at a time;
+    // opening a picture starts the history afresh.
+    void undo(); // 元に戻す
+    void redo(); // やり直し
+    tesserin::PictureHistory &history() { return *m_history; }
+    // Menu "表示": the zoom of the shown picture.
+    void showActualSize();      // 等倍表示
+    void fitToWindow(bool fit); // ウィンドウに合わせる
+    void zoomIn();              // 拡大表示
+    void zoomOut();             // 縮小表示
+    // Screen pixels per picture pixel, as the picture is shown now.
+    double zoom() const;
     // Buttons
     void convertToGray();  // モノクロ変換
     void reduceColors();   // 実行
@@ -64,8 +87,14 @@ public:
 
     // The swatch the inspector painted last, if any.
     std::optional<QColor> swatchColor() const { return m_swatch; }
-    // Where the swatch lies in the client area, outline included.
-    static QRect swatchRect() { return QRect(500, 139, 55, 15); }
+    // Where the swatch lies in the client area, outline included: beside
+    // the inspector, which moves right as the window widens.
+    QRect swatchRect() const;
+
+    // The choices kept from one start to the next: the reduction controls,
+    // the zoom mode and where the dialogs were last.
+    void saveSettings(QSettings &settings) const;
+    void restoreSettings(const QSettings &settings);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -75,14 +104,28 @@ private:
     // Shows the workspace's pictures in the scroll box as they are now.
     void refreshPictures();
     void paintSwatch();
+    // Says which colors 実行 reduces to: the picked palette replaces the
+    // 白黒 / ８色 choice while there is one.
+    void showPaletteInUse();
+    // Empties the inspector, so that no value of an earlier picture stays.
+    void clearInspector();
+    // Places the controls for the client area's size: the scroll box takes
+    // every pixel beyond the classic size.
+    void layOutClientArea();
+    void setZoom(double zoom);
+    void applyFitZoom();
+    // True (after saying so) when no picture is open.
+    bool refuseWithoutPicture(const QString &message);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     tesserin::Workspace &m_ws;
     tesserin::Dialogs &m_dialogs;
     QButtonGroup *m_methodButtons = nullptr;
     QButtonGroup *m_colorsButtons = nullptr;
+    tesserin::PictureHistory *m_history = nullptr;
 
     QWidget *m_paletteWindow = nullptr;
+    QWidget *m_compareWindow = nullptr;
     QWidget *m_helpWindow = nullptr;
     QWidget *m_settingsWindow = nullptr;
     QWidget *m_oneColorBitmapWindow = nullptr;
@@ -99,6 +142,14 @@ private:
     int m_saveFilterIndex = 1;
     QString m_savePath;
     QString m_csvPath;
+    QString m_projectPath;
+    // The file the working picture was last opened from.
+    QString m_sourcePath;
 
     std::optional<QColor> m_swatch;
+
+    // The client area's controls where the form puts them, for the classic
+    // size; a larger window shifts them from there.
+    QList<QPair<QWidget *, QRect>> m_classicGeometry;
+    bool m_fitToWindow = false;
 };

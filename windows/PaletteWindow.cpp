@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
+#include <QSettings>
 #include <QSignalBlocker>
 
 namespace {
@@ -135,20 +136,26 @@ void PaletteWindow::openPaletteFile()
         const auto choice = m_dialogs.openFile(this, gplFilter(), 1, m_palettePath);
         if (!choice.accepted())
             return;
-        // A bad file leaves the palette in use as it was.
-        m_openedPalette = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(choice.path));
-        m_palettePath = choice.path;
-        const int fileEntry = static_cast<int>(tesserin::Palette::shippedIds().size()) + 1;
-        const QString title = m_openedPalette->name().isEmpty() ? QFileInfo(choice.path).fileName() : m_openedPalette->name();
-        if (m_ui->paletteCombo->count() > fileEntry)
-            m_ui->paletteCombo->setItemText(fileEntry, title);
-        else
-            m_ui->paletteCombo->addItem(title);
-        if (m_ui->paletteCombo->currentIndex() == fileEntry)
-            choosePalette();
-        else
-            m_ui->paletteCombo->setCurrentIndex(fileEntry);
+        usePaletteFile(choice.path);
     });
+}
+
+void PaletteWindow::usePaletteFile(const QString &path)
+{
+    // A bad file throws here and leaves the palette in use as it was.
+    m_openedPalette = std::make_shared<const tesserin::Palette>(tesserin::loadGpl(path));
+    m_openedPalettePath = path;
+    m_palettePath = path;
+    const int fileEntry = static_cast<int>(tesserin::Palette::shippedIds().size()) + 1;
+    const QString title = m_openedPalette->name().isEmpty() ? QFileInfo(path).fileName() : m_openedPalette->name();
+    if (m_ui->paletteCombo->count() > fileEntry)
+        m_ui->paletteCombo->setItemText(fileEntry, title);
+    else
+        m_ui->paletteCombo->addItem(title);
+    if (m_ui->paletteCombo->currentIndex() == fileEntry)
+        choosePalette();
+    else
+        m_ui->paletteCombo->setCurrentIndex(fileEntry);
 }
 
 void PaletteWindow::savePaletteAs()
@@ -362,4 +369,74 @@ void PaletteWindow::showSummary()
     else
         m_ui->summaryLabel->setText(tr("%1 色（使うのは %2 色）").arg(m_picked->size()).arg(palette ? palette->size() : 0));
     m_ui->sourceLabel->setText(tr("出典: %1").arg(m_picked->source()));
+}
+
+void PaletteWindow::saveSettings(QSettings &settings) const
+{
+    const int index = m_ui->paletteCombo->currentIndex();
+    const QStringList shipped = tesserin::Palette::shippedIds();
+    QString palette;
+    if (index > 0 && index <= shipped.size())
+        palette = QStringLiteral("shipped:") + shipped[index - 1];
+    else if (index > shipped.size() && !m_openedPalettePath.isEmpty())
+        palette = QStringLiteral("file:") + m_openedPalettePath;
+    settings.setValue(QStringLiteral("palette/palette"), palette);
+    settings.setValue(QStringLiteral("palette/metric"), m_ui->metricCombo->currentIndex());
+    settings.setValue(QStringLiteral("palette/csvEncoding"), m_ui->csvEncodingCombo->currentIndex());
+    settings.setValue(QStringLiteral("palette/path"), m_palettePath);
+}
+
+void PaletteWindow::restoreSettings(const QSettings &settings)
+{
+    const auto pick = [](QComboBox *combo, int index) {
+        if (index >= 0 && index < combo->count())
+            combo->setCurrentIndex(index);
+    };
+    pick(m_ui->metricCombo, settings.value(QStringLiteral("palette/metric"), 0).toInt());
+    pick(m_ui->csvEncodingCombo, settings.value(QStringLiteral("palette/csvEncoding"), 0).toInt());
+    m_palettePath = settings.value(QStringLiteral("palette/path")).toString();
+    const QString palette = settings.value(QStringLiteral("palette/palette")).toString();
+    if (palette.startsWith(QStringLiteral("shipped:"))) {
+        pick(m_ui->paletteCombo, static_cast<int>(tesserin::Palette::shippedIds().indexOf(palette.mid(8))) + 1);
+    } else if (palette.startsWith(QStringLiteral("file:"))) {
+        try {
+            usePaletteFile(palette.mid(5));
+        } catch (const std::exception &) {
+            // Moved or changed since the last run: start without it.
+        }
+    }
+}
+
+QString PaletteWindow::paletteOption() const
+{
+    const int index = m_ui->paletteCombo->currentIndex();
+    const QStringList shipped = tesserin::Palette::shippedIds();
+    if (index > 0 && index <= shipped.size())
+        return shipped[index - 1];
+    if (index > shipped.size())
+        return m_openedPalettePath;
+    return QString();
+}
+
+QString PaletteWindow::metricOption() const
+{
+    return m_ui->metricCombo->currentIndex() == 1 ? QStringLiteral("ciede2000") : QStringLiteral("rgb");
+}
+
+QString PaletteWindow::encodingOption() const
+{
+    return m_ui->csvEncodingCombo->currentIndex() == 1 ? QStringLiteral("utf8") : QStringLiteral("sjis");
+}
+
+void PaletteWindow::useOptions(const QString &palette, const QString &metric, const QString &encoding)
+{
+    const QStringList shipped = tesserin::Palette::shippedIds();
+    if (palette.isEmpty())
+        m_ui->paletteCombo->setCurrentIndex(0);
+    else if (shipped.contains(palette))
+        m_ui->paletteCombo->setCurrentIndex(static_cast<int>(shipped.indexOf(palette)) + 1);
+    else
+        usePaletteFile(palette);
+    m_ui->metricCombo->setCurrentIndex(metric == QStringLiteral("ciede2000") ? 1 : 0);
+    m_ui->csvEncodingCombo->setCurrentIndex(encoding == QStringLiteral("utf8") ? 1 : 0);
 }

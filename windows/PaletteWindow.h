@@ -3,6 +3,8 @@
 #include "colortext/Palette.h"
 
 #include <QWidget>
+
+class QSettings;
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,21 @@ public:
     void pickEntry();         // the entry shown for correcting
     void correctEntry();      // 直す
 
+    // The palette in use (a shipped one by its id, one from a file by the
+    // file's name) and the two settings, kept from one start to the next.
+    // A palette file gone since is left out without a word: the program
+    // then starts with none, as it always has.
+    void saveSettings(QSettings &settings) const;
+    // The palette in use as the command-line tool names it (a shipped id or
+    // a file's name; empty for none), the metric ("rgb", "ciede2000") and
+    // the encoding ("sjis", "utf8"); and the same set back. A bad palette
+    // file throws tesserin::Error and leaves the palette as it was.
+    QString paletteOption() const;
+    QString metricOption() const;
+    QString encodingOption() const;
+    void useOptions(const QString &palette, const QString &metric, const QString &encoding);
+    void restoreSettings(const QSettings &settings);
+
 private:
     void showPalette();
     // The number of colors in the palette and in use, and the source.
@@ -57,6 +74,8 @@ private:
     // Whether the picked palette's entries may be switched and corrected:
     // the eight colors and black and white keep their own rules.
     bool editable() const;
+    // Reads a palette file into the combo box's file entry and picks it.
+    void usePaletteFile(const QString &path);
 
     std::unique_ptr<Ui::PaletteWindow> m_ui;
     tesserin::Workspace &m_ws;
@@ -72,4 +91,6 @@ private:
     std::shared_ptr<const tesserin::Palette> m_openedPalette;
     // Where a palette file was last opened or saved, for the next dialog.
     QString m_palettePath;
+    // The file m_openedPalette was read from.
+    QString m_openedPalettePath;
 };

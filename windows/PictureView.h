@@ -7,8 +7,9 @@
 #include <QWidget>
 
 // One picture control of the main window's scroll box (the working
-// picture, the stretched picture and the loaded copy): shows its picture at one screen pixel per picture pixel and
-// reports every mouse move with the position relative to its top-left pixel.
+// picture, the stretched picture and the loaded copy): shows its picture at
+// a zoom (one screen pixel per picture pixel at 1) and reports every mouse
+// move as the picture pixel under the mouse, whatever the zoom.
 // While a button is held the moves keep coming from outside the control,
 // unclamped, because Qt grabs the mouse for the pressed widget.
 //
@@ -20,8 +21,8 @@ class PictureView : public QWidget {
 public:
     explicit PictureView(QWidget *parent = nullptr);
 
-    // The control takes the picture's size whenever it has at least one
-    // pixel and keeps its last size while the picture is empty.
+    // The control takes the picture's size (times the zoom) whenever it has
+    // at least one pixel and keeps its last size while the picture is empty.
     void setPicture(const QImage &image);
 
     // Turns the selection on or off; off clears it.
@@ -38,7 +39,24 @@ public:
     // the two goes through this one transform, so a zoom changes it here.
     QTransform pictureToWidget() const;
 
+    // Screen pixels per picture pixel; 1 unless set.
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+
+    // The one mapping between the picture and the control, for painting,
+    // the inspector and anything drawn over the picture. A point of the
+    // control lies in the picture pixel pixelAt gives (floored, so points
+    // left of or above the picture give negative pixels); a picture point
+    // (pixel corners at whole numbers) lies at widgetPointOf.
+    static QPoint pixelAt(QPointF widgetPoint, double zoom);
+    QPoint pixelAt(QPointF widgetPoint) const { return pixelAt(widgetPoint, m_zoom); }
+    QPointF widgetPointOf(QPointF picturePoint) const { return picturePoint * m_zoom; }
+
+    // The size of the picture last shown, in picture pixels.
+    QSize pictureSize() const { return m_pictureSize; }
+
 signals:
+    // The picture pixel under the mouse.
     void mouseMoved(int x, int y);
     // A drag has changed the selection.
     void selectionChanged(const QRect &pictureRect);
@@ -53,6 +71,7 @@ private:
     // The picture pixel under a point of the control.
     QPoint picturePixelAt(const QPointF &widgetPoint) const;
     void dragTo(const QPointF &widgetPoint);
+    void resizeToPicture();
 
     // Only the picture's key is kept, not a copy: a copy would make the next
     // write to the workspace picture duplicate all its pixels.
@@ -67,4 +86,7 @@ private:
     QRect m_selection;
     int m_aspectWidth = 0;
     int m_aspectHeight = 0;
+
+    QSize m_pictureSize;
+    double m_zoom = 1.0;
 };

@@ -65,4 +65,26 @@ void Workspace::showStretchedView()
     setVisibility(false, true);
 }
 
+PictureState Workspace::pictureState() const
+{
+    return {m_workingPicture, m_stretchedPicture, m_loadedPicture, m_imageWidth,          m_imageHeight,
+            m_sizeText,       m_resizeMode,       m_workingPictureVisible, m_stretchedPictureVisible};
+}
+
+void Workspace::restorePictureState(const PictureState &state)
+{
+    m_workingPicture = state.workingPicture;
+    m_stretchedPicture = state.stretchedPicture;
+    m_loadedPicture = state.loadedPicture;
+    m_imageWidth = state.openedWidth;
+    m_imageHeight = state.openedHeight;
+    m_sizeText = state.sizeText;
+    m_workingPictureVisible = state.workingPictureVisible;
+    m_stretchedPictureVisible = state.stretchedPictureVisible;
+    emit sizeTextChanged(m_sizeText);
+    setResizeMode(state.resizeMode);
+    emit visibilityChanged();
+    emit picturesChanged();
+}
+
 } // namespace tesserin

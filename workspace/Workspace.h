@@ -4,6 +4,7 @@
 #include "imaging/DitherSettings.h"
 #include "imaging/NearestColor.h"
 #include "picture/Picture.h"
+#include "workspace/PictureState.h"
 
 #include <QObject>
 #include <QString>
@@ -93,6 +94,11 @@ public:
     void showStretchedView();
     // Only the visibility flags (showActualSize, the resize window's "等倍").
     void setVisibility(bool workingPictureVisible, bool stretchedPictureVisible);
+
+    // The pictures and their settings as they are now, and put back as they
+    // were (undo): every signal of a change follows.
+    PictureState pictureState() const;
+    void restorePictureState(const PictureState &state);
 
     // The picture the resize mode names: the inspector's source.
     const Picture &inspectedPicture() const { return m_resizeMode == 0 ? m_workingPicture : m_stretchedPicture; }

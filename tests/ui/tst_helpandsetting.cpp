@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <memory>
@@ -153,28 +154,38 @@ private slots:
         auto *memo = child<QTextEdit>(m_helpWindow.get(), "helpText");
         QVERIFY(!memo->isReadOnly());
         QCOMPARE(memo->lineWrapMode(), QTextEdit::WidgetWidth);
-        QVERIFY(!memo->verticalScrollBar()->isVisible());
         QVERIFY(!memo->horizontalScrollBar()->isVisible());
+        // The text is longer than the box: it scrolls down to its last line.
+        QVERIFY(memo->verticalScrollBar()->isVisible());
 
         const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 17);
         const QString indent(19, QChar(0x3000));
-        QCOMPARE(lines[0], indent + QStringLiteral("ソフトの作りと機能"));
-        QCOMPARE(lines[11], indent + QStringLiteral("８色画像について"));
-        QVERIFY(lines[1].isEmpty());
-        QVERIFY(lines[10].isEmpty());
-        // Each paragraph begins with one ideographic space, the lines that
-        // carry it on without one.
-        for (int i : {2, 12}) {
-            QVERIFY2(lines[i].startsWith(QChar(0x3000)) && lines[i][1] != QChar(0x3000), qPrintable(lines[i]));
+        const QStringList headings = {QStringLiteral("ソフトの作りと機能"), QStringLiteral("減色とパレット"), QStringLiteral("画面と印刷")};
+        qsizetype at = 0;
+        for (const QString &heading : headings) {
+            at = lines.indexOf(indent + heading, at);
+            QVERIFY2(at >= 0, qPrintable(heading));
+            // A blank line, then the paragraph with one ideographic space.
+            QVERIFY(lines.value(at + 1).isEmpty());
+            const QString first = lines.value(at + 2);
+            QVERIFY2(first.size() > 1 && first[0] == QChar(0x3000) && first[1] != QChar(0x3000), qPrintable(first));
+            if (at > 0)
+                QVERIFY(lines[at - 1].isEmpty());
         }
-        for (int i : {3, 4, 5, 13, 14, 15, 16})
-            QVERIFY2(!lines[i].isEmpty() && !lines[i].startsWith(QChar(0x3000)), qPrintable(lines[i]));
-        // The purpose: the eight colors, written as kanji to a CSV file.
+        // Lines carry a paragraph on without an indent, and none is wider
+        // than the box, so no line is broken by the wrap.
+        const QFontMetrics metrics(memo->font());
+        for (const QString &line : lines) {
+            QVERIFY2(line.isEmpty() || line.startsWith(indent) || !line.startsWith(QString(2, QChar(0x3000))), qPrintable(line));
+            QVERIFY2(metrics.horizontalAdvance(line) < memo->viewport()->width(), qPrintable(line));
+        }
         if (const QString dir = qEnvironmentVariable("TESSERIN_SHOT_DIR"); !dir.isEmpty())
             m_helpWindow->grab().save(dir + QStringLiteral("/help.png"));
+        // What the program does now: the formats, the colors, palettes, the
+        // chart and the printing.
         const QString all = memo->toPlainText();
-        for (const char *word : {"赤", "緑", "青", "白", "水色", "黄", "紫", "黒", "*.csv", "誤差拡散", "壁画"})
+        for (const char *word : {"赤", "緑", "青", "白", "水色", "黄", "紫", "黒", "*.csv", "誤差拡散", "壁画", "PNG", "JPEG",
+                                 "パレット", "*.gpl", "CIEDE2000", "チャート", "PDF", "ウィンドウに合わせる"})
             QVERIFY2(all.contains(QString::fromUtf8(word)), word);
     }
 

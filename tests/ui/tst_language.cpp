@@ -225,7 +225,8 @@ private slots:
         save->trigger(); // no answer scripted: cancelled
         QCOMPARE(m_dialogs->asked.size(), std::size_t(3));
         QCOMPARE(m_dialogs->asked[0].text,
-                 QStringLiteral("Bitmap (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png"));
+                 QStringLiteral("All pictures (*.bmp *.jpg *.jpeg *.png)|*.bmp;*.jpg;*.jpeg;*.png|"
+                                "Bitmap (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png"));
         QCOMPARE(m_dialogs->errors(), QStringList{QStringLiteral("File not found")});
         QCOMPARE(m_dialogs->asked[2].kind, QStringLiteral("save"));
         QVERIFY2(!hasJapanese(m_dialogs->asked[2].text), qPrintable(m_dialogs->asked[2].text));

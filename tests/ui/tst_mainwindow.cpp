@@ -6,6 +6,9 @@
 #include "windows/DesktopSetup.h"
 #include "windows/QtDialogs.h"
 #include "windows/MainWindow.h"
+#include "windows/PictureView.h"
+#include "base/Messages.h"
+#include "colortext/Palette.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "picture/PictureFile.h"
 #include "support/Files.h"
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -28,11 +32,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -105,7 +111,12 @@ class TestMainWindow : public QObject {
                                   : format == PictureFormat::Jpeg ? QStringLiteral("in.jpg")
                                                                   : QStringLiteral("in.png"));
         tesserin::writePicture(file, p, format);
-        open(file, int(format) + 1);
+        open(file, int(format) + 2);
+    }
+    QString inspectorTexts() const
+    {
+        return QStringList{text("columnLabel"), text("rowLabel"), text("redLabel"), text("greenLabel"), text("blueLabel")}.join(
+            QLatin1Char(','));
     }
 
 private slots:
@@ -146,13 +157,12 @@ private slots:
         QVERIFY(m_dialogs->asked.empty());
     }
 
-    void clientAreaIsFixed()
+    void opensAtClassicSizeAndGrows()
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QCOMPARE(m_form->centralWidget()->size(), QSize(575, 414));
-        QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
-        QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m_form->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(m_form->windowFlags() & Qt::WindowMinimizeButtonHint);
         // The menu bar lies above the client area, not inside it.
         QCOMPARE(m_form->size().height(), 414 + m_form->menuBar()->height());
@@ -160,6 +170,21 @@ private slots:
         QCOMPARE(child<QScrollArea>("pictureScrollArea")->geometry(), QRect(15, 8, 410, 393));
         QCOMPARE(child<QPushButton>("restoreButton")->geometry(), QRect(456, 376, 89, 25));
         QCOMPARE(child<QPushButton>("reduceButton")->mapTo(m_form->centralWidget(), QPoint(0, 0)), QPoint(456, 328));
+        QCOMPARE(m_form->swatchRect(), QRect(500, 139, 55, 15));
+
+        // Larger: the picture gets the room, the controls keep to the right
+        // edge and the last button to the bottom.
+        m_form->resize(m_form->width() + 200, m_form->height() + 100);
+        QTRY_COMPARE(m_form->centralWidget()->size(), QSize(775, 514));
+        QCOMPARE(child<QScrollArea>("pictureScrollArea")->geometry(), QRect(15, 8, 610, 493));
+        QCOMPARE(child<QPushButton>("restoreButton")->geometry(), QRect(656, 476, 89, 25));
+        QCOMPARE(child<QPushButton>("reduceButton")->mapTo(m_form->centralWidget(), QPoint(0, 0)), QPoint(656, 328));
+        QCOMPARE(m_form->swatchRect(), QRect(700, 139, 55, 15));
+        // Never smaller than the classic size.
+        m_form->resize(300, 200);
+        QTRY_COMPARE(m_form->centralWidget()->size(), QSize(575, 414));
+        QCOMPARE(child<QScrollArea>("pictureScrollArea")->geometry(), QRect(15, 8, 410, 393));
+        keepShot(m_form.get(), QStringLiteral("main-classic"));
     }
 
     void centredWhenShown()
@@ -176,13 +201,17 @@ private slots:
     {
         const QList<QPair<QString, QStringList>> expected = {
             {QStringLiteral("画像ファイル"),
-             {QStringLiteral("開く"), QStringLiteral("名前を付けて保存"), QStringLiteral("印刷(連続)"), QStringLiteral("終了")}},
+             {QStringLiteral("開く"), QStringLiteral("名前を付けて保存"), QStringLiteral("プロジェクトを開く"),
+              QStringLiteral("プロジェクトを保存"), QStringLiteral("印刷(連続)"), QStringLiteral("終了")}},
+            {QStringLiteral("編集"), {QStringLiteral("元に戻す"), QStringLiteral("やり直し")}},
             {QStringLiteral("下準備"), {QStringLiteral("切り抜き…"), QStringLiteral("セル数…"), QStringLiteral("色調補正…")}},
             {QStringLiteral("CSVファイル"),
              {QStringLiteral("CSV変換設定"), QStringLiteral("色テキスト確認・印刷(漢字のみ)"), QStringLiteral("CSV書き出し")}},
-            {QStringLiteral("色作成"), {QStringLiteral("RGB値画像作成")}},
+            {QStringLiteral("色作成"), {QStringLiteral("RGB値画像作成"), QStringLiteral("減色の比較")}},
             {QStringLiteral("パレット"), {QStringLiteral("パレットの選択・確認")}},
             {QStringLiteral("拡大縮小"), {QStringLiteral("縦横（ﾄﾞｯﾄ）の指定")}},
+            {QStringLiteral("表示"),
+             {QStringLiteral("等倍表示"), QStringLiteral("ウィンドウに合わせる"), QStringLiteral("拡大表示"), QStringLiteral("縮小表示")}},
             {QStringLiteral("ヘルプ"), {QStringLiteral("せつめい")}},
             {QStringLiteral("言語"), {QStringLiteral("日本語"), QStringLiteral("English")}},
         };
@@ -203,9 +232,9 @@ private slots:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("filterIndex");
-        QTest::newRow("bmp under entry 1") << int(PictureFormat::Bmp) << 1;
-        QTest::newRow("jpeg under entry 2") << int(PictureFormat::Jpeg) << 2;
-        QTest::newRow("png under entry 3") << int(PictureFormat::Png) << 3;
+        QTest::newRow("bmp under entry 2") << int(PictureFormat::Bmp) << 2;
+        QTest::newRow("jpeg under entry 3") << int(PictureFormat::Jpeg) << 3;
+        QTest::newRow("png under entry 4") << int(PictureFormat::Png) << 4;
     }
     void opensBothFormats()
     {
@@ -215,7 +244,9 @@ private slots:
         openPicture(p, PictureFormat(format));
         QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
         QCOMPARE(m_dialogs->asked.front().text,
-                 QStringLiteral("ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png"));
+                 QStringLiteral("すべての画像 (*.bmp *.jpg *.jpeg *.png)|*.bmp;*.jpg;*.jpeg;*.png|"
+                                "ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png"));
+        QCOMPARE(m_dialogs->asked.front().filterIndex, 1); // all pictures, first
         QCOMPARE(m_ws->openedWidth(), 7);
         QCOMPARE(m_ws->openedHeight(), 3);
         QCOMPARE(text("sizeLabel"), QStringLiteral("7×3"));
@@ -229,8 +260,8 @@ private slots:
         trigger("openAction");
         QCOMPARE(m_dialogs->asked.back().filterIndex, filterIndex);
         QCOMPARE(m_dialogs->asked.back().initialPath, m_dialogs->asked.front().initialPath.isEmpty()
-                                                          ? path(filterIndex == 1   ? QStringLiteral("in.bmp")
-                                                                 : filterIndex == 2 ? QStringLiteral("in.jpg")
+                                                          ? path(filterIndex == 2   ? QStringLiteral("in.bmp")
+                                                                 : filterIndex == 3 ? QStringLiteral("in.jpg")
                                                                                     : QStringLiteral("in.png"))
                                                           : QStringLiteral("<first open had a name>"));
     }
@@ -240,8 +271,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("filterIndex");
-        QTest::newRow("jpeg under entry 1") << QStringLiteral("photo.bmp") << tesserin::test::pictureBytes(Picture::filled(2, 2, {0, 0, 0}), tesserin::PictureFormat::Jpeg) << 1;
-        QTest::newRow("bmp under entry 2") << QStringLiteral("pic.jpg") << tesserin::encodeBmp(Picture::filled(2, 2, {0, 0, 0})) << 2;
         QTest::newRow("truncated bmp") << QStringLiteral("cut.bmp") << tesserin::encodeBmp(Picture::filled(9, 9, {0, 0, 0})).left(40) << 1;
         QTest::newRow("missing file") << QStringLiteral("none.bmp") << QByteArray() << 1;
     }
@@ -266,6 +295,32 @@ private slots:
         QVERIFY(m_ws->workingPicture() == before);
         QVERIFY(m_ws->loadedPicture() == before);
         QCOMPARE(child<QWidget>("workingPictureView")->size(), QSize(5, 4));
+    }
+
+    // Whichever entry of the dialog was chosen, the file is read by what it
+    // holds: the entry only narrows the names the dialog lists.
+    void opensByContentUnderAnyEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("filterIndex");
+        QTest::newRow("jpeg named .bmp under all pictures") << QStringLiteral("photo.bmp") << int(PictureFormat::Jpeg) << 1;
+        QTest::newRow("jpeg under the bmp entry") << QStringLiteral("photo.jpg") << int(PictureFormat::Jpeg) << 2;
+        QTest::newRow("bmp under the jpeg entry") << QStringLiteral("pic.jpg") << int(PictureFormat::Bmp) << 3;
+        QTest::newRow("png under the bmp entry") << QStringLiteral("pic.png") << int(PictureFormat::Png) << 2;
+        QTest::newRow("bmp under the png entry") << QStringLiteral("pic.bmp") << int(PictureFormat::Bmp) << 4;
+    }
+    void opensByContentUnderAnyEntry()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        QFETCH(int, filterIndex);
+        const Picture p = inspectorPicture();
+        tesserin::writePicture(path(name), p, PictureFormat(format));
+        open(path(name), filterIndex);
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
+        QCOMPARE(text("sizeLabel"), QStringLiteral("5×4"));
+        QVERIFY(m_ws->workingPicture() == tesserin::readPicture(path(name), PictureFormat(format)));
     }
 
     // A picture given on the command line ("open with" in a file manager)
@@ -400,7 +455,7 @@ private slots:
         // The swatch is part of what the client area paints: a fresh
         // rendering (as after being covered) still shows it.
         const QImage client = m_form->centralWidget()->grab().toImage();
-        const QRect r = MainWindow::swatchRect();
+        const QRect r = m_form->swatchRect();
         QCOMPARE(client.pixelColor(r.topLeft()), QColor(Qt::black));
         QCOMPARE(client.pixelColor(r.bottomRight()), QColor(Qt::black));
         QCOMPARE(client.pixelColor(r.center()), expected);
@@ -498,14 +553,40 @@ private slots:
         QCOMPARE(m_ws->colorTextGrid().width(), 5);
     }
 
-    void csvExportWithoutPictureCreatesEmptyFile()
+    // Before any picture is opened, the commands that need one say so
+    // instead of writing an empty file or showing an empty window; after a
+    // restore with nothing opened the same holds.
+    void commandsWithoutPictureSaySo_data()
     {
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("restoredFirst");
+        const QString noPicture = tesserin::msg::noPictureOpen();
+        QTest::newRow("csv export") << QByteArray("csvExportAction") << noPicture << false;
+        QTest::newRow("csv export after restore") << QByteArray("csvExportAction") << noPicture << true;
+        QTest::newRow("color text viewer") << QByteArray("colorTextViewerAction") << noPicture << false;
+        QTest::newRow("picture print") << QByteArray("printAction") << tesserin::msg::noPictureToPrint() << false;
+    }
+    void commandsWithoutPictureSaySo()
+    {
+        QFETCH(QByteArray, action);
+        QFETCH(QString, message);
+        QFETCH(bool, restoredFirst);
+        QWidget viewer;
+        QWidget printWindow;
+        m_form->setWindows(nullptr, nullptr, nullptr, nullptr, &viewer, &printWindow);
+        if (restoredFirst)
+            child<QPushButton>("restoreButton")->click();
         const QString csv = path(QStringLiteral("empty.csv"));
         m_dialogs->files.push_back({csv, 1});
-        trigger("csvExportAction");
+        trigger(action.constData());
+        QCOMPARE(m_dialogs->messages(), QStringList{message});
         QVERIFY(m_dialogs->errors().isEmpty());
-        QVERIFY(QFile::exists(csv));
-        QCOMPARE(readFile(csv), QByteArray());
+        QCOMPARE(m_dialogs->asked.size(), size_t(1)); // no file dialog
+        QVERIFY(!QFile::exists(csv));
+        QVERIFY(!viewer.isVisible());
+        QVERIFY(!printWindow.isVisible());
+        m_form->setWindows(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
 
     void csvExportFailureIsShown()
@@ -551,12 +632,342 @@ private slots:
         QCOMPARE(m_dialogs->asked.back().filterIndex, 2);
         QCOMPARE(m_dialogs->asked.back().initialPath, path(QStringLiteral("road.jpg")));
 
-        // Entry 3 writes a PNG, whatever the name says, with the same pixels.
-        m_dialogs->files.push_back({path(QStringLiteral("road-png.bmp")), 3});
+    }
+
+    // The name's extension decides the format; the dialog's entry only
+    // decides for a name without one.
+    void saveFormatFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::addColumn<int>("format");
+        QTest::newRow(".bmp under the png entry") << QStringLiteral("a.bmp") << 3 << QByteArray("BM") << int(PictureFormat::Bmp);
+        QTest::newRow(".png under the bmp entry") << QStringLiteral("a.png") << 1 << QByteArray("\x89PNG") << int(PictureFormat::Png);
+        QTest::newRow(".JPEG under the bmp entry") << QStringLiteral("a.JPEG") << 1 << QByteArray("\xFF\xD8") << int(PictureFormat::Jpeg);
+        QTest::newRow(".jpg under the png entry") << QStringLiteral("a.jpg") << 3 << QByteArray("\xFF\xD8") << int(PictureFormat::Jpeg);
+        QTest::newRow("no extension, png entry") << QStringLiteral("a") << 3 << QByteArray("\x89PNG") << int(PictureFormat::Png);
+        QTest::newRow("other extension, jpeg entry") << QStringLiteral("a.pic") << 2 << QByteArray("\xFF\xD8") << int(PictureFormat::Jpeg);
+    }
+    void saveFormatFollowsTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filterIndex);
+        QFETCH(QByteArray, magic);
+        QFETCH(int, format);
+        const Picture p = inspectorPicture();
+        openPicture(p);
+        m_dialogs->files.push_back({path(name), filterIndex});
         trigger("saveAsAction");
         QVERIFY(m_dialogs->errors().isEmpty());
-        QCOMPARE(readFile(path(QStringLiteral("road-png.bmp"))).left(4), QByteArray("\x89PNG"));
-        QVERIFY(tesserin::readPicture(path(QStringLiteral("road-png.bmp")), PictureFormat::Png) == p);
+        QCOMPARE(readFile(path(name)).left(magic.size()), magic);
+        const Picture saved = tesserin::readPicture(path(name), PictureFormat(format));
+        QCOMPARE(saved.width(), 5);
+        if (PictureFormat(format) != PictureFormat::Jpeg)
+            QVERIFY(saved == p);
+    }
+
+    // The inspector reads the picture pixel under the mouse whatever the
+    // zoom: the pixel's first and last screen pixels both name it.
+    void inspectorReadsThePixelAtAnyZoom_data()
+    {
+        QTest::addColumn<QString>("zoomSteps"); // "+" zoom in, "-" zoom out, "f" fit
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1:1") << QString() << 1.0;
+        QTest::newRow("x2") << QStringLiteral("+") << 2.0;
+        QTest::newRow("x3") << QStringLiteral("++") << 3.0;
+        QTest::newRow("x8") << QStringLiteral("+++++") << 8.0;
+        QTest::newRow("x12 and back to x8") << QStringLiteral("++++++-") << 8.0;
+        // The fitted zoom comes from the box's room, worked out below.
+        QTest::newRow("fit") << QStringLiteral("f") << 0.0;
+    }
+    void inspectorReadsThePixelAtAnyZoom()
+    {
+        QFETCH(QString, zoomSteps);
+        QFETCH(double, zoom);
+        openPicture(inspectorPicture());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        for (QChar step : zoomSteps)
+            trigger(step == QLatin1Char('+') ? "zoomInAction" : step == QLatin1Char('-') ? "zoomOutAction" : "fitToWindowAction");
+        auto *view = child<PictureView>("workingPictureView");
+        if (zoomSteps == QStringLiteral("f")) {
+            const QSize room = child<QScrollArea>("pictureScrollArea")->maximumViewportSize();
+            zoom = std::min(room.width() / 5.0, room.height() / 4.0);
+            QVERIFY(zoom > 50);
+        }
+        QCOMPARE(m_form->zoom(), zoom);
+        QCOMPARE(view->size(), QSize(int(std::ceil(5 * zoom)), int(std::ceil(4 * zoom))));
+        struct Case {
+            QPoint pixel;
+            const char *shown;
+        };
+        for (const Case &c : {Case{{0, 0}, "1,1,1,2,3"}, Case{{4, 3}, "5,4,200,100,50"}, Case{{2, 1}, "3,2,255,0,0"},
+                              Case{{1, 1}, "2,2,128,128,128"}}) {
+            // The first and the last screen pixel inside the picture pixel.
+            const QPoint first(int(std::ceil(c.pixel.x() * zoom)), int(std::ceil(c.pixel.y() * zoom)));
+            const QPoint last(int(std::ceil((c.pixel.x() + 1) * zoom)) - 1, int(std::ceil((c.pixel.y() + 1) * zoom)) - 1);
+            for (const QPoint at : {first, last}) {
+                QTest::mouseMove(m_form->windowHandle(), view->mapTo(m_form.get(), at));
+                QCOMPARE(inspectorTexts(), QString::fromLatin1(c.shown));
+            }
+        }
+        keepShot(m_form.get(), QStringLiteral("main-zoom-") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // The mapping itself, at zooms that are not whole numbers.
+    void pixelAtFloorsTheScaledPoint_data()
+    {
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("1:1") << QPointF(4.5, 3.0) << 1.0 << QPoint(4, 3);
+        QTest::newRow("half, odd") << QPointF(3.0, 1.0) << 0.5 << QPoint(6, 2);
+        QTest::newRow("two thirds, edge") << QPointF(2.0, 1.99) << 2.0 / 3 << QPoint(3, 2);
+        QTest::newRow("x3 just before the next") << QPointF(5.99, 6.0) << 3.0 << QPoint(1, 2);
+        QTest::newRow("left of the picture") << QPointF(-0.5, -3.0) << 2.0 << QPoint(-1, -2);
+    }
+    void pixelAtFloorsTheScaledPoint()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(double, zoom);
+        QFETCH(QPoint, pixel);
+        QCOMPARE(PictureView::pixelAt(at, zoom), pixel);
+    }
+
+    // Zoom in and out walk whole steps and stop at both ends; 等倍 and a new
+    // picture under "fit" behave as the menu says.
+    void zoomStepsAndFit()
+    {
+        openPicture(inspectorPicture());
+        for (int i = 0; i < 30; ++i)
+            trigger("zoomInAction");
+        QCOMPARE(m_form->zoom(), 32.0);
+        for (int i = 0; i < 30; ++i)
+            trigger("zoomOutAction");
+        QCOMPARE(m_form->zoom(), 1.0 / 16);
+        trigger("actualSizeAction");
+        QCOMPARE(m_form->zoom(), 1.0);
+        QCOMPARE(child<QWidget>("pictureScrollContents")->size(), QSize(5, 4));
+
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        trigger("fitToWindowAction");
+        QVERIFY(child<QAction>("fitToWindowAction")->isChecked());
+        // A large picture opened under "fit" fits without scroll bars.
+        openPicture(Picture::filled(2000, 1000, {10, 10, 10}));
+        auto *box = child<QScrollArea>("pictureScrollArea");
+        QVERIFY(m_form->zoom() < 1);
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(child<QWidget>("workingPictureView")->width(), box->maximumViewportSize().width());
+        keepShot(m_form.get(), QStringLiteral("main-fit-large"));
+        // A zoom step leaves "fit".
+        trigger("zoomInAction");
+        QVERIFY(!child<QAction>("fitToWindowAction")->isChecked());
+    }
+
+    // A newly opened picture starts with an empty inspector, not the values
+    // read from the picture before it.
+    void inspectorEmptiedByANewPicture()
+    {
+        openPicture(inspectorPicture());
+        m_form->inspectPixel(2, 1);
+        QCOMPARE(inspectorTexts(), QStringLiteral("3,2,255,0,0"));
+        openPicture(Picture::filled(3, 3, {9, 9, 9}));
+        QCOMPARE(inspectorTexts(), QStringLiteral(",,,,"));
+        QVERIFY(!m_form->swatchColor());
+        // Also when opened by name.
+        m_form->inspectPixel(0, 0);
+        m_form->openPictureFile(path(QStringLiteral("in.bmp")));
+        QCOMPARE(inspectorTexts(), QStringLiteral(",,,,"));
+        // A file that fails to open changes nothing, the inspector included.
+        m_form->inspectPixel(0, 0);
+        m_form->openPictureFile(path(QStringLiteral("none.bmp")));
+        QCOMPARE(inspectorTexts(), QStringLiteral("1,1,9,9,9"));
+    }
+
+    // With a palette picked, the reduction controls name it and its size
+    // instead of 白黒 / ８色, and 実行 reduces to it.
+    void showsThePaletteTheReductionUses()
+    {
+        auto *label = child<QLabel>("paletteLabel");
+        QVERIFY(!label->isVisibleTo(m_form.get()));
+        QVERIFY(child<QRadioButton>("eightColorsRadio")->isVisibleTo(m_form.get()));
+
+        using tesserin::PaletteEntry;
+        m_ws->setPalette(std::make_shared<const tesserin::Palette>(
+            QStringLiteral("タイル"), std::vector<PaletteEntry>{PaletteEntry({0, 0, 0}, QStringLiteral("黒")),
+                                                               PaletteEntry({0, 0, 200}, QStringLiteral("紺")),
+                                                               PaletteEntry({255, 255, 255}, QStringLiteral("白"))}));
+        QVERIFY(label->isVisibleTo(m_form.get()));
+        QCOMPARE(label->text(), QStringLiteral("タイル\n3色"));
+        QVERIFY(!child<QRadioButton>("eightColorsRadio")->isVisibleTo(m_form.get()));
+        QVERIFY(!child<QRadioButton>("blackWhiteRadio")->isVisibleTo(m_form.get()));
+        QVERIFY(child<QPushButton>("reduceButton")->toolTip().contains(QStringLiteral("タイル")));
+        keepShot(m_form.get(), QStringLiteral("main-palette"));
+
+        openPicture(Picture::filled(2, 1, {10, 10, 190}));
+        child<QPushButton>("reduceButton")->click();
+        QCOMPARE(m_ws->workingPicture().pixel(0, 0), (Rgb{0, 0, 200}));
+
+        m_ws->setPalette(nullptr);
+        QVERIFY(!label->isVisibleTo(m_form.get()));
+        QVERIFY(child<QRadioButton>("eightColorsRadio")->isVisibleTo(m_form.get()));
+        QCOMPARE(child<QPushButton>("reduceButton")->toolTip(), QStringLiteral("各ピクセルの色を８色に変換し表示します"));
+    }
+
+    // 元に戻す and やり直し through the menu: each command comes back
+    // exactly, the entries are enabled only with a step to take, and opening
+    // a picture starts afresh.
+    void undoAndRedoThroughTheMenu()
+    {
+        auto *undo = child<QAction>("undoAction");
+        auto *redo = child<QAction>("redoAction");
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QVERIFY(redo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
+
+        const Picture opened = inspectorPicture();
+        openPicture(opened);
+        QVERIFY(!undo->isEnabled());
+        child<QRadioButton>("eightColorsRadio")->click();
+        child<QPushButton>("reduceButton")->click();
+        QCoreApplication::processEvents();
+        const Picture reduced = m_ws->workingPicture();
+        QVERIFY(!(reduced == opened));
+        child<QPushButton>("grayButton")->click();
+        QCoreApplication::processEvents();
+        QVERIFY(undo->isEnabled());
+
+        trigger("undoAction");
+        QVERIFY(m_ws->workingPicture() == reduced);
+        trigger("undoAction");
+        QVERIFY(m_ws->workingPicture() == opened);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        trigger("redoAction");
+        QVERIFY(m_ws->workingPicture() == reduced);
+        // The view shows what undo put back.
+        QCOMPARE(child<QWidget>("workingPictureView")->size(), QSize(5, 4));
+
+        openPicture(Picture::filled(3, 3, {1, 1, 1}));
+        QCoreApplication::processEvents();
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(text("sizeLabel"), QStringLiteral("3×3"));
+    }
+
+    // A project saved by the window opens the same picture with the same
+    // settings in a fresh window, and reducing and exporting there gives
+    // the same bytes; a picture changed or moved since is refused, naming
+    // it, and nothing changes.
+    void projectRoundTripAndRefusal()
+    {
+        Picture p = inspectorPicture();
+        openPicture(p, PictureFormat::Png);
+        child<QRadioButton>("diffusionRadio")->click();
+        child<QRadioButton>("eightColorsRadio")->click();
+        m_ws->setColorTextMode(2);
+        const QString project = path(QStringLiteral("day.tesserin"));
+        m_dialogs->files.push_back({project, 1});
+        trigger("saveProjectAction");
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
+        const QByteArray json = readFile(project);
+        QVERIFY(json.contains("\"version\": 1"));
+        QVERIFY(json.contains("\"reduce\": \"diffusion\""));
+        QVERIFY(json.contains("\"colors\": \"8\""));
+        QVERIFY(json.contains("\"mode\": \"2\""));
+        child<QPushButton>("reduceButton")->click();
+        m_dialogs->files.push_back({path(QStringLiteral("first.csv")), 1});
+        trigger("csvExportAction");
+
+        tesserin::Workspace ws;
+        ScriptedDialogs dialogs;
+        MainWindow next(ws, dialogs);
+        dialogs.files.push_back({project, 1});
+        next.openProject();
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(QLatin1Char('\n'))));
+        QVERIFY(ws.workingPicture() == p);
+        QCOMPARE(ws.colorTextMode(), 2);
+        QVERIFY(next.findChild<QRadioButton *>(QStringLiteral("diffusionRadio"))->isChecked());
+        QVERIFY(next.findChild<QRadioButton *>(QStringLiteral("eightColorsRadio"))->isChecked());
+        next.findChild<QPushButton *>(QStringLiteral("reduceButton"))->click();
+        dialogs.files.push_back({path(QStringLiteral("again.csv")), 1});
+        next.exportCsv();
+        QCOMPARE(readFile(path(QStringLiteral("again.csv"))), readFile(path(QStringLiteral("first.csv"))));
+
+        struct Case {
+            const char *name;
+            std::function<void()> change;
+            QString words;
+        };
+        const QString source = path(QStringLiteral("in.png"));
+        const Case cases[] = {
+            {"changed", [&] { tesserin::writePicture(source, Picture::filled(5, 4, {0, 0, 0}), PictureFormat::Png); },
+             QStringLiteral("変更されています")},
+            {"moved", [&] { QFile::rename(source, path(QStringLiteral("moved.png"))); }, QStringLiteral("見つかりません")},
+        };
+        for (const Case &c : cases) {
+            c.change();
+            tesserin::Workspace other;
+            ScriptedDialogs otherDialogs;
+            MainWindow window(other, otherDialogs);
+            dialogs.files.clear();
+            otherDialogs.files.push_back({project, 1});
+            window.openProject();
+            QCOMPARE(otherDialogs.errors().size(), 1);
+            QVERIFY2(otherDialogs.errors().front().contains(source), c.name);
+            QVERIFY2(otherDialogs.errors().front().contains(c.words), c.name);
+            QVERIFY2(other.workingPicture().isEmpty(), c.name);
+        }
+        // Without a picture there is nothing to record.
+        tesserin::Workspace empty;
+        ScriptedDialogs emptyDialogs;
+        MainWindow fresh(empty, emptyDialogs);
+        fresh.saveProject();
+        QCOMPARE(emptyDialogs.messages(), QStringList{tesserin::msg::noPictureOpen()});
+        QCOMPARE(emptyDialogs.asked.size(), size_t(1));
+    }
+
+    // The reduction choice, the zoom mode and the dialogs' places come back
+    // in a window built from the saved settings.
+    void settingsComeBackNextStart()
+    {
+        const QString ini = path(QStringLiteral("settings.ini"));
+        {
+            openPicture(inspectorPicture());
+            child<QRadioButton>("diffusionRadio")->click();
+            child<QRadioButton>("eightColorsRadio")->click();
+            trigger("fitToWindowAction");
+            m_dialogs->files.push_back({path(QStringLiteral("out.png")), 3});
+            trigger("saveAsAction");
+            QSettings settings(ini, QSettings::IniFormat);
+            m_form->saveSettings(settings);
+        }
+        tesserin::Workspace ws;
+        ScriptedDialogs dialogs;
+        MainWindow next(ws, dialogs);
+        next.restoreSettings(QSettings(ini, QSettings::IniFormat));
+        QVERIFY(next.findChild<QRadioButton *>(QStringLiteral("diffusionRadio"))->isChecked());
+        QVERIFY(next.findChild<QRadioButton *>(QStringLiteral("eightColorsRadio"))->isChecked());
+        QVERIFY(next.findChild<QAction *>(QStringLiteral("fitToWindowAction"))->isChecked());
+        next.openPicture();
+        next.savePictureAs();
+        QCOMPARE(dialogs.asked.at(0).initialPath, path(QStringLiteral("in.bmp")));
+        QCOMPARE(dialogs.asked.at(1).initialPath, path(QStringLiteral("out.png")));
+        QCOMPARE(dialogs.asked.at(1).filterIndex, 3);
+
+        // Settings of nothing, or out of range, give the start state.
+        QSettings odd(path(QStringLiteral("odd.ini")), QSettings::IniFormat);
+        odd.setValue(QStringLiteral("main/method"), 7);
+        odd.setValue(QStringLiteral("main/openFilter"), 99);
+        MainWindow fresh(ws, dialogs);
+        fresh.restoreSettings(odd);
+        QVERIFY(fresh.findChild<QRadioButton *>(QStringLiteral("simpleRadio"))->isChecked());
+        fresh.openPicture();
+        QCOMPARE(dialogs.asked.back().filterIndex, 4);
     }
 
     void exitClosesEveryWindow()

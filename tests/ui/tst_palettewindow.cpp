@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QFile>
 #include <QListWidget>
+#include <functional>
+#include <QSettings>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -359,9 +361,67 @@ private slots:
         auto *list = viewer.findChild<QListWidget *>();
         QVERIFY(list);
         QCOMPARE(list->count(), 66);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("H01=2"));
-        QCOMPARE(list->item(4)->text(), QStringLiteral("H05=1"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("H01=2\nWhite"));
+        QCOMPARE(list->item(4)->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("H05=1"));
         QVERIFY(list->item(0)->toolTip().startsWith(QStringLiteral("H01 White")));
+    }
+
+    // The palette in use and the two settings come back in a new window,
+    // from the settings of the last start and from a project's option
+    // values alike; a palette file gone since leaves none picked.
+    void paletteAndSettingsComeBack()
+    {
+        struct Case {
+            const char *name;
+            std::function<void()> pick; // on m_form
+            QString option;             // the palette as the tool names it ("FILE": the file's path)
+            int size;                   // entries of the palette come back, 0 for none
+        };
+        const Case cases[] = {
+            {"none", [] {}, QString(), 0},
+            {"shipped", [this] { palettes()->setCurrentIndex(3); }, QStringLiteral("web16"), 16},
+            {"file", [this] {
+                 m_dialogs->files.push_back({path("tiles.gpl"), 1});
+                 child<QPushButton>(m_form.get(), "openButton")->click();
+             },
+             QStringLiteral("FILE"), 2},
+        };
+        QString option;
+        for (const Case &c : cases) {
+            init(); // a fresh window and folder
+            write("tiles.gpl", "GIMP Palette\nName: tiles\n200 30 40\t朱\n20 40 160\t藍\n");
+            option = c.option == QStringLiteral("FILE") ? path("tiles.gpl") : c.option;
+            c.pick();
+            child<QComboBox>(m_form.get(), "metricCombo")->setCurrentIndex(1);
+            child<QComboBox>(m_form.get(), "csvEncodingCombo")->setCurrentIndex(1);
+            QCOMPARE(m_form->paletteOption(), option);
+            QCOMPARE(m_form->metricOption(), QStringLiteral("ciede2000"));
+            QCOMPARE(m_form->encodingOption(), QStringLiteral("utf8"));
+            QSettings settings(path("settings.ini"), QSettings::IniFormat);
+            m_form->saveSettings(settings);
+
+            for (int way = 0; way < 2; ++way) {
+                tesserin::Workspace ws;
+                ScriptedDialogs dialogs;
+                PaletteWindow next(ws, dialogs);
+                if (way == 0)
+                    next.restoreSettings(settings);
+                else
+                    next.useOptions(option, QStringLiteral("ciede2000"), QStringLiteral("utf8"));
+                QCOMPARE(ws.palette() ? ws.palette()->size() : 0, c.size);
+                QCOMPARE(ws.paletteMetric, tesserin::ColorMetric::Ciede2000);
+                QCOMPARE(ws.csvEncoding, tesserin::TextEncoding::Utf8);
+                QCOMPARE(next.paletteOption(), option);
+            }
+        }
+        // The file moved away: the next start has no palette, and no error box.
+        QFile::remove(path("tiles.gpl"));
+        tesserin::Workspace ws;
+        ScriptedDialogs dialogs;
+        PaletteWindow next(ws, dialogs);
+        next.restoreSettings(QSettings(path("settings.ini"), QSettings::IniFormat));
+        QVERIFY(!ws.palette());
+        QVERIFY(dialogs.errors().isEmpty());
     }
 
     // The viewer counts every entry of the palette in a scrolling list where

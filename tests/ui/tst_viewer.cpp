@@ -1,5 +1,6 @@
 #include "workspace/ColorTextConversion.h"
 #include "base/Messages.h"
+#include "colortext/Palette.h"
 #include "print/ChartPage.h"
 #include "support/Ink.h"
 #include "support/PdfPages.h"
@@ -321,6 +322,54 @@ private slots:
         child<QPushButton>("exportPdfButton")->click();
         QVERIFY2(dialogs->errors().isEmpty(), qPrintable(dialogs->errors().join(QLatin1Char('\n'))));
         QCOMPARE(tesserin::test::pdfPageCount(pdf), 6);
+    }
+
+    // A palette's counts are shown whole however large the count and however
+    // long the name, and a caption says whether they count the whole color
+    // text or the previewed page only.
+    void countsReadInFullAndSayWhatTheyCount()
+    {
+        using tesserin::PaletteEntry;
+        ws->setPalette(std::make_shared<const tesserin::Palette>(
+            QStringLiteral("墨"), std::vector<PaletteEntry>{PaletteEntry(kBlack, QStringLiteral("墨")),
+                                                           PaletteEntry({20, 20, 20}, QStringLiteral("墨流し（すみながし）濃色")),
+                                                           PaletteEntry(kWhite, QStringLiteral("白"))}));
+        // 160000 black cells, one dark gray, no white.
+        tesserin::Picture p = tesserin::Picture::filled(400, 400, kBlack);
+        p.setPixel(399, 399, {20, 20, 20});
+        load(p);
+        openViewer();
+        QCOMPARE(text("countScopeLabel"), QStringLiteral("全体の数"));
+        auto *list = form->findChild<QListWidget *>();
+        QVERIFY(list && list->isVisible());
+        const tesserin::Palette &palette = *ws->palette();
+        const QStringList counts = {QStringLiteral("159999"), QStringLiteral("1"), QStringLiteral("0")};
+        QCOMPARE(list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QListWidgetItem *item = list->item(i);
+            const QStringList lines = item->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.first(), palette.mark(i) + QLatin1Char('=') + counts[i]);
+            // The name, when the mark does not already say it all.
+            QCOMPARE(lines.size() > 1, palette.mark(i) != palette.entry(i).name);
+            if (lines.size() > 1)
+                QCOMPARE(lines[1], palette.entry(i).name);
+            // The mark and count fit the column on one line.
+            QVERIFY2(QFontMetrics(item->font()).horizontalAdvance(lines.first()) <= list->viewport()->width(),
+                     qPrintable(lines.first()));
+        }
+        if (const QString dir = qEnvironmentVariable("TESSERIN_SHOT_DIR"); !dir.isEmpty())
+            form->grab().save(dir + QStringLiteral("/viewer-palette-counts.png"));
+
+        choosePart();
+        spin("columnDivisionsSpin")->setValue(2);
+        spin("rowDivisionsSpin")->setValue(2);
+        child<QPushButton>("previewButton")->click();
+        QVERIFY(form->hasPreview());
+        QCOMPARE(text("countScopeLabel"), QStringLiteral("ページの数"));
+        // Opened afresh, the viewer counts the whole once more.
+        form->hide();
+        openViewer();
+        QCOMPARE(text("countScopeLabel"), QStringLiteral("全体の数"));
     }
 
     void previewOfCellsSmallerThanAPixel()

@@ -66,7 +66,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("kind");
         // The main window's height is its client area's plus the menu bar's,
-        // which the style decides: only its client area is given.
+        // which the style decides: only its client area is given. It is the
+        // one window that can then be enlarged.
         QTest::addColumn<QSize>("size");
         QTest::newRow("main") << QByteArray("MainWindow") << QSize();
         QTest::newRow("help") << QByteArray("HelpWindow") << QSize(461, 296);
@@ -89,7 +90,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         if (size.isValid())
             QCOMPARE(window->size(), size);
-        QCOMPARE(window->minimumSize(), window->maximumSize());
+        if (kind == "MainWindow") {
+            QCOMPARE(window->minimumSize(), window->size());
+            QVERIFY(window->maximumSize().width() > window->size().width());
+        } else {
+            QCOMPARE(window->minimumSize(), window->maximumSize());
+        }
         QCOMPARE(window->font().pixelSize(), 12);
         QCOMPARE(window->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
         QCOMPARE(window->pos(), centredPosition(*window));

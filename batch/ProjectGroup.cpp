@@ -1,0 +1,158 @@
+#include "batch/BatchGroup.h"
+
+#include "base/AtomicFile.h"
+#include "base/Error.h"
+#include "base/FileReading.h"
+#include "base/Messages.h"
+#include "workspace/ProjectFile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tesserin::batch {
+
+namespace {
+
+const QString kProject = QStringLiteral("project");
+const QString kWriteProject = QStringLiteral("write-project");
+
+// The options that name files the run writes; the rest are settings. Both
+// are kept by their option names, so a setting added later is one more
+// optional key, and a project that names one this tool does not know is
+// refused as its command line would be.
+const QStringList &outputOptions()
+{
+    static const QStringList names = {QStringLiteral("csv"), QStringLiteral("save"), QStringLiteral("chart"),
+                                      QStringLiteral("tiles")};
+    return names;
+}
+
+// Options about how the tool runs, not about the picture's work.
+bool isRecorded(const QString &name)
+{
+    static const QStringList notRecorded = {kProject, kWriteProject, QStringLiteral("jobs"), QStringLiteral("quiet"),
+                                            QStringLiteral("help"), QStringLiteral("h"), QStringLiteral("version")};
+    return !notRecorded.contains(name);
+}
+
+// --write-project FILE records the run's one input, with its checksum, and
+// every option given; --project FILE (read before the command line is
+// parsed, see projectArguments) runs it again.
+class ProjectGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        parser.addOption({kWriteProject,
+                          QCoreApplication::translate("BatchTool", "Record this run (its one input, every option and the output "
+                                                                   "names) in a project file, to run again with --project."),
+                          QStringLiteral("FILE")});
+        parser.addOption({kProject,
+                          QCoreApplication::translate("BatchTool", "Run the project file FILE again: the same outputs under the same "
+                                                                   "names. A source picture changed or moved since is refused."),
+                          QStringLiteral("FILE")});
+    }
+    void read(const QCommandLineParser &parser) override
+    {
+        m_path = readOutputName(parser, kWriteProject);
+        if (m_path.isEmpty())
+            return;
+        const QStringList inputs = parser.positionalArguments();
+        if (inputs.size() != 1 || isStandardStream(inputs.front()))
+            throw UsageError(QCoreApplication::translate("BatchTool", "--write-project records one input file, not the standard input"));
+        m_input = inputs.front();
+        m_settings = QJsonObject();
+        m_outputs = QJsonObject();
+        for (const QString &name : parser.optionNames()) {
+            if (!isRecorded(name))
+                continue;
+            const QStringList values = parser.values(name);
+            QJsonValue value = true; // an option without a value
+            if (values.size() == 1)
+                value = values.front();
+            else if (values.size() > 1)
+                value = QJsonArray::fromStringList(values);
+            (outputOptions().contains(name) ? m_outputs : m_settings).insert(name, value);
+        }
+    }
+    void prepare(BatchContext &) override
+    {
+        if (m_path.isEmpty())
+            return;
+        // Output and palette names as given are relative to where the run
+        // started; running the project again starts there too.
+        Project project = Project::of(m_input);
+        project.settings = m_settings;
+        project.outputs = m_outputs;
+        const QByteArray bytes = project.toJson();
+        writeNamedOutput(m_path, [&] {
+            AtomicFile file(m_path);
+            file.write(bytes);
+            file.commit();
+        });
+    }
+    void run(BatchContext &) override {}
+    QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
+
+private:
+    QString m_path;
+    QString m_input;
+    QJsonObject m_settings;
+    QJsonObject m_outputs;
+};
+
+} // namespace
+
+std::unique_ptr<BatchGroup> makeProjectGroup() { return std::make_unique<ProjectGroup>(); }
+
+QStringList projectArguments(const QStringList &arguments)
+{
+    // "--project FILE" or "--project=FILE", anywhere on the line.
+    QString path;
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QStringLiteral("--project") && i + 1 < arguments.size())
+            path = arguments[++i];
+        else if (a.startsWith(QStringLiteral("--project=")))
+            path = a.mid(10);
+        else
+            rest << a;
+    }
+    if (path.isEmpty())
+        return arguments;
+
+    const Project project = Project::read(path);
+    if (!project.directory.isEmpty() && !QDir::setCurrent(project.directory))
+        throw Error(msg::projectSourceMissing(project.directory));
+
+    QStringList expanded{rest.value(0)};
+    for (const QJsonObject *options : {&project.settings, &project.outputs}) {
+        for (auto it = options->begin(); it != options->end(); ++it) {
+            const QString option = (it.key().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + it.key();
+            if (it.value().isBool()) {
+                if (it.value().toBool())
+                    expanded << option;
+            } else if (it.value().isArray()) {
+                for (const QJsonValue &v : it.value().toArray())
+                    expanded << option << v.toString();
+            } else {
+                expanded << option << it.value().toString();
+            }
+        }
+    }
+    // What else the command line gives (--quiet, say) stays, then the input
+    // as it was given, from the same folder.
+    const QString &given = project.sourceGiven;
+    const bool sameFile = !given.isEmpty() && QFileInfo(given).absoluteFilePath() == project.sourcePath;
+    expanded << rest.mid(1) << QStringLiteral("--") << (sameFile ? given : project.sourcePath);
+    return expanded;
+}
+
+} // namespace tesserin::batch

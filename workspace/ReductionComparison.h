@@ -1,0 +1,41 @@
+#pragma once
+
+#include "colortext/Palette.h"
+#include "imaging/NearestColor.h"
+#include "imaging/Reduction.h"
+#include "picture/Picture.h"
+
+#include <memory>
+
+namespace tesserin {
+
+// One setting of the compare window: how the prepared picture is reduced.
+// With a palette the palette's colors are used (the metric chooses the
+// nearest entry); without one, black and white or the eight colors.
+struct ReductionSetting {
+    ReductionMethod method = ReductionMethod::Diffusion;
+    ReductionColors colors = ReductionColors::Eight;
+    std::shared_ptr<const Palette> palette;
+    ColorMetric metric = ColorMetric::Rgb;
+};
+
+// A reduced picture with what tells it from the others: how many distinct
+// colors it uses and how far, on average, each pixel moved from the
+// prepared picture (CIEDE2000).
+struct ReductionResult {
+    Picture picture;
+    int colorsUsed = 0;
+    double meanDifference = 0;
+};
+
+// Reduces a copy of the prepared picture as the main window's 実行 would;
+// the prepared picture itself is left as it is.
+ReductionResult reduceForComparison(const Picture &prepared, const ReductionSetting &setting);
+
+// The number of distinct colors in the picture.
+int distinctColors(const Picture &picture);
+// The mean CIEDE2000 difference of corresponding pixels of two pictures of
+// one size; 0 for empty pictures.
+double meanCiede2000(const Picture &a, const Picture &b);
+
+} // namespace tesserin
