@@ -400,12 +400,75 @@
         <source>PDF ファイル (*.pdf)|*.pdf</source>
         <translation>PDF files (*.pdf)|*.pdf</translation>
     </message>
+    <message>
+        <source>ページの数</source>
+        <translation>This page</translation>
+    </message>
+    <message>
+        <source>全体の数</source>
+        <translation>All cells</translation>
+    </message>
+    <message>
+        <source>プレビューしたページの色だけを数えています</source>
+        <translation>Counts the colors of the previewed page only</translation>
+    </message>
+    <message>
+        <source>色テキスト全体の色を数えています</source>
+        <translation>Counts the colors of the whole color text</translation>
+    </message>
 </context>
 <context>
     <name>CommandProgress</name>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CompareWindow</name>
+    <message>
+        <source>減色の比較</source>
+        <translation>Compare Reductions</translation>
+    </message>
+    <message>
+        <source>単純近似</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>誤差拡散</source>
+        <translation>Diffusion</translation>
+    </message>
+    <message>
+        <source>これを使う</source>
+        <translation>Use this</translation>
+    </message>
+    <message>
+        <source>比較する</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>白黒</source>
+        <translation>B/W</translation>
+    </message>
+    <message>
+        <source>８色</source>
+        <translation>8 colors</translation>
+    </message>
+    <message>
+        <source>%1（%2色）</source>
+        <translation>%1 (%2 colors)</translation>
+    </message>
+    <message>
+        <source>パレット</source>
+        <translation>Palette</translation>
+    </message>
+    <message>
+        <source>使用色数 %1&#x3000;平均色差 %2</source>
+        <translation>Colors used %1, mean difference %2</translation>
     </message>
 </context>
 <context>
@@ -481,47 +544,83 @@
         <translation>About</translation>
     </message>
     <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;ソフトの作りと機能
-
-&#x3000;このソフトは、８色画像の色を *.csv ファイルに書き出すことを目的
-としています。８色とは、赤・緑・青・白・水色・黄・紫・黒の八色です。
-この８色だけでも、静止画は意外なほどきれいに表現できます。パソコン
-がまだフルカラーを扱えなかったＭＳ－ＤＯＳ時代の技術です。このソフト
-はビットマップファイルを読み込み、色データを漢字で *.csv に書き出します。
-&#x3000;フルカラーのビットマップの色データも *.csv に書き出せます。
-一つ一つの色を知るのに役立ち、壁画などの計画にも使えるでしょう。
-いろいろな用途にお使いください。
-
-&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;８色画像について
-&#x3000;このソフトは、フルカラーの *.bmp を読み込み、誤差拡散法で８色に
-変換できます。ＭＳ－ＤＯＳ時代には、スキャナーから８色画像をベタ
-ファイルとして読み込めましたが、そのような製品は今では販売されて
-いません。フルカラーのビットマップを８色にきれいに減色するには誤差
-拡散法が最適で、当時と同じ品質で変換できます。</source>
-        <translation>                    How the program works
-
- This program writes the colors of an eight-color picture into
-a *.csv file. The eight colors are red, green, blue, white,
-aqua, yellow, purple and black. These eight colors alone show
-a still picture surprisingly well: a technique from the MS-DOS
-days, before personal computers could show full color. The
-program reads a bitmap file and writes its color data into a
-*.csv file as color names.
- It writes the color data of full-color bitmaps into *.csv
-files, too. Knowing every single color helps, for example, to
-plan a mural. Use it for whatever you like.
-
-                    About eight-color pictures
- The program reads a full-color *.bmp and turns it into eight
-colors by error diffusion. In the MS-DOS days a scanner could
-read an eight-color picture straight into a raw file, but no
-such product is sold any more. Error diffusion is the best way
-to reduce a full-color bitmap to eight colors cleanly, and it
-converts with the same quality as then.</translation>
-    </message>
-    <message>
         <source>閉じる</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;ソフトの作りと機能
+
+&#x3000;このソフトは、写真などの画像を色の升目の図案（チャート）にします。
+画像を開いて色を減らし、升目ごとの色を *.csv に書き出したり、色の名前
+や記号を書き込んだチャートや、壁画・モザイク用に何枚もの用紙に分けた
+画像を印刷したりできます。
+&#x3000;読み込めるのはビットマップ（*.bmp）、JPEG、PNG の画像で、保存も
+この三つの形式でできます。保存の形式はファイル名の拡張子で決まります。
+
+&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;減色とパレット
+
+&#x3000;「実行」は、白黒か８色（赤・緑・青・白・水色・黄・紫・黒）に、
+パレットを選んでいるときはその色に減色します。パレットは同梱のもの
+（ウェブの16色、16段階のグレーなど）のほか、画材の色を並べた GIMP
+パレット（*.gpl）も使え、色の名前や品番が *.csv やチャートに出ます。
+減色方法は単純近似と誤差拡散、色の近さは RGB と CIEDE2000 から
+選べます。選んだパレットの名前と色数はメイン画面の「色数設定」に
+表示されます。８色への誤差拡散は、ＭＳ－ＤＯＳ時代と同じ品質です。
+
+&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;画面と印刷
+
+&#x3000;メイン画面は大きくでき、「表示」で等倍表示、ウィンドウに合わせる、
+拡大表示、縮小表示を切り替えられます。マウスの下の点の座標と色が
+右に表示されます。
+&#x3000;「色テキスト確認・印刷」では升目の色の名前と色ごとの数を確かめ、
+チャートを印刷するか PDF に書き出せます。「印刷(連続)」は画像を
+何枚もの用紙に分けて印刷し、貼り合わせると大きな絵になります。
+&#x3000;「編集」の「元に戻す」「やり直し」で、画像への操作を一つずつ戻せます。
+「色作成」の「減色の比較」では、四つの設定で減色した画像を色数と
+平均色差（CIEDE2000）とともに並べ、良いものを選べます。
+「プロジェクトを保存」は画像ファイルと設定を記録し、あとで開き直せます。
+&#x3000;パレットと設定は、次に起動したときも同じものが使われます。</source>
+        <translation>                    How the program works
+
+ This program turns a picture, a photo say, into a chart of
+colored cells. Open a picture, reduce its colors, then write
+each cell&apos;s color into a *.csv file, print a chart with the
+colors&apos; names or marks in its cells, or print the picture on
+many sheets for a mural or a mosaic.
+ It reads bitmap (*.bmp), JPEG and PNG pictures and saves in
+the same three formats; the file name&apos;s extension decides the
+format a picture is saved in.
+
+                    Color reduction and palettes
+
+ &quot;Reduce&quot; reduces to black and white or to the eight colors (red,
+green, blue, white, aqua, yellow, purple, black), or to the
+colors of the palette picked. Besides the palettes that come
+with the program (the 16 web colors, a 16-step gray and more),
+a GIMP palette (*.gpl) of a material&apos;s colors can be used; its
+names and codes appear in the *.csv file and on the chart.
+Reduce by nearest color or by error diffusion, and measure
+nearness as RGB or CIEDE2000. The main window shows the picked
+palette&apos;s name and its number of colors under &quot;Colors&quot;. Error
+diffusion to eight colors has the quality of the MS-DOS days.
+
+                    Window and printing
+
+ The main window can be enlarged; the &quot;View&quot; menu switches
+between actual size, fit to window, zoom in and zoom out. The
+position and color of the point under the mouse are shown on
+the right.
+ &quot;View and Print Color Text&quot; shows each cell&apos;s color name and the
+count of each color, and prints the chart or writes it as a
+PDF. &quot;Print (all sheets)&quot; prints the picture over many sheets
+that, put together, make one large picture.
+ &quot;Undo&quot; and &quot;Redo&quot; in the &quot;Edit&quot; menu take the picture commands
+back one at a time. &quot;Compare Reductions&quot; in the &quot;Make Color&quot;
+menu sets the picture reduced four ways side by side, with the
+colors used and the mean difference (CIEDE2000), to pick one.
+&quot;Save Project&quot; records the picture file and the settings, to
+open again later.
+ The palette and the settings are the same at the next start.</translation>
     </message>
 </context>
 <context>
@@ -686,10 +785,6 @@ converts with the same quality as then.</translation>
         <translation>About</translation>
     </message>
     <message>
-        <source>ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png</source>
-        <translation>Bitmap (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png</translation>
-    </message>
-    <message>
         <source>ビットマップ (*.bmp)|*.bmp|JPEGファイル(*jpg)|*.jpg|PNGファイル(*png)|*.png</source>
         <translation>Bitmap (*.bmp)|*.bmp|JPEG file(*jpg)|*.jpg|PNG file(*png)|*.png</translation>
     </message>
@@ -724,6 +819,66 @@ converts with the same quality as then.</translation>
     <message>
         <source>色調補正…</source>
         <translation>Adjustments…</translation>
+    </message>
+    <message>
+        <source>編集</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>減色の比較</source>
+        <translation>Compare Reductions</translation>
+    </message>
+    <message>
+        <source>プロジェクトを開く</source>
+        <translation>Open Project</translation>
+    </message>
+    <message>
+        <source>プロジェクトを保存</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>やり直し</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>等倍表示</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <source>ウィンドウに合わせる</source>
+        <translation>Fit to window</translation>
+    </message>
+    <message>
+        <source>拡大表示</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>縮小表示</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>すべての画像 (*.bmp *.jpg *.jpeg *.png)|*.bmp;*.jpg;*.jpeg;*.png|ビットマップ (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png</source>
+        <translation>All pictures (*.bmp *.jpg *.jpeg *.png)|*.bmp;*.jpg;*.jpeg;*.png|Bitmap (*.bmp)|*.bmp|JPEG(*jpg *jpeg)|*jpg;*jpeg|PNG(*png)|*png</translation>
+    </message>
+    <message>
+        <source>Tesserin プロジェクト (*.tesserin)|*.tesserin</source>
+        <translation>Tesserin project (*.tesserin)|*.tesserin</translation>
+    </message>
+    <message>
+        <source>%1色</source>
+        <translation>%1 colors</translation>
+    </message>
+    <message>
+        <source>各ピクセルの色をパレット「%1」の%2色に変換し表示します</source>
+        <translation>Converts each pixel to the %2 colors of the palette &quot;%1&quot; and shows the result</translation>
     </message>
 </context>
 <context>
@@ -1222,6 +1377,26 @@ converts with the same quality as then.</translation>
     <message>
         <source>配色を計画しています…</source>
         <translation>Planning the colors…</translation>
+    </message>
+    <message>
+        <source>Tesserin のプロジェクト ファイルではありません</source>
+        <translation>Not a Tesserin project file</translation>
+    </message>
+    <message>
+        <source>このプロジェクト ファイルの版 (%1) は読めません</source>
+        <translation>This project file&apos;s version (%1) cannot be read</translation>
+    </message>
+    <message>
+        <source>プロジェクトの元の画像が見つかりません（移動または削除されています）</source>
+        <translation>The project&apos;s source picture is not found (moved or removed)</translation>
+    </message>
+    <message>
+        <source>プロジェクトの元の画像が、プロジェクトを保存した後に変更されています</source>
+        <translation>The project&apos;s source picture has changed since the project was saved</translation>
+    </message>
+    <message>
+        <source>画像が開かれていません。「画像ファイル」の「開く」で画像を開いてください</source>
+        <translation>No picture is open. Open one with &quot;Open&quot; in the &quot;Picture file&quot; menu</translation>
     </message>
 </context>
 <context>

@@ -381,5 +381,17 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>--gamma: &apos;%1&apos; is not a number from 0.10 to 10.00 with at most two decimals</source>
         <translation>--gamma: &apos;%1&apos; は小数 2 桁までの 0.10 から 10.00 の数ではありません</translation>
     </message>
+    <message>
+        <source>Record this run (its one input, every option and the output names) in a project file, to run again with --project.</source>
+        <translation>この実行（入力 1 つ、すべてのオプションと出力名）をプロジェクト ファイルに記録します。--project でもう一度実行できます。</translation>
+    </message>
+    <message>
+        <source>Run the project file FILE again: the same outputs under the same names. A source picture changed or moved since is refused.</source>
+        <translation>プロジェクト ファイル FILE をもう一度実行します。同じ名前で同じ出力を書きます。元の画像がその後変更または移動されていれば実行しません。</translation>
+    </message>
+    <message>
+        <source>--write-project records one input file, not the standard input</source>
+        <translation>--write-project が記録できるのは入力ファイル 1 つだけで、標準入力は記録できません</translation>
+    </message>
 </context>
 </TS>
