@@ -71,7 +71,6 @@ QString cellCountRange(int maximum)
 {
     return QCoreApplication::translate("Messages", "セル数は縦横とも 1 から %1 までで指定してください").arg(maximum);
 }
-QString noPictureOpen() { return QCoreApplication::translate("Messages", "画像が開かれていません"); }
 QString adjustmentOutOfRange()
 {
     return QCoreApplication::translate("Messages", "明るさ・コントラスト・彩度は -100 から 100、ガンマは 0.10 から 10.00 で指定してください");

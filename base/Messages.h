@@ -42,7 +42,6 @@ QString stretchSizeTooSmall(int width, int height);
 QString stretchSizeTooLarge(int width, int height);
 QString cropOutsidePicture(int width, int height, int x, int y, int pictureWidth, int pictureHeight);
 QString cellCountRange(int maximum);
-QString noPictureOpen();
 QString adjustmentOutOfRange();
 QString divisionByZero();
 QString sizeOutOfRange();

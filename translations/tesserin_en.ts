@@ -1319,10 +1319,6 @@ open again later.
         <translation>Give cell counts from 1 to %1 on both sides</translation>
     </message>
     <message>
-        <source>画像が開かれていません</source>
-        <translation>No picture is open</translation>
-    </message>
-    <message>
         <source>明るさ・コントラスト・彩度は -100 から 100、ガンマは 0.10 から 10.00 で指定してください</source>
         <translation>Give brightness, contrast and saturation from -100 to 100 and gamma from 0.10 to 10.00</translation>
     </message>
