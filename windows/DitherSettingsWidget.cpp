@@ -5,15 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 
 namespace {
-
-// Rows as the palette window lays out its own: captions at the left, the
-// controls from x = 114, a row every 28 pixels.
-constexpr int kRowHeight = 28;
-constexpr int kRows = 2;
 
 // The kernels in the combo box's order after "なし".
 constexpr tesserin::DitherKernel kKernels[] = {
@@ -30,13 +27,15 @@ DitherSettingsWidget::DitherSettingsWidget(tesserin::Workspace &ws, QWidget *par
     : QWidget(parent), m_ws(ws)
 {
     setObjectName(QStringLiteral("ditherSettings"));
-    resize(321, kRows * kRowHeight);
+    // Laid out like the palette window's other settings: captions on the
+    // left, the fields filling the rest of the row.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(1, 1);
 
     auto *kernelCaption = new QLabel(tr("誤差拡散の方式"), this);
-    kernelCaption->setGeometry(12, 4, 100, 16);
     m_kernelCombo = new QComboBox(this);
     m_kernelCombo->setObjectName(QStringLiteral("ditherKernelCombo"));
-    m_kernelCombo->setGeometry(114, 0, 195, 22);
     // The kernels go by their authors' names in every language.
     m_kernelCombo->addItems({tr("なし"), QStringLiteral("Floyd-Steinberg"), QStringLiteral("Jarvis-Judice-Ninke"),
                              QStringLiteral("Stucki"), QStringLiteral("Atkinson"), QStringLiteral("Burkes"),
@@ -45,12 +44,17 @@ DitherSettingsWidget::DitherSettingsWidget(tesserin::Workspace &ws, QWidget *par
 
     m_serpentineCheck = new QCheckBox(tr("蛇行走査"), this);
     m_serpentineCheck->setObjectName(QStringLiteral("serpentineCheck"));
-    m_serpentineCheck->setGeometry(12, kRowHeight + 3, 100, 18);
     auto *strengthCaption = new QLabel(tr("強さ"), this);
-    strengthCaption->setGeometry(114, kRowHeight + 4, 60, 16);
     m_strengthSpin = new QSpinBox(this);
     m_strengthSpin->setObjectName(QStringLiteral("strengthSpin"));
-    m_strengthSpin->setGeometry(176, kRowHeight, 133, 22);
+    auto *strengthRow = new QHBoxLayout;
+    strengthRow->addWidget(m_serpentineCheck);
+    strengthRow->addStretch(1);
+    strengthRow->addWidget(strengthCaption);
+    strengthRow->addWidget(m_strengthSpin);
+    grid->addWidget(kernelCaption, 0, 0);
+    grid->addWidget(m_kernelCombo, 0, 1);
+    grid->addLayout(strengthRow, 1, 1);
     m_strengthSpin->setRange(0, 100);
     m_strengthSpin->setSuffix(QStringLiteral(" %"));
 
