@@ -92,14 +92,19 @@ constexpr std::pair<EntryFinish, const char *> kFinishWords[] = {
 struct EntryNote {
     QString code;
     std::uint8_t finishes = FinishNone;
+    QString symbol;
 };
 
-// "code=H07 finish=pearl,clear". Words of other keys are skipped, so a later
-// version may add its own; a finish this version does not know is refused,
-// since leaving it out would let a glow bead into a plan unasked.
-EntryNote parseNote(const QByteArray &text, int lineNumber)
+// A chart cell holds a symbol of at most three characters.
+constexpr qsizetype kMaxSymbolLength = 3;
+
+// "code=H07 finish=pearl,clear symbol=★", added to what earlier lines said
+// of the same entry. Words of other keys are skipped, so a later version may
+// add its own; a finish this version does not know is refused, since leaving
+// it out would let a glow bead into a plan unasked. A symbol too long for a
+// cell is left out: the chart then gives the entry one of its own.
+EntryNote parseNote(const QByteArray &text, int lineNumber, EntryNote note)
 {
-    EntryNote note;
     for (const QByteArray &word : text.simplified().split(' ')) {
         if (word.startsWith("code=")) {
             QStringDecoder utf8(QStringDecoder::Utf8);
@@ -107,6 +112,14 @@ EntryNote parseNote(const QByteArray &text, int lineNumber)
             if (utf8.hasError())
                 throw Error(msg::paletteBadText(lineNumber));
             checkNoControlCharacters(note.code, lineNumber);
+        } else if (word.startsWith("symbol=")) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString symbol = utf8.decode(word.mid(7));
+            if (utf8.hasError())
+                throw Error(msg::paletteBadText(lineNumber));
+            checkNoControlCharacters(symbol, lineNumber);
+            if (!symbol.isEmpty() && symbol.size() <= kMaxSymbolLength)
+                note.symbol = symbol;
         } else if (word.startsWith("finish=")) {
             for (const QByteArray &finish : word.mid(7).split(',')) {
                 if (finish.isEmpty())
@@ -155,7 +168,7 @@ Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
         const int lineNumber = static_cast<int>(k + 1);
         const QByteArray trimmed = lines[k].trimmed();
         if (trimmed.startsWith("# tesserin:")) {
-            note = parseNote(trimmed.mid(11), lineNumber);
+            note = parseNote(trimmed.mid(11), lineNumber, note.value_or(EntryNote{}));
             continue;
         }
         if (entries.empty() && source.isEmpty() && trimmed.startsWith("# Source:")) {
@@ -186,6 +199,7 @@ Palette parseGpl(const QByteArray &bytes, const QString &fallbackName)
             entry.name = nameAfterCode(entry.name, note->code);
             entry.code = note->code;
             entry.finishes = note->finishes;
+            entry.symbol = note->symbol;
             note.reset();
         }
         entries.push_back(std::move(entry));
@@ -231,6 +245,8 @@ QByteArray gplBytes(const Palette &palette)
             }
             note += " finish=" + words.join(',');
         }
+        if (!e.symbol.isEmpty() && !e.symbol.contains(QLatin1Char(' ')))
+            note += " symbol=" + e.symbol.toUtf8();
         if (!note.isEmpty())
             out += "# tesserin:" + note + '\n';
         const QString column = e.code.isEmpty() || e.code == e.name ? e.name : e.code + QLatin1Char(' ') + e.name;

@@ -44,6 +44,9 @@ struct PaletteEntry {
     // The maker's number ("H07", "310"); empty for palettes without codes.
     QString code;
     std::uint8_t finishes = FinishNone; // EntryFinish bits
+    // The chart symbol kept with the palette file, so that every project
+    // using the file charts the entry alike; empty: by the palette's order.
+    QString symbol;
     // What stock files and shopping lists call the entry: the maker's code,
     // or the name when the palette has no codes.
     const QString &codeOrName() const { return code.isEmpty() ? name : code; }

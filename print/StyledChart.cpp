@@ -42,7 +42,13 @@ ChartKey chartKey(const ColorTextGrid &grid, const QStringList &savedSymbols)
         key.codes.append(palette.entry(i).code);
         key.marks.append(palette.mark(i));
     }
-    key.symbols = ChartSymbols::forPalette(palette, savedSymbols);
+    // Symbols given here win; else those the palette file keeps.
+    QStringList saved = savedSymbols;
+    if (saved.isEmpty()) {
+        for (const PaletteEntry &e : palette.entries())
+            saved.append(e.symbol);
+    }
+    key.symbols = ChartSymbols::forPalette(palette, saved);
     return key;
 }
 

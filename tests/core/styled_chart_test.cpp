@@ -4,7 +4,7 @@
 // pdftoppm for colors, pdftotext -bbox for titles and legends.
 #include "colortext/ColorTextGrid.h"
 #include "colortext/Palette.h"
-#include "colortext/PaletteSymbolComment.h"
+#include "colortext/GplFile.h"
 #include "picture/Picture.h"
 #include "picture/PictureImage.h"
 #include "print/ChartJob.h"
@@ -160,23 +160,40 @@ TEST(ChartSymbols, EveryEntryGetsItsOwnSymbolTheSameOnEveryRunAndSavedOnesAreKep
     }
 }
 
-TEST(PaletteSymbolComment, ReadsWhatItWritesAndNothingElse)
+// A symbol kept in the palette file (on its own comment line or beside the
+// code) charts its entry on every run; one too long for a cell is left to
+// the chart, and the file reads back as written.
+TEST(PaletteFileSymbols, KeptInTheFileAndUsedByTheChart)
 {
-    for (const QString &symbol : {QStringLiteral("★"), QStringLiteral("A2"), QStringLiteral("あ")})
-        EXPECT_EQ(PaletteSymbolComment::read(PaletteSymbolComment::line(symbol)), symbol);
-    const struct {
-        QString line;
-        std::optional<QString> symbol;
-    } cases[] = {
-        {QStringLiteral("  #tesserin:symbol=◆  "), QStringLiteral("◆")},
-        {QStringLiteral("# tesserin: symbol="), std::nullopt},
-        {QStringLiteral("# tesserin: symbol=ABCD"), std::nullopt},
-        {QStringLiteral("# tesserin: code=H01"), std::nullopt},
-        {QStringLiteral("# symbol=★"), std::nullopt},
-        {QStringLiteral("255 0 0 tesserin: symbol=★"), std::nullopt},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(PaletteSymbolComment::read(c.line), c.symbol) << c.line.toStdString();
+    const QByteArray file = "GIMP Palette\n"
+                            "# tesserin: code=A1\n"
+                            "# tesserin: symbol=\xE2\x98\x85\n" // ★ on a line of its own
+                            "255   0   0\tA1 red\n"
+                            "# tesserin: code=B2 symbol=\xE2\x97\x86\n" // ◆ beside the code
+                            "  0   0 255\tB2 blue\n"
+                            "# tesserin: symbol=ABCD\n" // too long for a cell
+                            "  0 255   0\tgreen\n";
+    const Palette palette = parseGpl(file);
+    ASSERT_EQ(palette.size(), 3);
+    EXPECT_EQ(palette.entry(0).code, QStringLiteral("A1"));
+    EXPECT_EQ(palette.entry(0).symbol, QStringLiteral("★"));
+    EXPECT_EQ(palette.entry(1).symbol, QStringLiteral("◆"));
+    EXPECT_EQ(palette.entry(2).symbol, QString());
+    const Palette again = parseGpl(gplBytes(palette));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(again.entry(i).symbol, palette.entry(i).symbol) << i;
+
+    Picture picture(3, 1);
+    for (int x = 0; x < 3; ++x)
+        picture.setPixel(x, 0, palette.entry(x).rgb);
+    const ColorTextGrid grid(picture, 3, 1, 0, std::make_shared<const Palette>(palette), TextEncoding::Utf8);
+    const ChartKey key = chartKey(grid);
+    ASSERT_EQ(key.symbols.size(), 3);
+    EXPECT_EQ(key.symbols[0], QStringLiteral("★"));
+    EXPECT_EQ(key.symbols[1], QStringLiteral("◆"));
+    EXPECT_FALSE(key.symbols[2].isEmpty());
+    EXPECT_NE(key.symbols[2], key.symbols[0]);
+    EXPECT_NE(key.symbols[2], key.symbols[1]);
 }
 
 TEST(StyledChart, BlackOrWhiteInkByContrast)
