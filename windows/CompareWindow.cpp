@@ -7,17 +7,29 @@
 #include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
 const QSize kPictureBox(200, 160);
+
+// The kernels in the combo box's order after "なし", as in the palette
+// window's dithering settings.
+constexpr tesserin::DitherKernel kKernels[] = {
+    tesserin::DitherKernel::FloydSteinberg, tesserin::DitherKernel::JarvisJudiceNinke,
+    tesserin::DitherKernel::Stucki,         tesserin::DitherKernel::Atkinson,
+    tesserin::DitherKernel::Burkes,         tesserin::DitherKernel::Sierra3,
+    tesserin::DitherKernel::Sierra2,        tesserin::DitherKernel::SierraLite,
+    tesserin::DitherKernel::Ordered,
+};
 
 } // namespace
 
@@ -46,6 +58,34 @@ CompareWindow::CompareWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
         p.metric = new QComboBox(this);
         p.metric->setObjectName(QStringLiteral("metricCombo%1").arg(i + 1));
         p.metric->addItems({QStringLiteral("RGB"), QStringLiteral("CIEDE2000")});
+        p.kernel = new QComboBox(this);
+        p.kernel->setObjectName(QStringLiteral("kernelCombo%1").arg(i + 1));
+        // The kernels go by their authors' names in every language.
+        p.kernel->addItems({tr("なし"), QStringLiteral("Floyd-Steinberg"), QStringLiteral("Jarvis-Judice-Ninke"),
+                            QStringLiteral("Stucki"), QStringLiteral("Atkinson"), QStringLiteral("Burkes"),
+                            QStringLiteral("Sierra-3"), QStringLiteral("Sierra-2"), QStringLiteral("Sierra Lite"),
+                            tr("組織的ディザ (8×8)")});
+        p.serpentine = new QCheckBox(tr("蛇行走査"), this);
+        p.serpentine->setObjectName(QStringLiteral("serpentineCheck%1").arg(i + 1));
+        p.strength = new QSpinBox(this);
+        p.strength->setObjectName(QStringLiteral("strengthSpin%1").arg(i + 1));
+        p.strength->setRange(0, 100);
+        p.strength->setValue(100);
+        p.strength->setSuffix(QStringLiteral(" %"));
+        p.strength->setToolTip(tr("強さ"));
+        auto *ditherRow = new QHBoxLayout;
+        ditherRow->addWidget(p.serpentine);
+        ditherRow->addStretch(1);
+        ditherRow->addWidget(p.strength);
+        p.maxColors = new QSpinBox(this);
+        p.maxColors->setObjectName(QStringLiteral("maxColorsSpin%1").arg(i + 1));
+        // 0 is every entry of the palette, as in the material plan.
+        p.maxColors->setRange(0, 256);
+        p.maxColors->setSpecialValueText(tr("全色"));
+        p.maxColors->setSuffix(tr(" 色"));
+        auto *colorsRow = new QHBoxLayout;
+        colorsRow->addWidget(new QLabel(tr("色数"), this));
+        colorsRow->addWidget(p.maxColors, 1);
         p.picture = new QLabel(this);
         p.picture->setObjectName(QStringLiteral("pictureLabel%1").arg(i + 1));
         p.picture->setFixedSize(kPictureBox);
@@ -59,13 +99,15 @@ CompareWindow::CompareWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
         grid->addWidget(p.method, 0, i);
         grid->addWidget(p.colors, 1, i);
         grid->addWidget(p.metric, 2, i);
-        grid->addWidget(p.picture, 3, i);
-        grid->addWidget(p.figures, 4, i);
-        grid->addWidget(p.use, 5, i);
+        grid->addWidget(p.kernel, 3, i);
+        grid->addLayout(ditherRow, 4, i);
+        grid->addLayout(colorsRow, 5, i);
+        grid->addWidget(p.picture, 6, i);
+        grid->addWidget(p.figures, 7, i);
+        grid->addWidget(p.use, 8, i);
         connect(p.use, &QPushButton::clicked, this, [this, i] { useResult(i); });
-        // The metric only chooses among a palette's entries.
-        connect(p.colors, &QComboBox::currentIndexChanged, this,
-                [&p](int index) { p.metric->setEnabled(index == 2); });
+        connect(p.colors, &QComboBox::currentIndexChanged, this, [this, i] { enableControls(i); });
+        connect(p.kernel, &QComboBox::currentIndexChanged, this, [this, i] { enableControls(i); });
     }
     offerColors();
     for (int i = 0; i < panelCount; ++i)
@@ -97,8 +139,27 @@ void CompareWindow::offerColors()
         if (palette)
             p.colors->addItem(tr("%1（%2色）").arg(palette->name().isEmpty() ? tr("パレット") : palette->name()).arg(palette->size()));
         p.colors->setCurrentIndex(kept >= 0 && kept < p.colors->count() ? kept : 1);
-        p.metric->setEnabled(p.colors->currentIndex() == 2);
     }
+    for (int i = 0; i < panelCount; ++i)
+        enableControls(i);
+}
+
+void CompareWindow::enableControls(int panel)
+{
+    Panel &p = m_panels[static_cast<std::size_t>(panel)];
+    const bool paletteUsed = p.colors->currentIndex() == 2 && m_ws.palette();
+    // The metric only chooses among a palette's entries, and only a palette
+    // of free colors has entries to choose the best few of.
+    p.metric->setEnabled(paletteUsed);
+    const bool choosable = paletteUsed && m_ws.palette()->rule() == tesserin::PaletteRule::Nearest;
+    p.maxColors->setEnabled(choosable);
+    if (choosable)
+        p.maxColors->setMaximum(m_ws.palette()->size());
+    // Serpentine rows mean nothing without a kernel, and the ordered pattern
+    // has no rows to walk; the strength needs some dithering.
+    const int kernel = p.kernel->currentIndex();
+    p.serpentine->setEnabled(kernel > 0 && kKernels[kernel - 1] != tesserin::DitherKernel::Ordered);
+    p.strength->setEnabled(kernel > 0);
 }
 
 tesserin::ReductionSetting CompareWindow::setting(int panel) const
@@ -110,6 +171,12 @@ tesserin::ReductionSetting CompareWindow::setting(int panel) const
     if (p.colors->currentIndex() == 2)
         s.palette = m_ws.palette();
     s.metric = p.metric->currentIndex() == 1 ? tesserin::ColorMetric::Ciede2000 : tesserin::ColorMetric::Rgb;
+    const int kernel = p.kernel->currentIndex();
+    s.dither.kernel = kernel <= 0 ? tesserin::DitherKernel::None : kKernels[kernel - 1];
+    s.dither.serpentine = p.serpentine->isChecked();
+    s.dither.strength = p.strength->value();
+    if (s.palette && s.palette->rule() == tesserin::PaletteRule::Nearest)
+        s.maxColors = p.maxColors->value();
     return s;
 }
 

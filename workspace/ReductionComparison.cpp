@@ -2,6 +2,7 @@
 
 #include "imaging/Ciede2000.h"
 #include "workspace/ImagingCommands.h"
+#include "workspace/PlanCommands.h"
 #include "workspace/Workspace.h"
 
 #include <unordered_map>
@@ -20,10 +21,17 @@ ReductionResult reduceForComparison(const Picture &prepared, const ReductionSett
     // The same command as 実行, on a workspace of its own.
     Workspace scratch;
     scratch.setWorkingPicture(prepared);
-    if (setting.palette)
-        runPaletteReduction(scratch, setting.method, *setting.palette, setting.metric);
-    else
-        runReduction(scratch, setting.method, setting.colors);
+    // The plan takes its dithering from the workspace, as in the main window.
+    scratch.dither = setting.dither;
+    if (setting.palette && setting.maxColors > 0) {
+        MaterialPlan plan;
+        plan.maxColors = setting.maxColors;
+        runPlannedReduction(scratch, setting.method, *setting.palette, setting.metric, plan);
+    } else if (setting.palette) {
+        runPaletteReduction(scratch, setting.method, *setting.palette, setting.metric, {}, setting.dither);
+    } else {
+        runReduction(scratch, setting.method, setting.colors, {}, setting.dither);
+    }
     ReductionResult result;
     result.picture = scratch.workingPicture();
     result.colorsUsed = distinctColors(result.picture);

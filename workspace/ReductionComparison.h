@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colortext/Palette.h"
+#include "imaging/DitherSettings.h"
 #include "imaging/NearestColor.h"
 #include "imaging/Reduction.h"
 #include "picture/Picture.h"
@@ -11,12 +12,17 @@ namespace tesserin {
 
 // One setting of the compare window: how the prepared picture is reduced.
 // With a palette the palette's colors are used (the metric chooses the
-// nearest entry); without one, black and white or the eight colors.
+// nearest entry); without one, black and white or the eight colors. The
+// dithering replaces the method as it does in the main window's reduction.
+// maxColors above 0 (with a palette) reduces to the best that many entries,
+// as the material plan without stock does.
 struct ReductionSetting {
     ReductionMethod method = ReductionMethod::Diffusion;
     ReductionColors colors = ReductionColors::Eight;
     std::shared_ptr<const Palette> palette;
     ColorMetric metric = ColorMetric::Rgb;
+    DitherSettings dither;
+    int maxColors = 0;
 };
 
 // A reduced picture with what tells it from the others: how many distinct
@@ -28,8 +34,10 @@ struct ReductionResult {
     double meanDifference = 0;
 };
 
-// Reduces a copy of the prepared picture as the main window's 実行 would;
-// the prepared picture itself is left as it is.
+// Reduces a copy of the prepared picture as the main window's 実行 would
+// (or, with maxColors, the material plan); the prepared picture itself is
+// left as it is. maxColors with a palette of fixed colors (eight colors,
+// black and white) throws tesserin::Error, as the plan does.
 ReductionResult reduceForComparison(const Picture &prepared, const ReductionSetting &setting);
 
 // The number of distinct colors in the picture.
