@@ -470,6 +470,30 @@
         <source>使用色数 %1&#x3000;平均色差 %2</source>
         <translation>Colors used %1, mean difference %2</translation>
     </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>組織的ディザ (8×8)</source>
+        <translation>Ordered (8×8)</translation>
+    </message>
+    <message>
+        <source>蛇行走査</source>
+        <translation>Serpentine</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>全色</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>色数</source>
+        <translation>Colors</translation>
+    </message>
 </context>
 <context>
     <name>CropWindow</name>

@@ -72,17 +72,16 @@ CompareWindow::CompareWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
         p.strength->setRange(0, 100);
         p.strength->setValue(100);
         p.strength->setSuffix(QStringLiteral(" %"));
-        p.strength->setToolTip(tr("強さ"));
         auto *ditherRow = new QHBoxLayout;
         ditherRow->addWidget(p.serpentine);
         ditherRow->addStretch(1);
+        ditherRow->addWidget(new QLabel(tr("強さ"), this));
         ditherRow->addWidget(p.strength);
         p.maxColors = new QSpinBox(this);
         p.maxColors->setObjectName(QStringLiteral("maxColorsSpin%1").arg(i + 1));
         // 0 is every entry of the palette, as in the material plan.
         p.maxColors->setRange(0, 256);
         p.maxColors->setSpecialValueText(tr("全色"));
-        p.maxColors->setSuffix(tr(" 色"));
         auto *colorsRow = new QHBoxLayout;
         colorsRow->addWidget(new QLabel(tr("色数"), this));
         colorsRow->addWidget(p.maxColors, 1);
