@@ -267,10 +267,13 @@ void Palette::buildMarks()
         }
         // A name that is itself a numbered mark ("r2") is its own mark, so
         // that no other entry is printed as it.
-        const auto numbered = [&first](const QString &name) {
+        // (The prefix is captured by a reference of its own: a lambda may not
+        // capture a structured binding in every compiler the fuzzer uses.)
+        const QString &prefix = first;
+        const auto numbered = [&prefix](const QString &name) {
             bool isNumber = false;
-            return name.size() > first.size() && name.startsWith(first)
-                   && (name.mid(first.size()).toInt(&isNumber) > 0 && isNumber);
+            return name.size() > prefix.size() && name.startsWith(prefix)
+                   && (name.mid(prefix.size()).toInt(&isNumber) > 0 && isNumber);
         };
         for (const std::size_t member : members) {
             const QString &name = m_entries[member].name;
