@@ -15,7 +15,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg-turbo-progs poppler-utils imagemagick netpbm time xxd
+  libjpeg-turbo-progs poppler-utils imagemagick netpbm time xxd python3
   cups printer-driver-cups-pdf cups-ipp-utils cups-client cups-bsd
   clang libclang-rt-14-dev
   # running the program without a screen, screenshots
