@@ -2,10 +2,10 @@
 
 #include "base/Error.h"
 #include "base/Messages.h"
+#include "imaging/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace tesserin {
@@ -88,14 +88,7 @@ void applyAdjustments(Picture &picture, const Adjustments &a, int threads)
             }
         }
     };
-    const int height = picture.height();
-    threads = std::clamp(threads, 1, height);
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(adjustRows, height * t / threads, height * (t + 1) / threads);
-    adjustRows(0, height / threads);
-    for (auto &worker : workers)
-        worker.join();
+    forEachRowBand(picture.height(), threads, adjustRows);
 }
 
 } // namespace tesserin

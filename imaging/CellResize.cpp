@@ -2,10 +2,10 @@
 
 #include "base/Error.h"
 #include "base/Messages.h"
+#include "imaging/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace tesserin {
@@ -203,17 +203,7 @@ Picture resizeToCells(const Picture &source, const CellOptions &options, int thr
 
     // Detach before the threads write their rows.
     out.row(0);
-    threads = std::clamp(threads, 1, std::max(1, place.rows));
-    if (threads == 1) {
-        makeRows(0, place.rows);
-    } else {
-        std::vector<std::thread> workers;
-        for (int t = 1; t < threads; ++t)
-            workers.emplace_back(makeRows, place.rows * t / threads, place.rows * (t + 1) / threads);
-        makeRows(0, place.rows / threads);
-        for (auto &worker : workers)
-            worker.join();
-    }
+    forEachRowBand(place.rows, threads, makeRows);
     return out;
 }
 

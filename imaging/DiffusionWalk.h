@@ -42,6 +42,26 @@ inline void reportRow(const Progress &progress, int y, int height)
         report(progress, y + 1, height);
 }
 
+// Runs walkBands(false) on threads - 1 helper threads and walkBands(true) on
+// the calling thread, which also reports progress, then waits for them all.
+// The bands are taken from a shared counter, so a helper the system cannot
+// start only leaves its share to the threads that did start.
+template <typename WalkBands>
+void walkOnThreads(int threads, const WalkBands &walkBands)
+{
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+    try {
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back(walkBands, false);
+    } catch (...) {
+        // Fewer threads than asked for: the ones started share the bands.
+    }
+    walkBands(true);
+    for (std::thread &t : helpers)
+        t.join();
+}
+
 // Error diffusion. Applying the shares in the order each pixel receives them
 // gives the same result as visiting the pixels one by one and pushing every
 // share at once: a pixel gets its three shares from the row above (all pushed
@@ -379,17 +399,7 @@ void diffuseThreaded(const PictureRows &picture, const Quantizer &quantize, cons
                     reportRow(progress, reported, h);
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(threads - 1));
-    try {
-        for (int t = 1; t < threads; ++t)
-            helpers.emplace_back(walkBands, false);
-    } catch (...) {
-        // Fewer threads than asked for: the ones started share the bands.
-    }
-    walkBands(true);
-    for (std::thread &t : helpers)
-        t.join();
+    walkOnThreads(threads, walkBands);
     for (; reported < h; ++reported)
         reportRow(progress, reported, h);
 }

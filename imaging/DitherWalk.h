@@ -400,16 +400,7 @@ void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const 
                     walk::reportRow(progress, reported, h);
         }
     };
-    std::vector<std::thread> helpers;
-    try {
-        for (int t = 1; t < threads; ++t)
-            helpers.emplace_back(walkBands, false);
-    } catch (...) {
-        // Fewer threads than asked for: the ones started share the bands.
-    }
-    walkBands(true);
-    for (std::thread &t : helpers)
-        t.join();
+    walk::walkOnThreads(threads, walkBands);
     for (; reported < h; ++reported)
         walk::reportRow(progress, reported, h);
 }

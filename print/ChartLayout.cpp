@@ -143,9 +143,10 @@ static void placePage(ChartPageGeometry &g, int w, int h, const ChartSettings &s
     g.shownRows = settings.pageRow == rowMax && h % g.rowsPerPage != 0 ? h % g.rowsPerPage : g.rowsPerPage;
 }
 
-// A page of a chart split by its cell size: the cells have exactly that side.
-static ChartPageGeometry cellSizeGeometry(int width, int height, const ChartSettings &settings,
-                                          const ChartPageGrid &pageGrid)
+// A page of a chart split by a cell size (or by whole boards): every cell
+// has exactly the side cellPitch.
+static ChartPageGeometry pitchGeometry(int width, int height, const ChartSettings &settings,
+                                       const ChartPageGrid &pageGrid, int cellPitch)
 {
     ChartPageGeometry g;
     const int w = std::max(width, 1);
@@ -155,25 +156,7 @@ static ChartPageGeometry cellSizeGeometry(int width, int height, const ChartSett
     g.rowsPerPage = split.rowsPerPage;
     g.printableWidth = 21000 - 200 * settings.leftRightMargin;
     g.printableHeight = 29700 - 200 * settings.topBottomMargin;
-    g.cellPitch = 10 * settings.cellSizeMm;
-    g.candidateWidth = g.candidateHeight = 10 * g.cellPitch;
-    placePage(g, w, h, settings, pageGrid, split);
-    return g;
-}
-
-// A page of boards: whole boards, each cell the board pitch.
-static ChartPageGeometry boardGeometry(int width, int height, const ChartSettings &settings,
-                                       const ChartPageGrid &pageGrid)
-{
-    ChartPageGeometry g;
-    const int w = std::max(width, 1);
-    const int h = std::max(height, 1);
-    const ChartSplit split = chartSplit(w, h, settings);
-    g.columnsPerPage = split.columnsPerPage;
-    g.rowsPerPage = split.rowsPerPage;
-    g.printableWidth = 21000 - 200 * settings.leftRightMargin;
-    g.printableHeight = 29700 - 200 * settings.topBottomMargin;
-    g.cellPitch = boardPitch(settings);
+    g.cellPitch = cellPitch;
     g.candidateWidth = g.candidateHeight = 10 * g.cellPitch;
     placePage(g, w, h, settings, pageGrid, split);
     return g;
@@ -183,9 +166,9 @@ ChartPageGeometry chartPageGeometry(int width, int height, const ChartSettings &
                                     const ChartPageGrid &pageGrid)
 {
     if (settings.hasBoards())
-        return boardGeometry(width, height, settings, pageGrid);
+        return pitchGeometry(width, height, settings, pageGrid, boardPitch(settings));
     if (settings.cellSizeMm != 0)
-        return cellSizeGeometry(width, height, settings, pageGrid);
+        return pitchGeometry(width, height, settings, pageGrid, 10 * settings.cellSizeMm);
     ChartPageGeometry g;
     const int w = std::max(width, 1);
     const int h = std::max(height, 1);
