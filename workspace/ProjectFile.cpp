@@ -1,6 +1,7 @@
 #include "workspace/ProjectFile.h"
 
 #include "base/Error.h"
+#include "base/FileReading.h"
 #include "base/Messages.h"
 
 #include <QCryptographicHash>
@@ -46,11 +47,24 @@ QByteArray Project::toJson() const
 
 Project Project::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(msg::aboutFile(path, msg::fileNotFound()));
     // A project is a few hundred bytes; anything far larger is not one.
-    const QByteArray bytes = file.read(1 << 20);
+    constexpr qsizetype maxBytes = 1 << 20;
+    QByteArray bytes;
+    try {
+        struct stat info {};
+        const FileDescriptor fd = openForReading(path, info);
+        // The first bytes decide: a project is a JSON object, so a file that
+        // does not open with "{" is refused before the rest is read, and
+        // memory is taken only as the bytes arrive.
+        bytes = readUpTo(fd.get(), 64);
+        if (!bytes.trimmed().startsWith('{'))
+            throw Error(msg::notAProject());
+        bytes += readUpTo(fd.get(), maxBytes + 1 - bytes.size());
+        if (bytes.size() > maxBytes)
+            throw Error(msg::notAProject());
+    } catch (const Error &e) {
+        throw Error(msg::aboutFile(path, e.message()));
+    }
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     const QJsonObject project = document.object();
