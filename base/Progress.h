@@ -16,4 +16,15 @@ inline bool report(const Progress &progress, std::int64_t done, std::int64_t tot
     return progress ? progress(done, total) : true;
 }
 
+// Thrown by an operation that honours a stop request, once it has left its
+// input as it found it; the command that started it ends quietly.
+struct Stopped {};
+
+// report(), throwing Stopped when asked to stop.
+inline void reportOrStop(const Progress &progress, std::int64_t done, std::int64_t total)
+{
+    if (!report(progress, done, total))
+        throw Stopped{};
+}
+
 } // namespace tesserin
