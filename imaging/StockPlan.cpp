@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace tesserin {
@@ -112,44 +113,142 @@ constexpr std::size_t kPricedColors = 4096;
 // shared out among their colors (see planStock).
 constexpr std::size_t kExactColors = 50000;
 
-// The exact plan of planStock. Each color's first arcs go to the entries
-// cheapest for it at the given prices (cost minus the entry's price), which
-// with the prices of a nearly equal problem are nearly all the arcs the
-// plan needs, so few rounds follow. The entries' prices in the plan found
-// are left in prices.
+// Colors whose cheapest entry at the prices given beats the next one by
+// more than this (in cost units) start fixed to it; the rest start with arcs
+// to every entry within this of their cheapest.
+std::int64_t fixingMargin(ColorMetric metric)
+{
+    // On a photo with a range of 300 entries, the prices of its colors
+    // merged by 5 bits differ from the exact ones by -100 to 150 in squared
+    // RGB distance, most by -10 to 45 (a color one RGB step off the boundary
+    // of two entries 40 steps apart is 80 from it). A margin of 100 leaves
+    // two colors in three fixed, and frees few in the rounds that follow.
+    // CIEDE2000 in ten-thousandths: a difference of 1.
+    return metric == ColorMetric::Rgb ? 100 : 10000;
+}
+// At most this many first arcs for a color near a boundary.
+constexpr std::size_t kMostFirstArcs = 6;
+
+// The exact plan of planStock, with the entries' prices of a nearly equal
+// problem (or zeros) to start from.
+// Most colors lie deep inside the region of one entry: at the prices, that
+// entry is cheaper for them than any other by a wide margin. Such a color
+// starts fixed to it (its pixels are taken off the entry's stock and it
+// is no node of the graph); the solver sees only the colors near a
+// boundary, with arcs to the entries within the margin. The solution is
+// then checked against every arc of every color: a color whose missing
+// arc has a negative reduced cost under the solution's potentials gets
+// that arc (the most negative few), and a fixed color for which another
+// entry has become cheaper is freed, with arcs to both. When nothing
+// changes, the potentials prove the plan optimal over all arcs: each fixed
+// color is priced at its entry, which is its cheapest. A hub node with a
+// prohibitive cost keeps each round feasible. The entries' prices in the
+// plan found are left in prices.
 std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
                                   const std::vector<std::int64_t> &limits, ColorMetric metric,
-                                  std::vector<std::int64_t> &prices)
+                                  std::vector<std::int64_t> &prices, const Progress &progress)
 {
+    const std::size_t n = colors.size();
     const std::size_t m = entries.size();
     const CostTable costs(colors, entries, metric);
+    const std::int64_t margin = fixingMargin(metric);
     std::int64_t cells = 0;
     for (const ColorCount &c : colors)
         cells += c.count;
 
-    // Which arcs the graph has: per color, a sorted list of entries.
-    std::vector<std::vector<int>> arcsOf(colors.size());
-    std::vector<int> order(m);
+    // Each color's entry when fixed, else -1 and its arcs: a sorted list
+    // of entries.
+    std::vector<int> fixedTo(n, -1);
+    std::vector<std::vector<int>> arcsOf(n);
+    std::vector<std::int64_t> fixedLoad(m, 0);
+    // Per entry, its fixed colors by how far their next entry is.
+    std::vector<std::vector<std::pair<std::int64_t, int>>> fixedBy(m);
     std::vector<std::int64_t> row;
-    for (std::size_t u = 0; u < colors.size(); ++u) {
+    std::vector<std::pair<std::int64_t, int>> near;
+    for (std::size_t u = 0; u < n; ++u) {
         costs.fill(u, row);
-        std::iota(order.begin(), order.end(), 0);
-        const std::size_t first = std::min(kFirstArcs, m);
+        near.clear();
+        std::int64_t best = std::numeric_limits<std::int64_t>::max();
         for (std::size_t j = 0; j < m; ++j)
-            row[j] -= prices[j];
-        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
-                          [&](int a, int b) { return row[a] < row[b] || (row[a] == row[b] && a < b); });
-        arcsOf[u].assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first));
+            best = std::min(best, row[j] - prices[j]);
+        std::int64_t second = std::numeric_limits<std::int64_t>::max();
+        int bestEntry = -1;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::int64_t key = row[j] - prices[j];
+            if (key == best && bestEntry < 0)
+                bestEntry = static_cast<int>(j);
+            else
+                second = std::min(second, key);
+            if (key - best <= margin)
+                near.push_back({key, static_cast<int>(j)});
+        }
+        if (second == std::numeric_limits<std::int64_t>::max() || second - best > margin) {
+            fixedTo[u] = bestEntry;
+            fixedLoad[static_cast<std::size_t>(bestEntry)] += colors[u].count;
+            fixedBy[static_cast<std::size_t>(bestEntry)].push_back({second == std::numeric_limits<std::int64_t>::max() ? second : second - best, static_cast<int>(u)});
+            continue;
+        }
+        const std::size_t take = std::min(std::max(kFirstArcs, std::min(near.size(), kMostFirstArcs)), m);
+        if (near.size() < take) {
+            near.clear();
+            for (std::size_t j = 0; j < m; ++j)
+                near.push_back({row[j] - prices[j], static_cast<int>(j)});
+        }
+        std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(take), near.end());
+        for (std::size_t k = 0; k < take; ++k)
+            arcsOf[u].push_back(near[k].second);
         std::sort(arcsOf[u].begin(), arcsOf[u].end());
+    }
+    const auto stockOf = [&](std::size_t j) { return limits[j] < 0 ? cells : std::min(limits[j], cells); };
+    // Frees a fixed color, with arcs to its entry and to those given.
+    const auto release = [&](std::size_t u, std::vector<int> more) {
+        const int j = fixedTo[u];
+        fixedLoad[static_cast<std::size_t>(j)] -= colors[u].count;
+        fixedTo[u] = -1;
+        more.push_back(j);
+        std::sort(more.begin(), more.end());
+        more.erase(std::unique(more.begin(), more.end()), more.end());
+        arcsOf[u] = std::move(more);
+    };
+    // An entry whose fixed colors alone overfill it frees those nearest to
+    // another entry until they fit.
+    for (std::size_t j = 0; j < m; ++j) {
+        if (fixedLoad[j] <= stockOf(j))
+            continue;
+        std::sort(fixedBy[j].begin(), fixedBy[j].end());
+        for (const auto &[gap, u] : fixedBy[j]) {
+            if (fixedLoad[j] <= stockOf(j))
+                break;
+            costs.fill(static_cast<std::size_t>(u), row);
+            std::vector<std::pair<std::int64_t, int>> order;
+            for (std::size_t k = 0; k < m; ++k)
+                order.push_back({row[k] - prices[k], static_cast<int>(k)});
+            const std::size_t take = std::min(kFirstArcs, m);
+            std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(take), order.end());
+            std::vector<int> more;
+            for (std::size_t k = 0; k < take; ++k)
+                more.push_back(order[k].second);
+            release(static_cast<std::size_t>(u), std::move(more));
+        }
     }
 
     using Graph = lemon::SmartDigraph;
+    using Simplex = lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>;
+    std::int64_t round = 0;
     for (;;) {
+        reportOrStop(progress, round, round + 1);
+        ++round;
         Graph graph;
-        std::vector<Graph::Node> colorNodes, entryNodes;
-        colorNodes.reserve(colors.size());
-        for (std::size_t u = 0; u < colors.size(); ++u)
-            colorNodes.push_back(graph.addNode());
+        std::vector<Graph::Node> colorNodes(n, lemon::INVALID), entryNodes;
+        std::vector<std::size_t> free;
+        std::int64_t freeCells = 0;
+        for (std::size_t u = 0; u < n; ++u) {
+            if (fixedTo[u] < 0) {
+                colorNodes[u] = graph.addNode();
+                free.push_back(u);
+                freeCells += colors[u].count;
+            }
+        }
         for (std::size_t j = 0; j < m; ++j)
             entryNodes.push_back(graph.addNode());
         const Graph::Node hub = graph.addNode();
@@ -158,7 +257,7 @@ std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const s
         Graph::ArcMap<std::int64_t> cost(graph, 0), upper(graph, 0);
         std::vector<Arc> direct;
         std::vector<Graph::Arc> directArcs;
-        for (std::size_t u = 0; u < colors.size(); ++u) {
+        for (std::size_t u : free) {
             supply[colorNodes[u]] = colors[u].count;
             costs.fill(u, row);
             for (int j : arcsOf[u]) {
@@ -174,28 +273,50 @@ std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const s
         }
         for (std::size_t j = 0; j < m; ++j) {
             const Graph::Arc toEntry = graph.addArc(hub, entryNodes[j]);
-            upper[toEntry] = cells;
+            upper[toEntry] = freeCells;
             const Graph::Arc toSink = graph.addArc(entryNodes[j], sink);
-            upper[toSink] = limits[j] < 0 ? cells : std::min(limits[j], cells);
+            upper[toSink] = stockOf(j) - fixedLoad[j];
         }
-        supply[sink] = -cells;
+        supply[sink] = -freeCells;
 
-        lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t> simplex(graph);
+        Simplex simplex(graph);
         simplex.upperMap(upper).costMap(cost).supplyMap(supply);
-        if (simplex.run(lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>::ALTERING_LIST) != lemon::NetworkSimplex<Graph, std::int64_t, std::int64_t>::OPTIMAL)
+        if (simplex.run(Simplex::BLOCK_SEARCH) != Simplex::OPTIMAL)
             throw Error(msg::notEnoughStock(missingStock(cells, limits)));
 
         // Arcs left out whose reduced cost is negative would lower the
-        // cost: add the most negative few of each color and solve again.
-        bool added = false;
+        // cost: add the most negative few of each color; fixed colors that
+        // another entry now undercuts are freed. Then solve again.
+        bool changed = false;
         std::vector<std::pair<std::int64_t, int>> better;
         std::vector<std::int64_t> entryPotential(m);
         for (std::size_t j = 0; j < m; ++j)
             entryPotential[j] = simplex.potential(entryNodes[j]);
-        for (std::size_t u = 0; u < colors.size(); ++u) {
+        for (std::size_t u = 0; u < n; ++u) {
             costs.fill(u, row);
-            const std::int64_t pu = simplex.potential(colorNodes[u]);
             better.clear();
+            if (fixedTo[u] >= 0) {
+                // Priced at its entry: reduced cost 0 there, so any entry
+                // cheaper after its price is a negative arc.
+                const std::size_t j = static_cast<std::size_t>(fixedTo[u]);
+                const std::int64_t pu = entryPotential[j] - row[j];
+                for (std::size_t k = 0; k < m; ++k) {
+                    const std::int64_t reduced = row[k] + pu - entryPotential[k];
+                    if (reduced < 0)
+                        better.push_back({reduced, static_cast<int>(k)});
+                }
+                if (better.empty())
+                    continue;
+                const std::size_t take = std::min(kAddedArcs, better.size());
+                std::partial_sort(better.begin(), better.begin() + static_cast<std::ptrdiff_t>(take), better.end());
+                std::vector<int> more;
+                for (std::size_t k = 0; k < take; ++k)
+                    more.push_back(better[k].second);
+                release(u, std::move(more));
+                changed = true;
+                continue;
+            }
+            const std::int64_t pu = simplex.potential(colorNodes[u]);
             auto present = arcsOf[u].begin();
             for (std::size_t j = 0; j < m; ++j) {
                 while (present != arcsOf[u].end() && *present < static_cast<int>(j))
@@ -213,9 +334,23 @@ std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const s
             for (std::size_t k = 0; k < take; ++k)
                 arcsOf[u].push_back(better[k].second);
             std::sort(arcsOf[u].begin(), arcsOf[u].end());
-            added = true;
+            changed = true;
         }
-        if (added)
+        if (!changed) {
+            // Every arc prices out, yet pixels went through the hub: only
+            // possible when the fixed colors hold stock the others need, so
+            // free them all.
+            std::int64_t throughHub = 0;
+            for (Graph::InArcIt a(graph, hub); a != lemon::INVALID; ++a)
+                throughHub += simplex.flow(a);
+            if (throughHub > 0) {
+                for (std::size_t u = 0; u < n; ++u)
+                    if (fixedTo[u] >= 0)
+                        release(u, {});
+                changed = true;
+            }
+        }
+        if (changed)
             continue;
 
         prices = entryPotential;
@@ -225,30 +360,28 @@ std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const s
             if (f > 0)
                 flows.push_back({direct[k].color, direct[k].entry, f});
         }
+        for (std::size_t u = 0; u < n; ++u)
+            if (fixedTo[u] >= 0)
+                flows.push_back({static_cast<int>(u), fixedTo[u], colors[u].count});
+        std::sort(flows.begin(), flows.end(), [](const StockFlow &a, const StockFlow &b) {
+            return a.color != b.color ? a.color < b.color : a.entry < b.entry;
+        });
         return flows;
     }
 }
 
-} // namespace
-
-std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
-                                 const std::vector<std::int64_t> &limits, ColorMetric metric)
+// The colors merged by their high bits into their weighted means, with
+// which merged color each one went to.
+std::vector<ColorCount> mergeColors(const std::vector<ColorCount> &colors, int bits, std::vector<int> &mergedOf)
 {
-    if (colors.empty() || entries.empty())
-        return {};
-    std::vector<std::int64_t> prices(entries.size(), 0);
-    if (colors.size() <= kPricedColors)
-        return solveStock(colors, entries, limits, metric, prices);
-
-    // Colors merged by their high 4 bits into their weighted mean: at most
-    // 4096, planned fast, and their prices near the exact ones.
     struct Sum {
         std::int64_t r = 0, g = 0, b = 0, n = 0;
     };
-    std::vector<Sum> sums(4096);
-    const auto binOf = [](Rgb c) {
-        return static_cast<std::size_t>((c.r >> 4) | ((c.g >> 4) << 4) | ((c.b >> 4) << 8));
+    const int shift = 8 - bits;
+    const auto binOf = [&](Rgb c) {
+        return static_cast<std::size_t>((c.r >> shift) | ((c.g >> shift) << bits) | ((c.b >> shift) << (2 * bits)));
     };
+    std::vector<Sum> sums(std::size_t{1} << (3 * bits));
     for (const ColorCount &c : colors) {
         Sum &s = sums[binOf(c.color)];
         s.r += c.color.r * c.count;
@@ -257,19 +390,48 @@ std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const st
         s.n += c.count;
     }
     std::vector<ColorCount> merged;
-    std::vector<int> mergedOf(4096, -1);
+    std::vector<int> index(sums.size(), -1);
     for (std::size_t k = 0; k < sums.size(); ++k) {
         const Sum &s = sums[k];
         if (s.n == 0)
             continue;
-        mergedOf[k] = static_cast<int>(merged.size());
+        index[k] = static_cast<int>(merged.size());
         merged.push_back({Rgb{static_cast<std::uint8_t>((s.r + s.n / 2) / s.n), static_cast<std::uint8_t>((s.g + s.n / 2) / s.n),
                               static_cast<std::uint8_t>((s.b + s.n / 2) / s.n)},
                           s.n});
     }
-    const std::vector<StockFlow> coarse = solveStock(merged, entries, limits, metric, prices);
-    if (colors.size() <= kExactColors)
-        return solveStock(colors, entries, limits, metric, prices);
+    mergedOf.resize(colors.size());
+    for (std::size_t u = 0; u < colors.size(); ++u)
+        mergedOf[u] = index[binOf(colors[u].color)];
+    return merged;
+}
+
+} // namespace
+
+std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                 const std::vector<std::int64_t> &limits, ColorMetric metric, const Progress &progress)
+{
+    if (colors.empty() || entries.empty())
+        return {};
+    std::vector<std::int64_t> prices(entries.size(), 0);
+    if (colors.size() <= kPricedColors)
+        return solveStock(colors, entries, limits, metric, prices, progress);
+
+    // Colors merged by their high 4 bits into their weighted mean: at most
+    // 4096, planned fast, and their prices near the exact ones.
+    std::vector<int> mergedOf;
+    const std::vector<ColorCount> merged = mergeColors(colors, 4, mergedOf);
+    const std::vector<StockFlow> coarse = solveStock(merged, entries, limits, metric, prices, progress);
+    if (colors.size() <= kExactColors) {
+        // Merged by 5 bits the colors are still far fewer, and their prices
+        // come close enough to the exact ones that most colors stay fixed
+        // in the exact plan.
+        std::vector<int> finerOf;
+        const std::vector<ColorCount> finer = mergeColors(colors, 5, finerOf);
+        if (finer.size() * 2 < colors.size())
+            solveStock(finer, entries, limits, metric, prices, progress);
+        return solveStock(colors, entries, limits, metric, prices, progress);
+    }
 
     // Too many colors for the exact plan in good time: each merged color's
     // share of every entry goes to its own colors, each color taking the
@@ -280,7 +442,7 @@ std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const st
     std::vector<StockFlow> flows;
     std::vector<std::pair<std::int64_t, std::size_t>> order;
     for (std::size_t u = 0; u < colors.size(); ++u) {
-        auto &share = shares[static_cast<std::size_t>(mergedOf[binOf(colors[u].color)])];
+        auto &share = shares[static_cast<std::size_t>(mergedOf[u])];
         order.clear();
         for (std::size_t k = 0; k < share.size(); ++k) {
             if (share[k].second > 0)
@@ -314,8 +476,12 @@ void reduceWithStock(Picture &picture, const std::vector<Rgb> &entries, const st
         diffuseWithStock(picture, entries, limits, metric, progress);
         return;
     }
+    const int h = picture.height();
     const std::vector<ColorCount> colors = countDistinctColors(picture);
-    const std::vector<StockFlow> flows = planStock(colors, entries, limits, metric);
+    // While the plan is made the pixels have not moved: a stop there leaves
+    // the picture as it was.
+    const std::vector<StockFlow> flows =
+        planStock(colors, entries, limits, metric, [&](std::int64_t, std::int64_t) { return report(progress, 0, h); });
     // Each color's share of every entry, nearest entry first, taken by its
     // pixels in reading order.
     struct Share {
@@ -334,7 +500,6 @@ void reduceWithStock(Picture &picture, const std::vector<Rgb> &entries, const st
     std::vector<std::size_t> next(colors.size(), 0);
     const auto keyOf = [](Rgb c) { return c.r | (std::uint32_t{c.g} << 8) | (std::uint32_t{c.b} << 16); };
     const int w = picture.width();
-    const int h = picture.height();
     for (int y = 0; y < h; ++y) {
         uchar *p = picture.row(y);
         for (int x = 0; x < w; ++x, p += 3) {

@@ -35,27 +35,31 @@ std::int64_t stockCost(Rgb c, Rgb e, ColorMetric metric);
 // the picture's distinct colors and the entries. Needs missingStock() == 0.
 // Solved exactly by LEMON's network simplex (a well-kept, widely used
 // implementation whose speed on such dense problems is among the best
-// published) on a sparse graph: each color starts with arcs to its nearest
-// entries, and the arcs whose reduced cost under the solution's potentials
-// is negative are added until there are none, which proves the solution
-// optimal over all arcs. A hub node with a prohibitive cost keeps each
-// round feasible. A picture of more than 4096 colors is planned first with
-// its colors merged by their high bits, and the entries' prices found there
-// choose each color's first arcs. Exact up to 50 000 colors (any picture of
-// 200 x 200 cells); the solver's time grows faster than the colors, so
-// beyond that the merged colors' plan is shared out among their colors,
-// nearest entry first: within the limits, near the least cost, not proven
-// least. Flows in order of color, then entry.
+// published) on a small part of the problem: a picture of more than 4096
+// colors is planned first with its colors merged by their high bits, and
+// the entries' prices found there leave most colors far cheaper at one
+// entry than at any other. Those start fixed to it; the solver sees the
+// others with arcs to their nearest entries at those prices. Arcs whose
+// reduced cost under the solution's potentials is negative are added, and
+// fixed colors that another entry undercuts are freed, until there are none:
+// which proves the solution optimal over all arcs. Exact up to 50 000
+// colors (any picture of 200 x 200 cells); beyond, the merged colors' plan
+// is shared out among their colors, nearest entry first: within the limits,
+// near the least cost, not proven least. Flows in order of color, then
+// entry. progress hears of each round of the solver; asking it to stop
+// throws Stopped.
 std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
-                                 const std::vector<std::int64_t> &limits, ColorMetric metric);
+                                 const std::vector<std::int64_t> &limits, ColorMetric metric,
+                                 const Progress &progress = {});
 
 // Reduces the picture in place to the entries without using any entry more
 // often than its limit. Simple: the plan of planStock; the pixels of one
 // color take their entries nearest first, in reading order. Diffusion: the
 // usual Floyd-Steinberg walk, where each pixel takes the nearest entry that
 // still has stock (see diffuseWithStock). Throws tesserin::Error with the
-// missing cells when the stock cannot cover the picture; the picture is
-// then unchanged.
+// missing cells when the stock cannot cover the picture, and Stopped when
+// progress asks to stop while the plan is made; the picture is then
+// unchanged.
 void reduceWithStock(Picture &picture, const std::vector<Rgb> &entries, const std::vector<std::int64_t> &limits,
                      ReductionMethod method, ColorMetric metric, const Progress &progress = {});
 

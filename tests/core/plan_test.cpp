@@ -443,6 +443,63 @@ TEST(StockPlan, ManyColorsArePlannedOptimally)
     }
 }
 
+// Plans whose colors mostly lie deep in one entry's region, which the
+// solver first fixes there: a stock too small for them, a stock of 0, a
+// region of colors shared by two near entries, many colors merged twice
+// before the exact plan. Each is checked for its limits and for optimality
+// by the independent certificate.
+struct CrowdCase {
+    const char *name;
+    int colors;          // about how many distinct colors (a dark cluster)
+    std::int64_t darkStock; // the stock of the entry nearest the cluster
+    ColorMetric metric;
+};
+
+class CrowdedStockTest : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdedStockTest, FixedColorsAreFreedWhereTheyMustMove)
+{
+    const CrowdCase c = GetParam();
+    Lcg rng(static_cast<std::uint64_t>(c.colors) + static_cast<std::uint64_t>(c.darkStock));
+    const std::vector<Rgb> entries{Rgb{20, 20, 20}, Rgb{24, 22, 20}, Rgb{90, 90, 90}, Rgb{255, 255, 255},
+                                   Rgb{200, 30, 30}, Rgb{30, 30, 200}};
+    std::map<std::uint32_t, std::int64_t> counts;
+    for (int k = 0; k < c.colors * 2; ++k) {
+        const Rgb p{static_cast<std::uint8_t>(rng.below(64)), static_cast<std::uint8_t>(rng.below(64)),
+                    static_cast<std::uint8_t>(rng.below(64))};
+        ++counts[p.r | (std::uint32_t{p.g} << 8) | (std::uint32_t{p.b} << 16)];
+    }
+    std::vector<ColorCount> colors;
+    std::int64_t cells = 0;
+    for (const auto &[key, n] : counts) {
+        colors.push_back({Rgb{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)}, n});
+        cells += n;
+    }
+    std::vector<std::int64_t> limits{c.darkStock, cells / 5, cells / 3, kNoLimit, cells / 10, 0};
+    const std::vector<StockFlow> flows = planStock(colors, entries, limits, c.metric);
+    std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
+    for (const StockFlow &f : flows) {
+        used[static_cast<std::size_t>(f.entry)] += f.pixels;
+        sent[static_cast<std::size_t>(f.color)] += f.pixels;
+    }
+    for (std::size_t u = 0; u < colors.size(); ++u)
+        ASSERT_EQ(sent[u], colors[u].count);
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (limits[j] >= 0) {
+            EXPECT_LE(used[j], limits[j]) << "entry " << j;
+        }
+    }
+    EXPECT_FALSE(canImprove(colors, entries, limits, flows, c.metric));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrowdedStockTest,
+                         ::testing::Values(CrowdCase{"fewColorsSmallStock", 1500, 40, ColorMetric::Rgb},
+                                           CrowdCase{"fewColorsNoStock", 1500, 0, ColorMetric::Rgb},
+                                           CrowdCase{"mergedTwiceSmallStock", 20000, 300, ColorMetric::Rgb},
+                                           CrowdCase{"ciede2000SmallStock", 1500, 40, ColorMetric::Ciede2000},
+                                           CrowdCase{"ciede2000MergedSmallStock", 6000, 100, ColorMetric::Ciede2000}),
+                         [](const ::testing::TestParamInfo<CrowdCase> &info) { return std::string(info.param.name); });
+
 TEST(StockPlan, BeyondTheExactSizeThePlanStillKeepsEveryLimit)
 {
     Lcg rng(17);
