@@ -35,7 +35,9 @@ std::optional<QDateTime> pdfCreationDate()
 
 QByteArray pdfDateText(const QDateTime &date, bool utc)
 {
-    const QDateTime shown = utc ? date.toUTC() : date.toLocalTime();
+    // Otherwise in the moment's own offset, not today's: a date recorded in
+    // summer time is written the same in winter.
+    const QDateTime shown = utc ? date.toUTC() : date;
     QByteArray text = "D:" + shown.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
     if (utc)
         return text + 'Z';

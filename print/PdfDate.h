@@ -41,8 +41,9 @@ private:
     QByteArray m_pending;
 };
 
-// The date in a PDF's own form, "D:YYYYMMDDHHmmSS" and the offset from UTC
-// as "Z" (utc) or "+HH'MM'".
+// The date in a PDF's own form, "D:YYYYMMDDHHmmSS" and the offset from UTC:
+// in UTC as "Z" (utc), else in the date's own offset as "+HH'MM'". Both
+// forms are the lengths Qt writes, so either fits where Qt wrote its own.
 QByteArray pdfDateText(const QDateTime &date, bool utc);
 
 } // namespace tesserin
