@@ -122,12 +122,14 @@ private slots:
         first.child<QCheckBox>(&first.palettes, "serpentineCheck")->setChecked(true);
         first.child<QSpinBox>(&first.palettes, "strengthSpin")->setValue(80);
         first.child<QRadioButton>(&first.main, "diffusionRadio")->click();
-        first.ws.setColorTextMode(1);
+        // The chart prints bare names (mode 0); the mode's own return is the
+        // main window test's.
+        first.ws.setColorTextMode(0);
         tesserin::ChartOptions chart;
         chart.columnDivisions = 2;
         chart.rowDivisions = 3;
         chart.leftRightMargin = 12;
-        chart.topBottomMargin = 9;
+        chart.topBottomMargin = 11;
         chart.blackWhiteMarks = true;
         chart.gridLines = true;
         chart.style = tesserin::ChartStyle::Color;
