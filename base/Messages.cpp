@@ -96,6 +96,14 @@ QString projectSourceChanged(const QString &path)
 {
     return aboutFile(path, QCoreApplication::translate("Messages", "プロジェクトの元の画像が、プロジェクトを保存した後に変更されています"));
 }
+QString projectStepUnknown(const QString &step)
+{
+    return QCoreApplication::translate("Messages", "プロジェクトの操作「%1」は、この版では再現できません").arg(step);
+}
+QString projectStepBad(int number, const QString &step)
+{
+    return QCoreApplication::translate("Messages", "プロジェクトの %1 番目の操作「%2」の値が正しくありません").arg(number).arg(step);
+}
 QString noPictureOpen()
 {
     return QCoreApplication::translate("Messages", "画像が開かれていません。「画像ファイル」の「開く」で画像を開いてください");

@@ -60,6 +60,10 @@ QString projectVersionUnknown(int version);
 // A project's source picture, named by its path.
 QString projectSourceMissing(const QString &path);
 QString projectSourceChanged(const QString &path);
+// A picture command of a project that this program cannot replay, by its
+// name; and one whose values make no sense.
+QString projectStepUnknown(const QString &step);
+QString projectStepBad(int number, const QString &step);
 QString noColorTextToPrint();
 QString chartPageTooDense();
 QString columnDivisionsRange(int maximum);

@@ -101,6 +101,10 @@ std::unique_ptr<BatchGroup> makeBillGroup();      // --bill
 // --list-palettes: one line per shipped palette, "id<TAB>entries<TAB>source".
 QStringList shippedPaletteLines();
 std::unique_ptr<BatchGroup> makeProjectGroup();   // --write-project, --project
+std::unique_ptr<BatchGroup> makeReplayGroup();    // the steps of a project made in the windows
+// Whether the run replays a project's steps, which need the opened picture
+// kept for a restore among them.
+bool replaysSteps(const QCommandLineParser &parser);
 
 // The command line that --project FILE stands for: the recorded options and
 // input in its place, the other arguments kept. Throws tesserin::Error for a

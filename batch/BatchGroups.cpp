@@ -29,6 +29,7 @@ std::vector<std::unique_ptr<BatchGroup>> batchGroups()
     groups.push_back(makePlanGroup());
     groups.push_back(makeEncodingGroup());
     groups.push_back(makeStretchGroup());
+    groups.push_back(makeReplayGroup());
     // Outputs; the division is shared by the printed ones.
     groups.push_back(makeCsvGroup());
     groups.push_back(makeBillGroup());

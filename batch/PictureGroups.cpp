@@ -43,6 +43,7 @@ public:
                                       {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("png")}, -1);
         if (format >= 0)
             m_format = std::array{PictureFormat::Bmp, PictureFormat::Jpeg, PictureFormat::Png}[std::size_t(format)];
+        m_keepLoaded = replaysSteps(parser);
     }
     void run(BatchContext &context) override
     {
@@ -52,12 +53,14 @@ public:
         openPicture(context.ws, path, m_format);
         // Nothing here restores the opened picture, so the loaded copy is let
         // go: the operations then change the pixels in place instead of first
-        // copying the whole picture.
-        context.ws.dropLoadedPicture();
+        // copying the whole picture. A project's steps may restore it.
+        if (!m_keepLoaded)
+            context.ws.dropLoadedPicture();
     }
 
 private:
     std::optional<PictureFormat> m_format;
+    bool m_keepLoaded = false;
 };
 
 class GrayGroup : public BatchGroup {

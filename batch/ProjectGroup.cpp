@@ -4,7 +4,10 @@
 #include "base/Error.h"
 #include "base/FileReading.h"
 #include "base/Messages.h"
+#include "colortext/GplFile.h"
+#include "print/PdfDate.h"
 #include "workspace/ProjectFile.h"
+#include "workspace/ProjectSteps.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,6 +25,26 @@ namespace {
 
 const QString kProject = QStringLiteral("project");
 const QString kWriteProject = QStringLiteral("write-project");
+// The steps of a project made in the windows, with the palette and settings
+// they leave in use, as --project hands them over: never typed by a user.
+const QString kReplay = QStringLiteral("replay-steps");
+
+// The settings of a project with steps that shape the outputs only. The
+// others (the reduction, the palette, the preparation ...) describe the
+// windows' next command; its steps already did what was done, so they are
+// not run again.
+bool shapesOutputs(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("mode"),        QStringLiteral("encoding"),     QStringLiteral("divisions"),
+        QStringLiteral("margins"),     QStringLiteral("marks"),        QStringLiteral("grid"),
+        QStringLiteral("cell-size"),   QStringLiteral("chart-style"),  QStringLiteral("board"),
+        QStringLiteral("overview"),    QStringLiteral("paper"),        QStringLiteral("align"),
+        QStringLiteral("numbers"),     QStringLiteral("no-numbers"),   QStringLiteral("overlap"),
+        QStringLiteral("cut-marks"),   QStringLiteral("poster-width"), QStringLiteral("poster-height"),
+        QStringLiteral("map"),         QStringLiteral("sheet-margin")};
+    return names.contains(name);
+}
 
 // The options that name files the run writes; the rest are settings. Both
 // are kept by their option names, so a setting added later is one more
@@ -37,7 +60,7 @@ const QStringList &outputOptions()
 // Options about how the tool runs, not about the picture's work.
 bool isRecorded(const QString &name)
 {
-    static const QStringList notRecorded = {kProject, kWriteProject, QStringLiteral("jobs"), QStringLiteral("quiet"),
+    static const QStringList notRecorded = {kProject, kWriteProject, kReplay, QStringLiteral("jobs"), QStringLiteral("quiet"),
                                             QStringLiteral("help"), QStringLiteral("h"), QStringLiteral("version")};
     return !notRecorded.contains(name);
 }
@@ -67,6 +90,11 @@ public:
         if (inputs.size() != 1 || isStandardStream(inputs.front()))
             throw UsageError(QCoreApplication::translate("BatchTool", "--write-project records one input file, not the standard input"));
         m_input = inputs.front();
+        // The run's PDFs carry the moment it was recorded, and so do those
+        // of every run of the project after it.
+        m_created = QDateTime::currentDateTime();
+        m_created = m_created.addMSecs(-m_created.time().msec());
+        setPdfCreationDate(m_created);
         m_settings = QJsonObject();
         m_outputs = QJsonObject();
         for (const QString &name : parser.optionNames()) {
@@ -90,6 +118,7 @@ public:
         Project project = Project::of(m_input);
         project.settings = m_settings;
         project.outputs = m_outputs;
+        project.created = m_created;
         const QByteArray bytes = project.toJson();
         writeNamedOutput(m_path, [&] {
             AtomicFile file(m_path);
@@ -105,11 +134,72 @@ private:
     QString m_input;
     QJsonObject m_settings;
     QJsonObject m_outputs;
+    QDateTime m_created;
+};
+
+// Replays a desktop project's steps on the opened picture, then leaves its
+// palette, metric and naming in use for the outputs. It runs after every
+// group that changes the picture (none of which --project gives options to
+// in that case) and before the outputs.
+class ReplayGroup : public BatchGroup {
+public:
+    void declare(QCommandLineParser &parser) override
+    {
+        QCommandLineOption replay(kReplay, QString(), QStringLiteral("JSON"));
+        replay.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(replay);
+    }
+    void read(const QCommandLineParser &parser) override
+    {
+        m_on = parser.isSet(kReplay);
+        if (!m_on)
+            return;
+        const QJsonObject work = QJsonDocument::fromJson(parser.value(kReplay).toUtf8()).object();
+        m_steps = work.value(QStringLiteral("steps")).toArray();
+        m_settings = work.value(QStringLiteral("settings")).toObject();
+    }
+    // A step this tool cannot replay stops the run before anything is
+    // written, as does a palette it cannot read.
+    void prepare(BatchContext &) override
+    {
+        if (!m_on)
+            return;
+        checkSteps(m_steps);
+        m_palette.reset();
+        if (m_settings.contains(QStringLiteral("palette-gpl")))
+            m_palette = std::make_shared<const Palette>(
+                parseGpl(m_settings.value(QStringLiteral("palette-gpl")).toString().toUtf8()));
+        else if (const QString id = m_settings.value(QStringLiteral("palette")).toString(); Palette::shippedIds().contains(id))
+            m_palette = std::make_shared<const Palette>(Palette::shipped(id));
+    }
+    void run(BatchContext &context) override
+    {
+        if (!m_on)
+            return;
+        Workspace &ws = context.ws;
+        replaySteps(ws, m_steps);
+        if (m_palette)
+            ws.setPalette(m_palette);
+        ws.paletteMetric = m_settings.value(QStringLiteral("metric")).toString() == QLatin1String("ciede2000")
+                               ? ColorMetric::Ciede2000
+                               : ColorMetric::Rgb;
+        ws.csvNaming = m_settings.value(QStringLiteral("names")).toString() == QLatin1String("code") ? EntryNaming::Code
+                                                                                                   : EntryNaming::Name;
+    }
+
+private:
+    bool m_on = false;
+    QJsonArray m_steps;
+    QJsonObject m_settings;
+    std::shared_ptr<const Palette> m_palette;
 };
 
 } // namespace
 
 std::unique_ptr<BatchGroup> makeProjectGroup() { return std::make_unique<ProjectGroup>(); }
+std::unique_ptr<BatchGroup> makeReplayGroup() { return std::make_unique<ReplayGroup>(); }
+
+bool replaysSteps(const QCommandLineParser &parser) { return parser.isSet(kReplay); }
 
 QStringList projectArguments(const QStringList &arguments)
 {
@@ -129,12 +219,24 @@ QStringList projectArguments(const QStringList &arguments)
         return arguments;
 
     const Project project = Project::read(path);
+    if (project.replaysSteps)
+        checkSteps(project.steps);
     if (!project.directory.isEmpty() && !QDir::setCurrent(project.directory))
         throw Error(msg::projectSourceMissing(project.directory));
+    // The PDFs come out dated as the project's first ones were.
+    if (project.created.isValid())
+        setPdfCreationDate(project.created);
 
     QStringList expanded{rest.value(0)};
+    if (project.replaysSteps)
+        expanded << QStringLiteral("--") + kReplay
+                 << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("steps"), project.steps},
+                                                                {QStringLiteral("settings"), project.settings}})
+                                          .toJson(QJsonDocument::Compact));
     for (const QJsonObject *options : {&project.settings, &project.outputs}) {
         for (auto it = options->begin(); it != options->end(); ++it) {
+            if (project.replaysSteps && options == &project.settings && !shapesOutputs(it.key()))
+                continue;
             const QString option = (it.key().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + it.key();
             if (it.value().isBool()) {
                 if (it.value().toBool())

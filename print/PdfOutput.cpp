@@ -17,7 +17,11 @@ PdfOutput::~PdfOutput()
 
 void PdfOutput::begin(const PrintJob &job)
 {
-    m_writer = std::make_unique<QPdfWriter>(&m_out);
+    m_writer.reset();
+    m_dated.reset();
+    if (const std::optional<QDateTime> date = pdfCreationDate())
+        m_dated = std::make_unique<PdfDateDevice>(m_out, *date);
+    m_writer = std::make_unique<QPdfWriter>(m_dated ? static_cast<QIODevice *>(m_dated.get()) : &m_out);
     m_writer->setCreator(QStringLiteral("Tesserin"));
     if (!job.pdfTitle().isEmpty())
         m_writer->setTitle(job.pdfTitle());
@@ -50,6 +54,8 @@ void PdfOutput::printPage(const PrintJob &job, PageNumber page)
 void PdfOutput::finish()
 {
     if (m_painter.isActive() && !m_painter.end())
+        throw Error(msg::cannotWritePdf());
+    if (m_dated && !m_dated->finish())
         throw Error(msg::cannotWritePdf());
 }
 

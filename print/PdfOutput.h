@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PdfDate.h"
 #include "print/PrintJob.h"
 
 #include <QPainter>
@@ -26,6 +27,9 @@ public:
 private:
     QIODevice &m_out;
     int m_resolution;
+    // With a fixed creation date (see PdfDate.h) the bytes pass through
+    // this on their way to m_out.
+    std::unique_ptr<PdfDateDevice> m_dated;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     PrinterMetrics m_metrics;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real tesserin-batch ($TESSERIN_BATCH) with project files: a run
 # recorded with --write-project and run again with --project gives the same
-# outputs under the same names, byte for byte (a PDF apart from its creation
-# date), from any folder; a source
+# outputs under the same names, byte for byte (a PDF with its creation date,
+# which the project records), from any folder; a source
 # picture changed or moved since is refused, naming it, with nothing written.
 set -uo pipefail
 # shellcheck source=tests/support/batch.sh
@@ -44,12 +44,7 @@ for case in "${cases[@]}"; do
   (cd "$dir/elsewhere" && "$batch" --project ../run.tesserin --quiet) >"$work/out" 2>"$work/err" \
     || fail "$name: --project failed ($(head -c 300 "$work/err"))"
   for f in $outputs; do
-    # A PDF carries the time it was written; everything else must match.
-    if [[ $f == *.pdf ]]; then
-      for copy in "$dir/first/$f" "$dir/$f"; do
-        [ -e "$copy" ] && LC_ALL=C sed -i -E '/\/CreationDate/d' "$copy"
-      done
-    fi
+    # A PDF carries the project's date, not the clock's: all of it matches.
     cmp -s "$dir/first/$f" "$dir/$f" || fail "$name: $f differs or is missing after --project"
   done
   [ -z "$(ls -A "$dir/elsewhere")" ] || fail "$name: --project wrote into the folder it was started from"

@@ -1418,6 +1418,14 @@ open again later.
         <source>画像が開かれていません。「画像ファイル」の「開く」で画像を開いてください</source>
         <translation>No picture is open. Open one with &quot;Open&quot; in the &quot;Picture file&quot; menu</translation>
     </message>
+    <message>
+        <source>プロジェクトの操作「%1」は、この版では再現できません</source>
+        <translation>This version cannot replay the project step &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>プロジェクトの %1 番目の操作「%2」の値が正しくありません</source>
+        <translation>Step %1 of the project (&quot;%2&quot;) has values that are not valid</translation>
+    </message>
 </context>
 <context>
     <name>OneColorBitmapWindow</name>

@@ -16,6 +16,7 @@
 
 #include "ui_ColorTextViewer.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -341,6 +342,36 @@ void ColorTextViewer::closeWindow()
 tesserin::ChartSettings ColorTextViewer::chartSettings() const
 {
     return chartJob().settings(chosenPage());
+}
+
+tesserin::ChartOptions ColorTextViewer::chartOptions() const
+{
+    tesserin::ChartOptions o;
+    o.rowDivisions = m_ui->rowDivisionsSpin->value();
+    o.columnDivisions = m_ui->columnDivisionsSpin->value();
+    o.leftRightMargin = m_ui->leftRightMarginSpin->value();
+    o.topBottomMargin = m_ui->topBottomMarginSpin->value();
+    o.blackWhiteMarks = m_ui->blackWhiteMarksCheck->isChecked();
+    applyWallOptions(o);
+    applyBuildOptions(o);
+    return o;
+}
+
+int ColorTextViewer::boardPreset() const { return std::max(0, m_ui->boardCombo->currentIndex()); }
+
+void ColorTextViewer::useChartOptions(const tesserin::ChartOptions &options, int boardPreset)
+{
+    m_ui->rowDivisionsSpin->setValue(options.rowDivisions);
+    m_ui->columnDivisionsSpin->setValue(options.columnDivisions);
+    m_ui->leftRightMarginSpin->setValue(options.leftRightMargin);
+    m_ui->topBottomMarginSpin->setValue(options.topBottomMargin);
+    m_ui->blackWhiteMarksCheck->setChecked(options.blackWhiteMarks);
+    m_ui->gridLinesCheck->setChecked(options.gridLines);
+    m_ui->cellSizeSpin->setValue(options.cellSizeMm);
+    m_ui->chartStyleCombo->setCurrentIndex(int(options.style));
+    m_ui->overviewCheck->setChecked(options.overview);
+    if (boardPreset >= 0 && boardPreset < m_ui->boardCombo->count())
+        m_ui->boardCombo->setCurrentIndex(boardPreset);
 }
 
 tesserin::ChartJob ColorTextViewer::chartJob() const

@@ -44,6 +44,13 @@ public:
     const tesserin::RecordedChartPage *preview() const { return m_preview.get(); }
     // The settings of the page the fields choose.
     tesserin::ChartSettings chartSettings() const;
+    // The chart's options as the fields set them (the divisions, margins,
+    // marks, grid lines, cell size, style, board and overview), and set
+    // back, as a project keeps them. The board is one of the list's
+    // presets, by its index (boardPreset).
+    tesserin::ChartOptions chartOptions() const;
+    int boardPreset() const;
+    void useChartOptions(const tesserin::ChartOptions &options, int boardPreset);
 
     // Each time the window goes from hidden to shown: the page fields follow
     // the current picture, the counts are taken afresh and the preview area

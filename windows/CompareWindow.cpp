@@ -209,7 +209,6 @@ void CompareWindow::useResult(int panel)
         const auto &result = m_panels[static_cast<std::size_t>(panel)].result;
         if (!result)
             return;
-        m_ws.setWorkingPicture(result->picture);
-        m_ws.showWorkingPicture();
+        tesserin::useComparisonResult(m_ws, *result);
     });
 }

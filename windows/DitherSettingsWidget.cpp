@@ -59,17 +59,23 @@ DitherSettingsWidget::DitherSettingsWidget(tesserin::Workspace &ws, QWidget *par
     m_strengthSpin->setSuffix(QStringLiteral(" %"));
 
     // The controls start from the workspace's settings.
-    const tesserin::DitherSettings &now = m_ws.dither;
-    for (int i = 0; i < static_cast<int>(std::size(kKernels)); ++i)
-        if (kKernels[i] == now.kernel)
-            m_kernelCombo->setCurrentIndex(i + 1);
-    m_serpentineCheck->setChecked(now.serpentine);
-    m_strengthSpin->setValue(now.strength);
-    enableControls();
+    useSettings(m_ws.dither);
 
     connect(m_kernelCombo, &QComboBox::currentIndexChanged, this, &DitherSettingsWidget::storeSettings);
     connect(m_serpentineCheck, &QCheckBox::toggled, this, &DitherSettingsWidget::storeSettings);
     connect(m_strengthSpin, &QSpinBox::valueChanged, this, &DitherSettingsWidget::storeSettings);
+}
+
+void DitherSettingsWidget::useSettings(const tesserin::DitherSettings &settings)
+{
+    int index = 0;
+    for (int i = 0; i < static_cast<int>(std::size(kKernels)); ++i)
+        if (kKernels[i] == settings.kernel)
+            index = i + 1;
+    m_kernelCombo->setCurrentIndex(index);
+    m_serpentineCheck->setChecked(settings.serpentine);
+    m_strengthSpin->setValue(settings.strength);
+    storeSettings();
 }
 
 void DitherSettingsWidget::storeSettings()

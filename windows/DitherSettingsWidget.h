@@ -8,6 +8,7 @@ class QSpinBox;
 
 namespace tesserin {
 class Workspace;
+struct DitherSettings;
 }
 
 // The dithering of the palette reduction: the kernel of error diffusion
@@ -18,6 +19,9 @@ class DitherSettingsWidget : public QWidget {
     Q_OBJECT
 public:
     explicit DitherSettingsWidget(tesserin::Workspace &ws, QWidget *parent = nullptr);
+    // Shows these settings, which go into the workspace as the user's own
+    // choice would (a project reopened).
+    void useSettings(const tesserin::DitherSettings &settings);
 
 private:
     void storeSettings();

@@ -20,8 +20,13 @@
 #include "workspace/PictureCommands.h"
 #include "workspace/PictureHistory.h"
 #include "workspace/ProjectFile.h"
+#include "windows/DitherSettingsWidget.h"
 #include "windows/PaletteWindow.h"
+#include "windows/PicturePrintWindow.h"
+#include "workspace/ProjectSteps.h"
 #include "workspace/Workspace.h"
+#include "colortext/GplFile.h"
+#include "print/PdfDate.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -31,6 +36,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSettings>
+#include <QJsonArray>
 #include <algorithm>
 #include <array>
 
@@ -78,6 +84,105 @@ std::optional<tesserin::PictureFormat> formatNamedBy(const QString &path)
 constexpr std::array<double, 16> zoomSteps = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2,
                                               3,        4,         6,        8,        12,       16,       24, 32};
 constexpr QSize classicClientSize(575, 414);
+
+// The chart's and the tile sheets' settings under the command-line tool's
+// option names, which a project keeps; what the tool has no option for (the
+// board's entry in the list, the tile sheets' own divisions) under names of
+// its own.
+QString pairText(int a, int b, QChar between) { return QString::number(a) + between + QString::number(b); }
+
+void putChartOptions(QJsonObject &s, const tesserin::ChartOptions &o, int boardPreset)
+{
+    s.insert(QStringLiteral("divisions"), pairText(o.columnDivisions, o.rowDivisions, QLatin1Char('x')));
+    s.insert(QStringLiteral("margins"), pairText(o.leftRightMargin, o.topBottomMargin, QLatin1Char(',')));
+    s.insert(QStringLiteral("marks"), o.blackWhiteMarks);
+    s.insert(QStringLiteral("grid"), o.gridLines);
+    if (o.cellSizeMm > 0)
+        s.insert(QStringLiteral("cell-size"), QString::number(o.cellSizeMm));
+    static const QStringList styles = {QStringLiteral("text"), QStringLiteral("color"), QStringLiteral("symbols")};
+    s.insert(QStringLiteral("chart-style"), styles.value(int(o.style)));
+    if (o.hasBoards())
+        s.insert(QStringLiteral("board"), pairText(o.boardWidth, o.boardHeight, QLatin1Char('x')));
+    s.insert(QStringLiteral("board-preset"), QString::number(boardPreset));
+    s.insert(QStringLiteral("overview"), o.overview);
+}
+
+// Two whole numbers "AxB" or "A,B"; the fallback for anything else.
+std::pair<int, int> readPair(const QJsonObject &s, const QString &key, QChar between, std::pair<int, int> fallback)
+{
+    const QStringList parts = s.value(key).toString().split(between);
+    bool ok[2] = {};
+    const std::pair<int, int> read(parts.value(0).toInt(&ok[0]), parts.value(1).toInt(&ok[1]));
+    return parts.size() == 2 && ok[0] && ok[1] ? read : fallback;
+}
+
+tesserin::ChartOptions chartOptionsOf(const QJsonObject &s)
+{
+    tesserin::ChartOptions o;
+    std::tie(o.columnDivisions, o.rowDivisions) = readPair(s, QStringLiteral("divisions"), QLatin1Char('x'), {1, 1});
+    std::tie(o.leftRightMargin, o.topBottomMargin) = readPair(s, QStringLiteral("margins"), QLatin1Char(','), {15, 15});
+    o.blackWhiteMarks = s.value(QStringLiteral("marks")).toBool();
+    o.gridLines = s.value(QStringLiteral("grid")).toBool();
+    o.cellSizeMm = s.value(QStringLiteral("cell-size")).toString().toInt();
+    o.style = tesserin::ChartStyle(std::max<qsizetype>(0, QStringList{QStringLiteral("text"), QStringLiteral("color"), QStringLiteral("symbols")}
+                                                              .indexOf(s.value(QStringLiteral("chart-style")).toString())));
+    o.overview = s.value(QStringLiteral("overview")).toBool();
+    return o;
+}
+
+void putTileSettings(QJsonObject &s, const tesserin::TileSettings &t)
+{
+    s.insert(QStringLiteral("tile-divisions"), pairText(t.columns, t.rows, QLatin1Char('x')));
+    if (t.paperIndex >= 0)
+        s.insert(QStringLiteral("paper"), QString::fromLatin1(tesserin::kTilePaperCodes[std::size_t(t.paperIndex)]));
+    if (t.align != tesserin::TileAlign::None)
+        s.insert(QStringLiteral("align"), t.align == tesserin::TileAlign::TopLeft ? QStringLiteral("topleft") : QStringLiteral("center"));
+    if (t.numberSize > 0)
+        s.insert(QStringLiteral("numbers"), QString::number(t.numberSize));
+    else
+        s.insert(QStringLiteral("no-numbers"), true);
+    s.insert(QStringLiteral("overlap"), QString::number(t.finish.overlapMm));
+    s.insert(QStringLiteral("cut-marks"), t.finish.marks);
+    s.insert(QStringLiteral("map"), t.finish.map);
+    s.insert(QStringLiteral("sheet-margin"), QString::number(t.finish.sheetMarginMm));
+    if (t.posterWidthCm > 0)
+        s.insert(QStringLiteral("poster-width"), QString::number(t.posterWidthCm));
+    if (t.posterHeightCm > 0)
+        s.insert(QStringLiteral("poster-height"), QString::number(t.posterHeightCm));
+}
+
+tesserin::TileSettings tileSettingsOf(const QJsonObject &s)
+{
+    tesserin::TileSettings t;
+    std::tie(t.columns, t.rows) = readPair(s, QStringLiteral("tile-divisions"), QLatin1Char('x'), {1, 1});
+    const QString paper = s.value(QStringLiteral("paper")).toString();
+    for (std::size_t i = 0; i < tesserin::kTilePaperCodes.size(); ++i)
+        if (paper == QLatin1String(tesserin::kTilePaperCodes[i]))
+            t.paperIndex = int(i);
+    t.align = s.value(QStringLiteral("align")).toString() == QLatin1String("topleft") ? tesserin::TileAlign::TopLeft
+                                                                                    : tesserin::TileAlign::Center;
+    t.numberSize = s.value(QStringLiteral("no-numbers")).toBool() ? 0
+                   : s.contains(QStringLiteral("numbers"))        ? s.value(QStringLiteral("numbers")).toString().toInt()
+                                                                  : tesserin::kDefaultNumberSize;
+    t.finish.overlapMm = s.value(QStringLiteral("overlap")).toString().toInt();
+    t.finish.marks = s.value(QStringLiteral("cut-marks")).toBool();
+    t.finish.map = s.value(QStringLiteral("map")).toBool();
+    t.finish.sheetMarginMm = s.value(QStringLiteral("sheet-margin")).toString().toInt();
+    t.posterWidthCm = s.value(QStringLiteral("poster-width")).toString().toInt();
+    t.posterHeightCm = s.value(QStringLiteral("poster-height")).toString().toInt();
+    return t;
+}
+
+// The moment a piece of work begins, to the second (a PDF's date holds no
+// more): every PDF of the work carries it, and so does its project, so that
+// the PDFs come out the same when the project is reopened.
+QDateTime beginWork(std::optional<QDateTime> recorded = std::nullopt)
+{
+    QDateTime date = recorded && recorded->isValid() ? *recorded : QDateTime::currentDateTime();
+    date = date.addMSecs(-date.time().msec());
+    tesserin::setPdfCreationDate(date);
+    return date;
+}
 
 // Labels grow with their text, as their layout asks.
 void showNumber(QLabel *label, int value)
@@ -242,6 +347,7 @@ void MainWindow::openPicture()
         // narrows which names the dialog lists.
         tesserin::openPicture(m_ws, choice.path, std::nullopt);
         m_sourcePath = choice.path;
+        m_workDate = beginWork();
         m_history->reset();
         clearInspector();
     });
@@ -252,6 +358,7 @@ void MainWindow::openPictureFile(const QString &path)
     tesserin::runCommand(this, m_dialogs, [this, path] {
         tesserin::openPicture(m_ws, path, std::nullopt);
         m_sourcePath = path;
+        m_workDate = beginWork();
         m_history->reset();
         clearInspector();
         // The open dialog then starts at this file.
@@ -283,8 +390,12 @@ void MainWindow::saveProject()
             return;
         m_projectPath = choice.path;
         // The keys are the command-line tool's options, so the tool runs
-        // the same project.
+        // the same project: the steps that made the picture, then the
+        // settings that shape the outputs.
         tesserin::Project project = tesserin::Project::of(m_sourcePath);
+        project.replaysSteps = true;
+        project.steps = m_ws.steps();
+        project.created = m_workDate;
         project.settings.insert(QStringLiteral("reduce"), m_methodButtons->checkedId() == 1 ? QStringLiteral("diffusion")
                                                                                             : QStringLiteral("simple"));
         const auto *palettes = qobject_cast<PaletteWindow *>(m_paletteWindow);
@@ -299,6 +410,21 @@ void MainWindow::saveProject()
             project.settings.insert(QStringLiteral("encoding"), palettes->encodingOption());
         }
         project.settings.insert(QStringLiteral("mode"), QString::number(m_ws.colorTextMode()));
+        // The palette in use to the entry, which entries switched off or
+        // corrected make other than the named one's.
+        if (m_ws.palette() && m_ws.palette()->rule() == tesserin::PaletteRule::Nearest)
+            project.settings.insert(QStringLiteral("palette-gpl"), QString::fromUtf8(tesserin::gplBytes(*m_ws.palette())));
+        project.settings.insert(QStringLiteral("names"), m_ws.csvNaming == tesserin::EntryNaming::Code ? QStringLiteral("code")
+                                                                                                      : QStringLiteral("name"));
+        if (m_ws.dither.kernel != tesserin::DitherKernel::None) {
+            project.settings.insert(QStringLiteral("dither"), tesserin::ditherKernelName(m_ws.dither.kernel));
+            project.settings.insert(QStringLiteral("serpentine"), m_ws.dither.serpentine);
+            project.settings.insert(QStringLiteral("strength"), QString::number(m_ws.dither.strength));
+        }
+        if (const auto *viewer = qobject_cast<const ColorTextViewer *>(m_viewer))
+            putChartOptions(project.settings, viewer->chartOptions(), viewer->boardPreset());
+        if (const auto *tiles = qobject_cast<const PicturePrintWindow *>(m_picturePrintWindow))
+            putTileSettings(project.settings, tiles->tileSettings());
         tesserin::AtomicFile file(choice.path);
         file.write(project.toJson());
         file.commit();
@@ -311,11 +437,22 @@ void MainWindow::openProject()
         const auto choice = m_dialogs.openFile(this, projectFilter(), 1, m_projectPath);
         if (!choice.accepted())
             return;
-        // Read and checked first: a moved or changed picture stops here.
+        // Read and checked first: a moved or changed picture or a step this
+        // program cannot replay stops here. The steps are replayed on a
+        // workspace of their own, so a failure among them changes nothing.
         const tesserin::Project project = tesserin::Project::read(choice.path);
+        if (project.replaysSteps)
+            tesserin::checkSteps(project.steps);
+        tesserin::Workspace replayed;
+        tesserin::openPicture(replayed, project.sourcePath, std::nullopt);
+        {
+            tesserin::CommandProgress progress(this, tesserin::msg::progressReduce(), false);
+            tesserin::replaySteps(replayed, project.steps);
+        }
         m_projectPath = choice.path;
-        tesserin::openPicture(m_ws, project.sourcePath, std::nullopt);
+        m_ws.restorePictureState(replayed.pictureState());
         m_sourcePath = project.sourcePath;
+        m_workDate = beginWork(project.created);
         m_history->reset();
         clearInspector();
         const QJsonObject &s = project.settings;
@@ -324,9 +461,32 @@ void MainWindow::openProject()
         m_colorsButtons->button(s.value(QStringLiteral("colors")).toString() == QStringLiteral("8") ? 1 : 0)->setChecked(true);
         const int mode = s.value(QStringLiteral("mode")).toString().toInt();
         m_ws.setColorTextMode(mode >= 0 && mode <= 3 ? mode : 0);
-        if (auto *palettes = qobject_cast<PaletteWindow *>(m_paletteWindow))
+        m_ws.csvNaming = s.value(QStringLiteral("names")).toString() == QLatin1String("code") ? tesserin::EntryNaming::Code
+                                                                                              : tesserin::EntryNaming::Name;
+        if (auto *viewer = qobject_cast<ColorTextViewer *>(m_viewer))
+            viewer->useChartOptions(chartOptionsOf(s), s.value(QStringLiteral("board-preset")).toString().toInt());
+        if (auto *tiles = qobject_cast<PicturePrintWindow *>(m_picturePrintWindow))
+            tiles->useTileSettings(tileSettingsOf(s));
+        tesserin::DitherSettings dither;
+        dither.kernel = tesserin::ditherKernelOfName(s.value(QStringLiteral("dither")).toString());
+        dither.serpentine = s.value(QStringLiteral("serpentine")).toBool();
+        dither.strength = std::clamp(s.value(QStringLiteral("strength")).toString().toInt(), 0, 100);
+        if (dither.kernel == tesserin::DitherKernel::None)
+            dither = {};
+        m_ws.dither = dither;
+        if (auto *palettes = qobject_cast<PaletteWindow *>(m_paletteWindow)) {
+            if (auto *widget = palettes->findChild<DitherSettingsWidget *>())
+                widget->useSettings(dither);
             palettes->useOptions(s.value(QStringLiteral("palette")).toString(), s.value(QStringLiteral("metric")).toString(),
                                  s.value(QStringLiteral("encoding")).toString());
+        }
+        // The palette in use to the entry, when it is not the named one as
+        // a whole (entries were switched off or corrected).
+        if (s.contains(QStringLiteral("palette-gpl"))) {
+            const QByteArray text = s.value(QStringLiteral("palette-gpl")).toString().toUtf8();
+            if (!m_ws.palette() || tesserin::gplBytes(*m_ws.palette()) != text)
+                m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::parseGpl(text)));
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <memory>
@@ -43,9 +44,12 @@ public:
     // dialog: a bad file shows the same error box and changes nothing.
     void openPictureFile(const QString &path);
     void savePictureAs();          // 名前を付けて保存
-    // A project: the opened picture's file and checksum and the settings of
-    // the next reduction and of the color text. Opening one whose picture
-    // moved or changed since says so and changes nothing.
+    // A project: the opened picture's file and checksum, the picture
+    // commands applied since it was opened (undone ones left out), and the
+    // settings of every window that shape the next reduction and the
+    // outputs. Opening one replays the commands on the picture and puts the
+    // settings back; one whose picture moved or changed since, or with a
+    // command this program cannot replay, says so and changes nothing.
     void openProject(); // プロジェクトを開く
     void saveProject(); // プロジェクトを保存
     void showPicturePrintWindow(); // 印刷(連続)
@@ -145,6 +149,8 @@ private:
     QString m_projectPath;
     // The file the working picture was last opened from.
     QString m_sourcePath;
+    // When the work on it began: its PDFs' date, kept in its project.
+    QDateTime m_workDate;
 
     std::optional<QColor> m_swatch;
 

@@ -14,6 +14,7 @@
 #include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QPainter>
 #include <QPrinter>
@@ -114,7 +115,8 @@ void PicturePrintWindow::showEvent(QShowEvent *event)
 void PicturePrintWindow::prepareOnShow()
 {
     runCommand(this, m_dialogs, [this] {
-        m_ui->alignCombo->setCurrentIndex(1);
+        m_ui->alignCombo->setCurrentIndex(m_keptAlign >= 0 ? m_keptAlign : 1);
+        m_keptAlign = -1;
         if (m_range->checkedId() == 0)
             for (QSpinBox *s : {m_ui->columnsSpin, m_ui->rowsSpin, m_ui->pageColumnSpin, m_ui->pageRowSpin})
                 s->setEnabled(false);
@@ -285,6 +287,30 @@ TileSettings PicturePrintWindow::readSettings() const
         break;
     }
     return s;
+}
+
+void PicturePrintWindow::useTileSettings(const TileSettings &s)
+{
+    // Divisions other than one need the 部分 range, whose fields they are.
+    (s.columns > 1 || s.rows > 1 ? m_ui->partRadio : m_ui->wholeRadio)->setChecked(true);
+    m_ui->columnsSpin->setMaximum(std::max({m_ws.openedWidth(), s.columns, 1}));
+    m_ui->rowsSpin->setMaximum(std::max({m_ws.openedHeight(), s.rows, 1}));
+    m_ui->columnsSpin->setValue(s.columns);
+    m_ui->rowsSpin->setValue(s.rows);
+    m_ui->paperCombo->setCurrentIndex(s.paperIndex);
+    m_keptAlign = s.align == TileAlign::TopLeft ? 0 : s.align == TileAlign::Center ? 1 : -1;
+    if (m_keptAlign >= 0)
+        m_ui->alignCombo->setCurrentIndex(m_keptAlign);
+    (s.numberSize > 0 ? m_ui->numbersOnRadio : m_ui->numbersOffRadio)->setChecked(true);
+    if (s.numberSize > 0)
+        m_ui->numberSizeCombo->setCurrentText(QString::number(s.numberSize));
+    m_ui->overlapSpin->setValue(s.finish.overlapMm);
+    m_ui->marksCheck->setChecked(s.finish.marks);
+    m_ui->mapCheck->setChecked(s.finish.map);
+    m_ui->sheetMarginSpin->setValue(s.finish.sheetMarginMm);
+    m_ui->posterByCombo->setCurrentIndex(s.posterWidthCm > 0 ? 1 : s.posterHeightCm > 0 ? 2 : 0);
+    if (s.posterWidthCm > 0 || s.posterHeightCm > 0)
+        m_ui->posterSizeSpin->setValue(s.posterWidthCm > 0 ? s.posterWidthCm : s.posterHeightCm);
 }
 
 TileJob PicturePrintWindow::tileJob()

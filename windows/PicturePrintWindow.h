@@ -46,6 +46,11 @@ public:
     // Every sheet into one PDF, in the order of the continuous print, on the
     // chosen paper with no printer needed.
     void exportPdf();
+    // The sheets' settings as the fields set them, and set back, as a
+    // project keeps them. A number size the field cannot hold throws
+    // tesserin::Error as printing does.
+    tesserin::TileSettings tileSettings() const { return readSettings(); }
+    void useTileSettings(const tesserin::TileSettings &settings);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,6 +64,9 @@ private:
 
     bool hasPicture() const;
     tesserin::TileSettings readSettings() const;
+    // The alignment a project set, which the next showing keeps instead of
+    // choosing the centre; -1 when none.
+    int m_keptAlign = -1;
     // The print job of the fields' division, paper, alignment and numbers.
     tesserin::TileJob tileJob();
     tesserin::PageNumber chosenSheet() const;

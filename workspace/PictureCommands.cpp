@@ -1,5 +1,7 @@
 #include "workspace/PictureCommands.h"
 
+#include "workspace/ProjectSteps.h"
+
 #include <vector>
 
 namespace tesserin {
@@ -16,6 +18,8 @@ void showOpenedPicture(Workspace &ws, const Picture &picture)
     ws.setOpenedPicture(picture);
     ws.refreshSize(ws.openedWidth(), ws.openedHeight());
     ws.showWorkingPicture();
+    // A new picture starts the record of what was done to it.
+    ws.clearSteps();
 }
 
 namespace {
@@ -51,10 +55,12 @@ void savePicture(const Workspace &ws, QIODevice &out, PictureFormat format)
 
 void restorePicture(Workspace &ws)
 {
+    StepNote note(ws, steps::restore());
     ws.setStretchedPicture(Picture());
     ws.showWorkingPicture();
     ws.setWorkingPicture(ws.loadedPicture());
     ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
+    note.commit();
 }
 
 } // namespace tesserin

@@ -2,6 +2,7 @@
 
 #include "picture/Picture.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <cstddef>
 
@@ -21,9 +22,14 @@ struct PictureState {
     int resizeMode = 0;
     bool workingPictureVisible = true;
     bool stretchedPictureVisible = true;
+    // The picture commands that made these pictures from the opened file,
+    // in order (see ProjectSteps.h): undoing a command takes its step back
+    // too, so a project records only what is current.
+    QJsonArray steps;
 
     // The same pictures (the very same pixel memory, not equal pixels) and
-    // the same settings: nothing has happened in between.
+    // the same settings: nothing has happened in between. The steps follow
+    // the pictures, so they are not compared.
     bool sameAs(const PictureState &other) const;
 };
 

@@ -8,6 +8,7 @@
 #include "imaging/RegionCleanup.h"
 #include "imaging/StockPlan.h"
 #include "workspace/ImagingCommands.h"
+#include "workspace/ProjectSteps.h"
 
 #include <numeric>
 
@@ -16,6 +17,7 @@ namespace tesserin {
 std::vector<int> runPlannedReduction(Workspace &ws, ReductionMethod method, const Palette &palette, ColorMetric metric,
                                      const MaterialPlan &plan, const Progress &progress)
 {
+    StepNote note(ws, steps::plannedReduction(method, palette, metric, plan, ws.dither));
     if (plan.changesReduction() && palette.rule() != PaletteRule::Nearest)
         throw Error(msg::planNeedsPalette());
     const Picture &source = ws.workingPicture();
@@ -72,14 +74,17 @@ std::vector<int> runPlannedReduction(Workspace &ws, ReductionMethod method, cons
         ws.changeWorkingPicture([&](Picture &picture) { mergeSmallRegions(picture, plan.minRegion); });
     ws.showWorkingPicture();
     ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
+    note.commit();
     return used;
 }
 
 void runRegionCleanup(Workspace &ws, int minRegion)
 {
+    StepNote note(ws, steps::regionCleanup(minRegion));
     ws.changeWorkingPicture([&](Picture &picture) { mergeSmallRegions(picture, minRegion); });
     ws.showWorkingPicture();
     ws.refreshSize(ws.workingPicture().width(), ws.workingPicture().height());
+    note.commit();
 }
 
 } // namespace tesserin

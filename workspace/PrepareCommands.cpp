@@ -1,5 +1,7 @@
 #include "workspace/PrepareCommands.h"
 
+#include "workspace/ProjectSteps.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -21,7 +23,9 @@ void takePrepared(Workspace &ws, const Picture &prepared)
 
 void runCrop(Workspace &ws, const CropRect &rect)
 {
+    StepNote note(ws, steps::crop(rect));
     takePrepared(ws, cropPicture(ws.workingPicture(), rect));
+    note.commit();
 }
 
 namespace {
@@ -37,15 +41,19 @@ int preparationThreads()
 
 void runCells(Workspace &ws, const CellOptions &options)
 {
+    StepNote note(ws, steps::cells(options));
     takePrepared(ws, resizeToCells(ws.workingPicture(), options, preparationThreads()));
+    note.commit();
 }
 
 void runAdjustments(Workspace &ws, const Adjustments &adjustments)
 {
+    StepNote note(ws, steps::adjustments(adjustments));
     Picture picture = ws.workingPicture();
     // Small pictures (the cells) are not worth a thread.
     applyAdjustments(picture, adjustments, static_cast<long long>(picture.width()) * picture.height() >= (1 << 20) ? preparationThreads() : 1);
     takePrepared(ws, picture);
+    note.commit();
 }
 
 } // namespace tesserin

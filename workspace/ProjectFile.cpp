@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 
 namespace tesserin {
@@ -31,24 +32,81 @@ Project Project::of(const QString &sourcePath)
     return p;
 }
 
+namespace {
+
+const QString kPaletteGpl = QStringLiteral("palette-gpl");
+const QString kPaletteRef = QStringLiteral("palette-ref");
+
+// Each palette text once under "palettes", named from where it was.
+class PaletteTable {
+public:
+    QJsonObject shorten(QJsonObject object)
+    {
+        if (!object.contains(kPaletteGpl))
+            return object;
+        const QString text = object.take(kPaletteGpl).toString();
+        QString name = m_names.value(text);
+        if (name.isEmpty()) {
+            name = QStringLiteral("p%1").arg(m_names.size() + 1);
+            m_names.insert(text, name);
+            m_table.insert(name, text);
+        }
+        object.insert(kPaletteRef, name);
+        return object;
+    }
+    const QJsonObject &table() const { return m_table; }
+
+private:
+    QHash<QString, QString> m_names;
+    QJsonObject m_table;
+};
+
+// The palette a reference names back in place; an unknown name leaves the
+// reference as it is, for the step's reader to refuse.
+QJsonObject inlinePalette(QJsonObject object, const QJsonObject &table)
+{
+    const QString name = object.value(kPaletteRef).toString();
+    if (name.isEmpty() || !table.value(name).isString())
+        return object;
+    object.remove(kPaletteRef);
+    object.insert(kPaletteGpl, table.value(name));
+    return object;
+}
+
+} // namespace
+
 QByteArray Project::toJson() const
 {
     QJsonObject project;
     project.insert(QStringLiteral("format"), QStringLiteral("tesserin-project"));
-    project.insert(QStringLiteral("version"), currentVersion);
+    project.insert(QStringLiteral("version"), replaysSteps ? currentVersion : 1);
     project.insert(QStringLiteral("source"), QJsonObject{{QStringLiteral("path"), sourcePath},
                                                          {QStringLiteral("given"), sourceGiven},
                                                          {QStringLiteral("sha256"), sourceSha256}});
     project.insert(QStringLiteral("directory"), directory);
-    project.insert(QStringLiteral("settings"), settings);
+    if (created.isValid())
+        // With its offset from UTC, so the moment is the same anywhere.
+        project.insert(QStringLiteral("created"), created.toOffsetFromUtc(created.offsetFromUtc()).toString(Qt::ISODate));
+    if (replaysSteps) {
+        PaletteTable palettes;
+        project.insert(QStringLiteral("settings"), palettes.shorten(settings));
+        QJsonArray shortSteps;
+        for (const QJsonValue &step : steps)
+            shortSteps.append(palettes.shorten(step.toObject()));
+        project.insert(QStringLiteral("steps"), shortSteps);
+        project.insert(QStringLiteral("palettes"), palettes.table());
+    } else {
+        project.insert(QStringLiteral("settings"), settings);
+    }
     project.insert(QStringLiteral("outputs"), outputs);
     return QJsonDocument(project).toJson(QJsonDocument::Indented);
 }
 
 Project Project::read(const QString &path)
 {
-    // A project is a few hundred bytes; anything far larger is not one.
-    constexpr qsizetype maxBytes = 1 << 20;
+    // A project is a few hundred bytes, with the palettes of its steps a few
+    // hundred kilobytes; anything far larger is not one.
+    constexpr qsizetype maxBytes = 8 << 20;
     QByteArray bytes;
     try {
         struct stat info {};
@@ -83,6 +141,14 @@ Project Project::read(const QString &path)
     p.directory = project.value(QStringLiteral("directory")).toString();
     p.settings = project.value(QStringLiteral("settings")).toObject();
     p.outputs = project.value(QStringLiteral("outputs")).toObject();
+    p.created = QDateTime::fromString(project.value(QStringLiteral("created")).toString(), Qt::ISODate);
+    p.replaysSteps = project.contains(QStringLiteral("steps"));
+    if (p.replaysSteps) {
+        const QJsonObject palettes = project.value(QStringLiteral("palettes")).toObject();
+        p.settings = inlinePalette(p.settings, palettes);
+        for (const QJsonValue &step : project.value(QStringLiteral("steps")).toArray())
+            p.steps.append(step.isObject() ? QJsonValue(inlinePalette(step.toObject(), palettes)) : step);
+    }
     if (p.sourcePath.isEmpty())
         throw Error(msg::aboutFile(path, msg::notAProject()));
     if (!QFileInfo::exists(p.sourcePath))

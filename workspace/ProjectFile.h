@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -13,8 +15,17 @@ namespace tesserin {
 // "mode", "csv" ...). A setting added later is one more optional key; a
 // reader ignores none of them, so an unknown one is refused where it is
 // used rather than dropped.
+//
+// A project made in the windows also records the picture commands applied
+// since the picture was opened ("steps", see ProjectSteps.h), which
+// reopening replays, and the creation date its PDFs carry ("created"). Its
+// palettes are written once each under "palettes" and named from the steps
+// and settings by "palette-ref"; in memory they are inline again, as
+// "palette-gpl". Such a project is version 2, because a reader of version 1
+// would run its settings instead of its steps; one without steps is still
+// written as version 1.
 struct Project {
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
 
     QString sourcePath;  // absolute
     QString sourceGiven; // as the user gave it
@@ -22,6 +33,11 @@ struct Project {
     QString directory;
     QJsonObject settings;
     QJsonObject outputs;
+    // Whether the project replays steps (the file has "steps"), and them.
+    bool replaysSteps = false;
+    QJsonArray steps;
+    // When the work began, the PDFs' creation date; invalid when not recorded.
+    QDateTime created;
 
     // The bytes of the file; the checksum is taken from the source now.
     // Throws tesserin::Error when the source cannot be read.

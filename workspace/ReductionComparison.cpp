@@ -34,9 +34,18 @@ ReductionResult reduceForComparison(const Picture &prepared, const ReductionSett
     }
     ReductionResult result;
     result.picture = scratch.workingPicture();
+    result.step = scratch.steps().last().toObject();
     result.colorsUsed = distinctColors(result.picture);
     result.meanDifference = meanCiede2000(prepared, result.picture);
     return result;
+}
+
+void useComparisonResult(Workspace &ws, const ReductionResult &result)
+{
+    StepNote note(ws, result.step);
+    ws.setWorkingPicture(result.picture);
+    ws.showWorkingPicture();
+    note.commit();
 }
 
 int distinctColors(const Picture &picture)

@@ -6,9 +6,13 @@
 #include "imaging/Reduction.h"
 #include "picture/Picture.h"
 
+#include <QJsonObject>
+
 #include <memory>
 
 namespace tesserin {
+
+class Workspace;
 
 // One setting of the compare window: how the prepared picture is reduced.
 // With a palette the palette's colors are used (the metric chooses the
@@ -32,6 +36,8 @@ struct ReductionResult {
     Picture picture;
     int colorsUsed = 0;
     double meanDifference = 0;
+    // The reduction as a project step.
+    QJsonObject step;
 };
 
 // Reduces a copy of the prepared picture as the main window's 実行 would
@@ -39,6 +45,12 @@ struct ReductionResult {
 // left as it is. maxColors with a palette of fixed colors (eight colors,
 // black and white) throws tesserin::Error, as the plan does.
 ReductionResult reduceForComparison(const Picture &prepared, const ReductionSetting &setting);
+
+// "これを使う": the result becomes the working picture, shown, as one step
+// that a project replays by the result's reduction. When the working
+// picture is no longer the one compared, the step is kept all the same: the
+// project then replays the reduction on the picture as it is.
+void useComparisonResult(Workspace &ws, const ReductionResult &result);
 
 // The number of distinct colors in the picture.
 int distinctColors(const Picture &picture);

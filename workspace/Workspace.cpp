@@ -68,7 +68,7 @@ void Workspace::showStretchedView()
 PictureState Workspace::pictureState() const
 {
     return {m_workingPicture, m_stretchedPicture, m_loadedPicture, m_imageWidth,          m_imageHeight,
-            m_sizeText,       m_resizeMode,       m_workingPictureVisible, m_stretchedPictureVisible};
+            m_sizeText,       m_resizeMode,       m_workingPictureVisible, m_stretchedPictureVisible, m_steps};
 }
 
 void Workspace::restorePictureState(const PictureState &state)
@@ -81,6 +81,7 @@ void Workspace::restorePictureState(const PictureState &state)
     m_sizeText = state.sizeText;
     m_workingPictureVisible = state.workingPictureVisible;
     m_stretchedPictureVisible = state.stretchedPictureVisible;
+    m_steps = state.steps;
     emit sizeTextChanged(m_sizeText);
     setResizeMode(state.resizeMode);
     emit visibilityChanged();

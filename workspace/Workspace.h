@@ -6,6 +6,8 @@
 #include "picture/Picture.h"
 #include "workspace/PictureState.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -100,6 +102,14 @@ public:
     PictureState pictureState() const;
     void restorePictureState(const PictureState &state);
 
+    // The picture commands applied since the picture was opened, in order,
+    // as ProjectSteps.h describes them. A command notes its step when it
+    // has done its work; a command run by another one (the plan's reduction
+    // to the eight colors, say) notes nothing of its own, see StepNote.
+    const QJsonArray &steps() const { return m_steps; }
+    // Forgets the steps: the pictures as they are now are the start.
+    void clearSteps() { m_steps = QJsonArray(); }
+
     // The picture the resize mode names: the inspector's source.
     const Picture &inspectedPicture() const { return m_resizeMode == 0 ? m_workingPicture : m_stretchedPicture; }
 
@@ -111,6 +121,9 @@ signals:
     void paletteChanged();
 
 private:
+    friend class StepNote;
+    QJsonArray m_steps;
+    int m_stepDepth = 0;
     Picture m_workingPicture;
     Picture m_stretchedPicture;
     Picture m_loadedPicture;
@@ -124,6 +137,27 @@ private:
     // At start both covers no area and both count as shown.
     bool m_workingPictureVisible = true;
     bool m_stretchedPictureVisible = true;
+};
+
+// Notes a picture command's step in the workspace once the command has
+// done its work (commit()); a command that throws notes nothing. Only the
+// outermost note of nested commands counts, so a command built from others
+// is one step.
+class StepNote {
+public:
+    StepNote(Workspace &ws, QJsonObject step) : m_ws(ws), m_step(std::move(step)) { ++m_ws.m_stepDepth; }
+    ~StepNote() { --m_ws.m_stepDepth; }
+    StepNote(const StepNote &) = delete;
+    StepNote &operator=(const StepNote &) = delete;
+    void commit()
+    {
+        if (m_ws.m_stepDepth == 1)
+            m_ws.m_steps.append(m_step);
+    }
+
+private:
+    Workspace &m_ws;
+    QJsonObject m_step;
 };
 
 } // namespace tesserin

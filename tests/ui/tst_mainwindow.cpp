@@ -875,7 +875,7 @@ private slots:
         trigger("saveProjectAction");
         QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
         const QByteArray json = readFile(project);
-        QVERIFY(json.contains("\"version\": 1"));
+        QVERIFY(json.contains("\"version\": 2"));
         QVERIFY(json.contains("\"reduce\": \"diffusion\""));
         QVERIFY(json.contains("\"colors\": \"8\""));
         QVERIFY(json.contains("\"mode\": \"2\""));
