@@ -418,7 +418,7 @@
     </message>
     <message>
         <source>買い物</source>
-        <translation>Shopping list</translation>
+        <translation>To buy</translation>
     </message>
     <message>
         <source>印刷と PDF の最後に材料の計画の買い物リストを付けます</source>

@@ -4,10 +4,14 @@
 // saves and loads the stock, keeps what was typed when entries are switched
 // and shows only the entries the search finds.
 #include "ui/support/ScriptedDialogs.h"
+#include "support/PdfPages.h"
+#include "windows/ColorTextViewer.h"
 #include "windows/MaterialPlanPanel.h"
+#include "workspace/ColorTextConversion.h"
 #include "windows/PaletteWindow.h"
 #include "workspace/Workspace.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -196,6 +200,59 @@ private slots:
         QVERIFY(m_ws->hasPlan());
         red->setCheckState(Qt::Unchecked);
         QVERIFY(!m_ws->hasPlan());
+    }
+
+    // The viewer offers the shopping list once a plan has run, and its PDF
+    // then ends with the list's sheet, counting what the plan's bill counts.
+    void theViewerEndsItsPdfWithTheShoppingList()
+    {
+        ColorTextViewer viewer(*m_ws, *m_dialogs);
+        auto *billBox = child<QCheckBox>(&viewer, "billPageCheck");
+        tesserin::convertToColorText(*m_ws);
+        viewer.showColorText();
+        QVERIFY(!billBox->isEnabled());
+
+        // 青緑 is among the four chosen for this picture with or without it.
+        setStock(QStringLiteral("青緑"), QStringLiteral("400"), QStringLiteral("25"), QStringLiteral("1.5"));
+        child<QSpinBox>(m_form, "maxColorsSpin")->setValue(4);
+        child<QPushButton>(m_form, "runButton")->click();
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
+        QStringList billed;
+        bool sold = false;
+        for (int row = 0; row < bill()->rowCount(); ++row) {
+            billed << bill()->item(row, 0)->text() << bill()->item(row, 2)->text();
+            // Packs and cost where the stock gives them.
+            if (!bill()->item(row, 5)->text().isEmpty()) {
+                sold = true;
+                billed << bill()->item(row, 3)->text() << bill()->item(row, 4)->text() << bill()->item(row, 5)->text();
+            }
+        }
+        viewer.close();
+        tesserin::convertToColorText(*m_ws);
+        viewer.showColorText();
+        QVERIFY(billBox->isEnabled());
+
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+        const QString listed = dir.filePath(QStringLiteral("listed.pdf"));
+        m_dialogs->files.push_back({plain, 1});
+        child<QPushButton>(&viewer, "exportPdfButton")->click();
+        billBox->setChecked(true);
+        m_dialogs->files.push_back({listed, 1});
+        child<QPushButton>(&viewer, "exportPdfButton")->click();
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(QLatin1Char('\n'))));
+        const int pages = tesserin::test::pdfPageCount(plain);
+        QCOMPARE(tesserin::test::pdfPageCount(listed), pages + 1);
+        QVERIFY(sold);
+        const QStringList words = tesserin::test::pdfWordTexts(listed, pages + 1);
+        QCOMPARE(words.first(), QStringLiteral("買い物リスト"));
+        // Each entry's code, count, and pack, packs and cost where given,
+        // in the order of the plan's bill.
+        QStringList printed;
+        for (const QString &pair : billed)
+            if (words.contains(pair))
+                printed << pair;
+        QCOMPARE(printed, billed);
     }
 
     void theSearchShowsOnlyTheEntriesFound()
