@@ -65,8 +65,8 @@ BillSheets::BillSheets(std::shared_ptr<const ShoppingList> list, const ChartOpti
 {
     const int top = 10 * options.topBottomMargin + titleHeight + rowHeight;
     const int bottom = ChartPageGeometry::sheetHeight - 10 * options.topBottomMargin;
-    m_linesPerSheet = std::max(1, (bottom - top) / rowHeight - 1);
-    // The totals take one line after the last entry.
+    m_linesPerSheet = std::max(1, (bottom - top) / rowHeight);
+    // The totals take one line after the last entry, on the last sheet.
     const int lines = int(m_list->lines.size()) + 1;
     m_sheets = std::max(1, (lines + m_linesPerSheet - 1) / m_linesPerSheet);
 }
