@@ -69,56 +69,57 @@ struct SearchSpace {
 // photograph are merged until their table fits.
 constexpr std::size_t kSearchCells = std::size_t{1} << 20;
 
-// The exact colors when their table fits; otherwise colors that agree in
-// their high bits are merged into their weighted mean, with fewer bits until
-// the table fits. For squared RGB distances the mean stands exactly for its
-// colors wherever they all go to one entry, so little is lost.
+// The colors themselves when there are at most limit of them; otherwise
+// colors that agree in their high bits are merged into their weighted mean,
+// with fewer bits until at most limit remain. For squared RGB distances the
+// mean stands exactly for its colors wherever they all go to one entry, so
+// little is lost.
+std::vector<ColorCount> mergeColors(const std::vector<ColorCount> &colors, std::size_t limit)
+{
+    if (colors.size() <= limit)
+        return colors;
+    std::vector<ColorCount> merged;
+    for (int bits = 7; bits >= 1; --bits) {
+        const int shift = 8 - bits;
+        struct Sum {
+            double r = 0, g = 0, b = 0, w = 0;
+        };
+        std::vector<Sum> sums(std::size_t{1} << (3 * bits));
+        for (const ColorCount &c : colors) {
+            const std::size_t cell = (std::size_t(c.color.r) >> shift) | ((std::size_t(c.color.g) >> shift) << bits)
+                                     | ((std::size_t(c.color.b) >> shift) << (2 * bits));
+            Sum &s = sums[cell];
+            const double w = static_cast<double>(c.count);
+            s.r += w * c.color.r;
+            s.g += w * c.color.g;
+            s.b += w * c.color.b;
+            s.w += w;
+        }
+        merged.clear();
+        for (const Sum &s : sums) {
+            if (s.w == 0)
+                continue;
+            const auto channel = [&](double v) { return static_cast<std::uint8_t>(std::lround(v / s.w)); };
+            merged.push_back({Rgb{channel(s.r), channel(s.g), channel(s.b)}, static_cast<std::int64_t>(s.w)});
+        }
+        if (merged.size() <= limit)
+            break;
+    }
+    return merged;
+}
+
+// The exact colors when their table fits; otherwise merged until it does.
 SearchSpace searchSpace(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, ColorMetric metric)
 {
     SearchSpace space;
     space.entries = static_cast<int>(entries.size());
-    std::vector<Rgb> merged;
-    if (colors.size() * entries.size() <= kSearchCells) {
-        for (const ColorCount &c : colors) {
-            merged.push_back(c.color);
-            space.weights.push_back(static_cast<double>(c.count));
-        }
-    } else {
-        for (int bits = 7; bits >= 1; --bits) {
-            const int shift = 8 - bits;
-            struct Sum {
-                double r = 0, g = 0, b = 0, w = 0;
-            };
-            std::vector<Sum> sums(std::size_t{1} << (3 * bits));
-            for (const ColorCount &c : colors) {
-                const std::size_t cell = (std::size_t(c.color.r) >> shift) | ((std::size_t(c.color.g) >> shift) << bits)
-                                         | ((std::size_t(c.color.b) >> shift) << (2 * bits));
-                Sum &s = sums[cell];
-                const double w = static_cast<double>(c.count);
-                s.r += w * c.color.r;
-                s.g += w * c.color.g;
-                s.b += w * c.color.b;
-                s.w += w;
-            }
-            merged.clear();
-            space.weights.clear();
-            for (const Sum &s : sums) {
-                if (s.w == 0)
-                    continue;
-                const auto channel = [&](double v) { return static_cast<std::uint8_t>(std::lround(v / s.w)); };
-                merged.push_back(Rgb{channel(s.r), channel(s.g), channel(s.b)});
-                space.weights.push_back(s.w);
-            }
-            if (merged.size() * entries.size() <= kSearchCells)
-                break;
-        }
-    }
-    for (std::size_t u = 0; u < merged.size(); ++u)
-        space.colors.push_back({merged[u], static_cast<std::int64_t>(space.weights[u])});
+    space.colors = mergeColors(colors, kSearchCells / std::max<std::size_t>(entries.size(), 1));
+    for (const ColorCount &c : space.colors)
+        space.weights.push_back(static_cast<double>(c.count));
     const CostRow row(entries, metric);
-    space.costs.resize(merged.size() * entries.size());
-    for (std::size_t u = 0; u < merged.size(); ++u)
-        row.fill(merged[u], space.costs.data() + u * entries.size());
+    space.costs.resize(space.colors.size() * entries.size());
+    for (std::size_t u = 0; u < space.colors.size(); ++u)
+        row.fill(space.colors[u].color, space.costs.data() + u * entries.size());
     return space;
 }
 
@@ -405,17 +406,17 @@ StockedCost stockedCost(const std::vector<ColorCount> &colors, const std::vector
 // that covers the picture (a swap that adds stock is always among the
 // candidates while it falls short), and a covering one towards the least
 // cost of its stock plan.
-std::vector<int> stockSwapSearch(const SearchSpace &space, const std::vector<Rgb> &entries,
-                                 const std::vector<std::int64_t> &limits, std::vector<int> chosen, std::int64_t cells,
-                                 ColorMetric metric, const Progress &progress)
+std::vector<int> stockSwapSearch(const SearchSpace &space, const std::vector<ColorCount> &planColors,
+                                 const std::vector<Rgb> &entries, const std::vector<std::int64_t> &limits,
+                                 std::vector<int> chosen, std::int64_t cells, ColorMetric metric, const Progress &progress)
 {
     const std::size_t m = static_cast<std::size_t>(space.entries);
     const std::size_t n = chosen.size();
     if (n == 0 || n >= m)
         return chosen;
-    StockedCost current = stockedCost(space.colors, entries, limits, chosen, cells, metric);
-    // Planned swaps a round: all of a small palette, a fair share of a large one.
-    constexpr std::size_t kTried = 24;
+    StockedCost current = stockedCost(planColors, entries, limits, chosen, cells, metric);
+    // Planned swaps a round: more where a plan is quick to make.
+    const std::size_t kTried = planColors.size() <= 256 ? 48 : 12;
     // Enough for a choice to take in n entries of more stock, and then to
     // improve its plan.
     const int maxRounds = 100 + 2 * static_cast<int>(n);
@@ -458,7 +459,7 @@ std::vector<int> stockSwapSearch(const SearchSpace &space, const std::vector<Rgb
         for (std::size_t k = 0; k < tried; ++k) {
             std::vector<int> after = chosen;
             after[swaps[k].r] = static_cast<int>(swaps[k].j);
-            const StockedCost cost = stockedCost(space.colors, entries, limits, after, cells, metric);
+            const StockedCost cost = stockedCost(planColors, entries, limits, after, cells, metric);
             if (cost < best) {
                 best = cost;
                 bestChoice = std::move(after);
@@ -467,7 +468,12 @@ std::vector<int> stockSwapSearch(const SearchSpace &space, const std::vector<Rgb
         if (bestChoice.empty())
             break;
         chosen = std::move(bestChoice);
+        // A covering choice stops improving by crumbs: a ten-thousandth of
+        // its cost is far below what the search is after.
+        const bool crumb = best.missing == 0 && current.missing == 0 && best.cost > current.cost * (1 - 1e-4);
         current = best;
+        if (crumb)
+            break;
     }
     return chosen;
 }
@@ -485,22 +491,26 @@ std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors
     std::vector<int> free = chooseBestColors(colors, entries, n, metric, progress);
     if (n >= m || n <= 0 || colors.empty())
         return free;
+    // Stock plans are made on at most this many colors, merged as the
+    // search's are: a photograph's plan is made hundreds of times.
+    constexpr std::size_t kPlanColors = 1024;
+    const std::vector<ColorCount> planColors = mergeColors(colors, kPlanColors);
     const std::vector<Rgb> freeColors = colorsOf(entries, free);
-    const StockedCost freeCost = stockedCost(colors, entries, limits, free, cells, metric);
+    const StockedCost freeCost = stockedCost(planColors, entries, limits, free, cells, metric);
     // No stock plan costs less than the plain reduction of its choice: when
     // the best free choice's stock does not bind, it stands.
-    if (freeCost.missing == 0 && freeCost.cost <= reductionCost(colors, freeColors, metric) * (1 + 1e-9))
+    if (freeCost.missing == 0 && freeCost.cost <= reductionCost(planColors, freeColors, metric) * (1 + 1e-9))
         return free;
     const SearchSpace space = searchSpace(colors, entries, metric);
     std::vector<std::vector<int>> ends{free};
-    ends.push_back(stockSwapSearch(space, entries, limits, free, cells, metric, progress));
-    ends.push_back(stockSwapSearch(space, entries, limits, mostUsedEntries(colors, entries, n, metric), cells, metric,
-                                   progress));
+    ends.push_back(stockSwapSearch(space, planColors, entries, limits, free, cells, metric, progress));
+    ends.push_back(stockSwapSearch(space, planColors, entries, limits, mostUsedEntries(colors, entries, n, metric), cells,
+                                   metric, progress));
     std::vector<int> best;
     StockedCost bestCost{std::numeric_limits<std::int64_t>::max(), 0};
     for (std::vector<int> &end : ends) {
         std::sort(end.begin(), end.end());
-        const StockedCost cost = stockedCost(colors, entries, limits, end, cells, metric);
+        const StockedCost cost = stockedCost(planColors, entries, limits, end, cells, metric);
         if (cost < bestCost) {
             bestCost = cost;
             best = end;

@@ -40,9 +40,10 @@ std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const s
 // cost of the stock plan (planStock). It starts from chooseBestColors'
 // choice, which stands when its stock does not bind; else swaps ranked as
 // the fast interchange prices them, the best few of each round planned
-// with their stock, improve it and the most used entries, and the cheaper
-// plan of the three wins (a good choice, not proven best). The same input
-// gives the same choice. progress as for chooseBestColors.
+// with their stock (on the colors merged to at most 1024), improve it and
+// the most used entries, and the cheaper plan of the three wins (a good
+// choice, not proven best). The same input gives the same choice. progress
+// as for chooseBestColors.
 std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
                                            const std::vector<std::int64_t> &limits, int n, ColorMetric metric,
                                            const Progress &progress = {});
