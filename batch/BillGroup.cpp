@@ -41,10 +41,7 @@ public:
             return;
         // The counts of the color text as the viewer shows them.
         convertToColorText(context.ws);
-        const ColorTextGrid &grid = context.ws.colorTextGrid();
-        const Palette &palette = *context.ws.palette();
-        const ShoppingList list =
-            ShoppingList::make(palette, palette.count(grid.picture(), grid.width(), grid.height()), m_stock.get());
+        const ShoppingList list = ShoppingList::ofColorText(context.ws.colorTextGrid(), m_stock.get());
         const QString path = context.output(m_path);
         writeNamedOutput(path, [&] {
             if (isStandardStream(path)) {

@@ -2,8 +2,10 @@
 #include "batch/Drawing.h"
 
 #include "colortext/Palette.h"
+#include "colortext/ShoppingList.h"
 #include "workspace/ColorTextConversion.h"
 #include "print/ChartLayout.h"
+#include "print/ChartPdfOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +23,7 @@ const QString kCellSize = QStringLiteral("cell-size");
 const QString kChartStyle = QStringLiteral("chart-style");
 const QString kBoard = QStringLiteral("board");
 const QString kOverview = QStringLiteral("overview");
+const QString kBillPage = QStringLiteral("bill-page");
 
 // The color text chart: every A4 page of it in one PDF, in the order of the
 // continuous print, drawn as the viewer prints it.
@@ -54,6 +57,9 @@ public:
                           QStringLiteral("WxH")});
         parser.addOption({kOverview, QCoreApplication::translate("BatchTool", "Begin the chart with an overview page: the picture, its boards and "
                                                     "its size.")});
+        parser.addOption({kBillPage, QCoreApplication::translate("BatchTool", "End the chart with the shopping list: code, "
+                                                                 "name and count of every entry used, packs and cost "
+                                                                 "when the stock file gives them, and totals.")});
     }
     void read(const QCommandLineParser &parser) override
     {
@@ -65,6 +71,11 @@ public:
         m_options.style = ChartStyle(readChoice(parser, kChartStyle,
                                                 {QStringLiteral("text"), QStringLiteral("color"), QStringLiteral("symbols")}, 0));
         m_options.overview = parser.isSet(kOverview);
+        m_billPage = parser.isSet(kBillPage);
+        if (m_billPage && m_path.isEmpty())
+            throw UsageError(QCoreApplication::translate("BatchTool", "--bill-page: needs --chart"));
+        if (m_billPage && parser.value(QStringLiteral("palette")).isEmpty())
+            throw UsageError(QCoreApplication::translate("BatchTool", "--bill-page: needs --palette"));
         if (parser.isSet(kBoard)) {
             const QString text = parser.value(kBoard);
             static const QRegularExpression boardForm(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
@@ -90,13 +101,16 @@ public:
         m_options.leftRightMargin = lr;
         m_options.topBottomMargin = tb;
     }
+    // The stock's packs and prices for the shopping list, read once by the
+    // plan group.
+    void prepare(BatchContext &settings) override { m_stock = settings.stock; }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     bool drawsText() const override { return !m_path.isEmpty(); }
     void run(BatchContext &context) override
     {
         if (m_path.isEmpty())
             return;
-        ChartOptions options = m_options;
+        ChartPdfOptions options = m_options;
         options.columnDivisions = context.divisions.width();
         options.rowDivisions = context.divisions.height();
         // Like the viewer: the color text made anew from the working picture.
@@ -107,6 +121,10 @@ public:
         convertToColorText(context.ws, palette && palette->rule() != PaletteRule::EightColors ? TextEncoding::Utf8
                                                                                              : context.ws.csvEncoding);
         const Workspace &ws = context.ws;
+        // The counts of the color text the chart prints: the viewer's, and
+        // the bill's CSV's.
+        if (m_billPage)
+            options.bill = std::make_shared<const ShoppingList>(ShoppingList::ofColorText(ws.colorTextGrid(), m_stock.get()));
         const QString path = context.output(m_path);
         writeNamedOutput(path, [&] {
             if (isStandardStream(path))
@@ -121,6 +139,8 @@ public:
 private:
     QString m_path;
     ChartOptions m_options;
+    bool m_billPage = false;
+    std::shared_ptr<const StockList> m_stock;
 };
 
 } // namespace

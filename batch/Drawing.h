@@ -16,6 +16,10 @@
 
 class QIODevice;
 
+namespace tesserin {
+struct ChartPdfOptions;
+}
+
 namespace tesserin::batch {
 
 // What the module hands over: the drawing functions, by address.
@@ -24,9 +28,9 @@ struct DrawingFunctions {
     void (*startGui)(int &argc, char **argv);
     void (*stopGui)();
     int (*chartToDevice)(QIODevice &out, const ColorTextGrid &grid, int width, int height,
-                         const ChartOptions &options, const Progress &progress);
+                         const ChartPdfOptions &options, const Progress &progress);
     int (*chartToFile)(const QString &path, const ColorTextGrid &grid, int width, int height,
-                       const ChartOptions &options, const Progress &progress);
+                       const ChartPdfOptions &options, const Progress &progress);
     bool (*tilesToDevice)(QIODevice &out, const Picture &picture, const TilePdfOptions &options,
                           const Progress &progress);
     bool (*tilesToFile)(const QString &path, const Picture &picture, const TilePdfOptions &options,

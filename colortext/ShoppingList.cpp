@@ -45,6 +45,7 @@ ShoppingList ShoppingList::make(const Palette &palette, const std::vector<std::i
         line.entry = i;
         line.code = palette.entry(i).codeOrName();
         line.name = palette.entry(i).name;
+        line.color = palette.entry(i).rgb;
         line.count = count;
         if (stock && i < stock->size()) {
             const StockItem &item = stock->item(i);
@@ -62,6 +63,14 @@ ShoppingList ShoppingList::make(const Palette &palette, const std::vector<std::i
         list.lines.push_back(line);
     }
     return list;
+}
+
+ShoppingList ShoppingList::ofColorText(const ColorTextGrid &grid, const StockList *stock)
+{
+    const std::shared_ptr<const Palette> &palette = grid.palette();
+    if (!palette)
+        return make(Palette(), {}, stock);
+    return make(*palette, palette->count(grid.picture(), grid.width(), grid.height()), stock);
 }
 
 QString ShoppingList::priceText(std::int64_t price) const

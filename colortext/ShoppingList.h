@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colortext/ColorTextGrid.h"
 #include "colortext/Palette.h"
 #include "colortext/StockList.h"
 
@@ -17,6 +18,7 @@ struct ShoppingLine {
     int entry = 0;
     QString code; // the entry's codeOrName()
     QString name;
+    Rgb color; // the entry's color, for a printed list's swatch
     std::int64_t count = 0;
     bool sold = false; // pack and price known
     int pack = 0;
@@ -37,6 +39,9 @@ struct ShoppingList {
     // counts: cells per entry, as Palette::count gives them (the viewer's
     // counts). stock may be null.
     static ShoppingList make(const Palette &palette, const std::vector<std::int64_t> &counts, const StockList *stock);
+    // The list of a color text named by a palette, counted as the viewer
+    // counts it; an empty list for the eight colors' own names.
+    static ShoppingList ofColorText(const ColorTextGrid &grid, const StockList *stock);
     // A price in the list's units as text ("350", "3.50").
     QString priceText(std::int64_t price) const;
     // The list as CSV: a heading, a line per entry, then the totals. Texts

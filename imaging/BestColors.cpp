@@ -1,6 +1,7 @@
 #include "imaging/BestColors.h"
 
 #include "imaging/Ciede2000.h"
+#include "imaging/StockPlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,7 @@ private:
 // The colors the search works on, each with its weight, and their costs
 // against every entry as one row per color.
 struct SearchSpace {
+    std::vector<ColorCount> colors; // the colors searched on, merged or not
     std::vector<double> weights;
     std::vector<float> costs; // colors x entries
     int entries = 0;
@@ -67,60 +69,63 @@ struct SearchSpace {
 // photograph are merged until their table fits.
 constexpr std::size_t kSearchCells = std::size_t{1} << 20;
 
-// The exact colors when their table fits; otherwise colors that agree in
-// their high bits are merged into their weighted mean, with fewer bits until
-// the table fits. For squared RGB distances the mean stands exactly for its
-// colors wherever they all go to one entry, so little is lost.
+// The colors themselves when there are at most limit of them; otherwise
+// colors that agree in their high bits are merged into their weighted mean,
+// with fewer bits until at most limit remain. For squared RGB distances the
+// mean stands exactly for its colors wherever they all go to one entry, so
+// little is lost.
+std::vector<ColorCount> mergeColors(const std::vector<ColorCount> &colors, std::size_t limit)
+{
+    if (colors.size() <= limit)
+        return colors;
+    std::vector<ColorCount> merged;
+    for (int bits = 7; bits >= 1; --bits) {
+        const int shift = 8 - bits;
+        struct Sum {
+            double r = 0, g = 0, b = 0, w = 0;
+        };
+        std::vector<Sum> sums(std::size_t{1} << (3 * bits));
+        for (const ColorCount &c : colors) {
+            const std::size_t cell = (std::size_t(c.color.r) >> shift) | ((std::size_t(c.color.g) >> shift) << bits)
+                                     | ((std::size_t(c.color.b) >> shift) << (2 * bits));
+            Sum &s = sums[cell];
+            const double w = static_cast<double>(c.count);
+            s.r += w * c.color.r;
+            s.g += w * c.color.g;
+            s.b += w * c.color.b;
+            s.w += w;
+        }
+        merged.clear();
+        for (const Sum &s : sums) {
+            if (s.w == 0)
+                continue;
+            const auto channel = [&](double v) { return static_cast<std::uint8_t>(std::lround(v / s.w)); };
+            merged.push_back({Rgb{channel(s.r), channel(s.g), channel(s.b)}, static_cast<std::int64_t>(s.w)});
+        }
+        if (merged.size() <= limit)
+            break;
+    }
+    return merged;
+}
+
+// The exact colors when their table fits; otherwise merged until it does.
 SearchSpace searchSpace(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, ColorMetric metric)
 {
     SearchSpace space;
     space.entries = static_cast<int>(entries.size());
-    std::vector<Rgb> merged;
-    if (colors.size() * entries.size() <= kSearchCells) {
-        for (const ColorCount &c : colors) {
-            merged.push_back(c.color);
-            space.weights.push_back(static_cast<double>(c.count));
-        }
-    } else {
-        for (int bits = 7; bits >= 1; --bits) {
-            const int shift = 8 - bits;
-            struct Sum {
-                double r = 0, g = 0, b = 0, w = 0;
-            };
-            std::vector<Sum> sums(std::size_t{1} << (3 * bits));
-            for (const ColorCount &c : colors) {
-                const std::size_t cell = (std::size_t(c.color.r) >> shift) | ((std::size_t(c.color.g) >> shift) << bits)
-                                         | ((std::size_t(c.color.b) >> shift) << (2 * bits));
-                Sum &s = sums[cell];
-                const double w = static_cast<double>(c.count);
-                s.r += w * c.color.r;
-                s.g += w * c.color.g;
-                s.b += w * c.color.b;
-                s.w += w;
-            }
-            merged.clear();
-            space.weights.clear();
-            for (const Sum &s : sums) {
-                if (s.w == 0)
-                    continue;
-                const auto channel = [&](double v) { return static_cast<std::uint8_t>(std::lround(v / s.w)); };
-                merged.push_back(Rgb{channel(s.r), channel(s.g), channel(s.b)});
-                space.weights.push_back(s.w);
-            }
-            if (merged.size() * entries.size() <= kSearchCells)
-                break;
-        }
-    }
+    space.colors = mergeColors(colors, kSearchCells / std::max<std::size_t>(entries.size(), 1));
+    for (const ColorCount &c : space.colors)
+        space.weights.push_back(static_cast<double>(c.count));
     const CostRow row(entries, metric);
-    space.costs.resize(merged.size() * entries.size());
-    for (std::size_t u = 0; u < merged.size(); ++u)
-        row.fill(merged[u], space.costs.data() + u * entries.size());
+    space.costs.resize(space.colors.size() * entries.size());
+    for (std::size_t u = 0; u < space.colors.size(); ++u)
+        row.fill(space.colors[u].color, space.costs.data() + u * entries.size());
     return space;
 }
 
 // n entries added one at a time, each the one that lowers the cost most
 // (ties to the earlier entry).
-std::vector<int> greedyStart(const SearchSpace &space, int n)
+std::vector<int> greedyStart(const SearchSpace &space, int n, const Progress &progress)
 {
     const std::size_t m = static_cast<std::size_t>(space.entries);
     const std::size_t colors = space.weights.size();
@@ -129,6 +134,7 @@ std::vector<int> greedyStart(const SearchSpace &space, int n)
     std::vector<int> picked;
     std::vector<double> total(m);
     for (int step = 0; step < n; ++step) {
+        reportOrStop(progress, step, n);
         std::fill(total.begin(), total.end(), 0.0);
         for (std::size_t u = 0; u < colors; ++u) {
             const float *c = space.row(u);
@@ -150,78 +156,79 @@ std::vector<int> greedyStart(const SearchSpace &space, int n)
     return picked;
 }
 
-// Swaps one chosen entry for one other while that lowers the cost, taking
-// the best swap each round (the fast interchange of Resende and Werneck:
-// one pass over the table prices every swap at once). Each color keeps its
-// nearest and second nearest chosen entry: removing its nearest moves it to
-// the second unless the entry put in is nearer still.
-std::vector<int> swapSearch(const SearchSpace &space, std::vector<int> chosen, const Progress &progress)
+// What every swap of one chosen entry for one other saves, by the fast
+// interchange of Resende and Werneck: one pass over the table prices every
+// swap at once. Each color keeps its nearest and second nearest chosen
+// entry: removing its nearest moves it to the second unless the entry put in
+// is nearer still. profit[j * n + r] is the saving of putting entry j in
+// place of chosen[r] (meaningless for a j already chosen). Returns the
+// choice's cost.
+double priceSwaps(const SearchSpace &space, const std::vector<int> &chosen, std::vector<double> &profit)
 {
     const std::size_t m = static_cast<std::size_t>(space.entries);
     const std::size_t colors = space.weights.size();
     const std::size_t n = chosen.size();
+    std::vector<double> gain(m, 0.0), loss(n, 0.0);
+    profit.assign(m * n, 0.0);
+    double cost = 0;
+    for (std::size_t u = 0; u < colors; ++u) {
+        const float *c = space.row(u);
+        float a = std::numeric_limits<float>::infinity(), b = a;
+        std::size_t r = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const float d = c[chosen[k]];
+            if (d < a) {
+                b = a;
+                a = d;
+                r = k;
+            } else if (d < b) {
+                b = d;
+            }
+        }
+        const double w = space.weights[u];
+        cost += w * a;
+        loss[r] += w * (double(b) - a);
+        double *extraOf = profit.data() + r;
+        for (std::size_t j = 0; j < m; ++j) {
+            const float d = c[j];
+            if (d < b) {
+                if (d < a)
+                    gain[j] += w * (double(a) - d);
+                extraOf[j * n] += w * (double(b) - std::max(d, a));
+            }
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j)
+        for (std::size_t r = 0; r < n; ++r)
+            profit[j * n + r] += gain[j] - loss[r];
+    return cost;
+}
+
+// Swaps one chosen entry for one other while that lowers the cost, taking
+// the best swap each round.
+std::vector<int> swapSearch(const SearchSpace &space, std::vector<int> chosen, const Progress &progress)
+{
+    const std::size_t m = static_cast<std::size_t>(space.entries);
+    const std::size_t n = chosen.size();
     if (n < 2 || n >= m)
         return chosen;
-    std::vector<int> place(m, -1); // place in chosen, or -1
-    std::vector<float> d1(colors), d2(colors);
-    std::vector<int> first(colors);
-    const auto assign = [&] {
-        std::fill(place.begin(), place.end(), -1);
-        for (std::size_t k = 0; k < n; ++k)
-            place[static_cast<std::size_t>(chosen[k])] = static_cast<int>(k);
-        for (std::size_t u = 0; u < colors; ++u) {
-            const float *c = space.row(u);
-            float a = std::numeric_limits<float>::infinity(), b = a;
-            int at = 0;
-            for (std::size_t k = 0; k < n; ++k) {
-                const float d = c[chosen[k]];
-                if (d < a) {
-                    b = a;
-                    a = d;
-                    at = static_cast<int>(k);
-                } else if (d < b) {
-                    b = d;
-                }
-            }
-            d1[u] = a;
-            d2[u] = b;
-            first[u] = at;
-        }
-    };
-    std::vector<double> gain(m), loss(n), extra(m * n);
+    std::vector<char> in(m);
+    std::vector<double> profit;
     constexpr int kMaxRounds = 200;
     for (int round = 0; round < kMaxRounds; ++round) {
-        assign();
-        std::fill(gain.begin(), gain.end(), 0.0);
-        std::fill(loss.begin(), loss.end(), 0.0);
-        std::fill(extra.begin(), extra.end(), 0.0);
-        double cost = 0;
-        for (std::size_t u = 0; u < colors; ++u) {
-            const float *c = space.row(u);
-            const double w = space.weights[u];
-            const float a = d1[u], b = d2[u];
-            const std::size_t r = static_cast<std::size_t>(first[u]);
-            cost += w * a;
-            loss[r] += w * (double(b) - a);
-            double *extraOf = extra.data() + r;
-            for (std::size_t j = 0; j < m; ++j) {
-                const float d = c[j];
-                if (d < b) {
-                    if (d < a)
-                        gain[j] += w * (double(a) - d);
-                    extraOf[j * n] += w * (double(b) - std::max(d, a));
-                }
-            }
-        }
+        reportOrStop(progress, round, kMaxRounds);
+        const double cost = priceSwaps(space, chosen, profit);
+        std::fill(in.begin(), in.end(), 0);
+        for (int i : chosen)
+            in[static_cast<std::size_t>(i)] = 1;
         double bestProfit = 0;
         std::size_t bestIn = m, bestOut = n;
         for (std::size_t j = 0; j < m; ++j) {
-            if (place[j] >= 0)
+            if (in[j])
                 continue;
             for (std::size_t r = 0; r < n; ++r) {
-                const double profit = gain[j] - loss[r] + extra[j * n + r];
-                if (profit > bestProfit) {
-                    bestProfit = profit;
+                if (profit[j * n + r] > bestProfit) {
+                    bestProfit = profit[j * n + r];
                     bestIn = j;
                     bestOut = r;
                 }
@@ -231,8 +238,6 @@ std::vector<int> swapSearch(const SearchSpace &space, std::vector<int> chosen, c
         if (bestIn == m || bestProfit <= 1e-6 * cost)
             break;
         chosen[bestOut] = static_cast<int>(bestIn);
-        if (!report(progress, round + 1, kMaxRounds))
-            break;
     }
     return chosen;
 }
@@ -325,7 +330,7 @@ std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const s
         return plain;
     const SearchSpace space = searchSpace(colors, entries, metric);
     std::vector<std::vector<int>> ends;
-    ends.push_back(swapSearch(space, greedyStart(space, n), progress));
+    ends.push_back(swapSearch(space, greedyStart(space, n, progress), progress));
     ends.push_back(swapSearch(space, plain, progress));
     ends.push_back(plain);
     std::vector<int> best;
@@ -333,6 +338,179 @@ std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const s
     for (std::vector<int> &end : ends) {
         std::sort(end.begin(), end.end());
         const double cost = reductionCost(colors, colorsOf(entries, end), metric);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = end;
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// A choice under stock: the cells its stock cannot fill, and the cost of
+// its plan (the stock plan's when nothing is missing, else the plain
+// reduction's, which only orders choices that fall short).
+struct StockedCost {
+    std::int64_t missing = 0;
+    double cost = 0;
+    bool operator<(const StockedCost &o) const
+    {
+        return missing != o.missing ? missing < o.missing : cost < o.cost * (1 - 1e-9);
+    }
+};
+
+// The stock of a choice: kNoLimit when one of its entries has none.
+std::int64_t stockOf(const std::vector<int> &chosen, const std::vector<std::int64_t> &limits)
+{
+    std::int64_t sum = 0;
+    for (int i : chosen) {
+        const std::int64_t limit = limits[static_cast<std::size_t>(i)];
+        if (limit == kNoLimit)
+            return kNoLimit;
+        sum += limit;
+    }
+    return sum;
+}
+
+std::int64_t missingOf(std::int64_t stock, std::int64_t cells)
+{
+    return stock == kNoLimit ? 0 : std::max<std::int64_t>(cells - stock, 0);
+}
+
+StockedCost stockedCost(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                        const std::vector<std::int64_t> &limits, const std::vector<int> &chosen, std::int64_t cells,
+                        ColorMetric metric)
+{
+    StockedCost c;
+    c.missing = missingOf(stockOf(chosen, limits), cells);
+    const std::vector<Rgb> chosenColors = colorsOf(entries, chosen);
+    if (c.missing > 0) {
+        c.cost = reductionCost(colors, chosenColors, metric);
+        return c;
+    }
+    std::vector<std::int64_t> chosenLimits;
+    for (int i : chosen)
+        chosenLimits.push_back(limits[static_cast<std::size_t>(i)]);
+    for (const StockFlow &f : planStock(colors, chosenColors, chosenLimits, metric))
+        c.cost += double(f.pixels)
+                  * double(stockCost(colors[std::size_t(f.color)].color, chosenColors[std::size_t(f.entry)], metric));
+    return c;
+}
+
+// Swaps under stock: each round the swaps that do not leave more cells
+// uncovered are ranked, first by the cells they leave uncovered, then by
+// what they save in the plain reduction (the fast interchange's prices);
+// the best few are planned with their stock and the best plan is taken,
+// until none of them improves. A choice short of stock thus moves to one
+// that covers the picture (a swap that adds stock is always among the
+// candidates while it falls short), and a covering one towards the least
+// cost of its stock plan.
+std::vector<int> stockSwapSearch(const SearchSpace &space, const std::vector<ColorCount> &planColors,
+                                 const std::vector<Rgb> &entries, const std::vector<std::int64_t> &limits,
+                                 std::vector<int> chosen, std::int64_t cells, ColorMetric metric, const Progress &progress)
+{
+    const std::size_t m = static_cast<std::size_t>(space.entries);
+    const std::size_t n = chosen.size();
+    if (n == 0 || n >= m)
+        return chosen;
+    StockedCost current = stockedCost(planColors, entries, limits, chosen, cells, metric);
+    // Planned swaps a round: more where a plan is quick to make.
+    const std::size_t kTried = planColors.size() <= 256 ? 48 : 12;
+    // Enough for a choice to take in n entries of more stock, and then to
+    // improve its plan.
+    const int maxRounds = 100 + 2 * static_cast<int>(n);
+    std::vector<char> in(m);
+    std::vector<double> profit;
+    for (int round = 0; round < maxRounds; ++round) {
+        reportOrStop(progress, round, maxRounds);
+        priceSwaps(space, chosen, profit);
+        std::fill(in.begin(), in.end(), 0);
+        for (int i : chosen)
+            in[static_cast<std::size_t>(i)] = 1;
+        struct Swap {
+            std::int64_t missing;
+            double profit;
+            std::size_t j, r;
+        };
+        std::vector<Swap> swaps;
+        for (std::size_t j = 0; j < m; ++j) {
+            if (in[j])
+                continue;
+            for (std::size_t r = 0; r < n; ++r) {
+                std::vector<int> after = chosen;
+                after[r] = static_cast<int>(j);
+                const std::int64_t missing = missingOf(stockOf(after, limits), cells);
+                if (missing <= current.missing)
+                    swaps.push_back({missing, profit[j * n + r], j, r});
+            }
+        }
+        const std::size_t tried = std::min(kTried, swaps.size());
+        std::partial_sort(swaps.begin(), swaps.begin() + static_cast<std::ptrdiff_t>(tried), swaps.end(),
+                          [](const Swap &a, const Swap &b) {
+                              if (a.missing != b.missing)
+                                  return a.missing < b.missing;
+                              if (a.profit != b.profit)
+                                  return a.profit > b.profit;
+                              return a.j != b.j ? a.j < b.j : a.r < b.r;
+                          });
+        StockedCost best = current;
+        std::vector<int> bestChoice;
+        for (std::size_t k = 0; k < tried; ++k) {
+            std::vector<int> after = chosen;
+            after[swaps[k].r] = static_cast<int>(swaps[k].j);
+            const StockedCost cost = stockedCost(planColors, entries, limits, after, cells, metric);
+            if (cost < best) {
+                best = cost;
+                bestChoice = std::move(after);
+            }
+        }
+        if (bestChoice.empty())
+            break;
+        chosen = std::move(bestChoice);
+        // A covering choice stops improving by crumbs: a ten-thousandth of
+        // its cost is far below what the search is after.
+        const bool crumb = best.missing == 0 && current.missing == 0 && best.cost > current.cost * (1 - 1e-4);
+        current = best;
+        if (crumb)
+            break;
+    }
+    return chosen;
+}
+
+} // namespace
+
+std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                           const std::vector<std::int64_t> &limits, int n, ColorMetric metric,
+                                           const Progress &progress)
+{
+    const int m = static_cast<int>(entries.size());
+    std::int64_t cells = 0;
+    for (const ColorCount &c : colors)
+        cells += c.count;
+    std::vector<int> free = chooseBestColors(colors, entries, n, metric, progress);
+    if (n >= m || n <= 0 || colors.empty())
+        return free;
+    // Stock plans are made on at most this many colors, merged as the
+    // search's are: a photograph's plan is made hundreds of times.
+    constexpr std::size_t kPlanColors = 1024;
+    const std::vector<ColorCount> planColors = mergeColors(colors, kPlanColors);
+    const std::vector<Rgb> freeColors = colorsOf(entries, free);
+    const StockedCost freeCost = stockedCost(planColors, entries, limits, free, cells, metric);
+    // No stock plan costs less than the plain reduction of its choice: when
+    // the best free choice's stock does not bind, it stands.
+    if (freeCost.missing == 0 && freeCost.cost <= reductionCost(planColors, freeColors, metric) * (1 + 1e-9))
+        return free;
+    const SearchSpace space = searchSpace(colors, entries, metric);
+    std::vector<std::vector<int>> ends{free};
+    ends.push_back(stockSwapSearch(space, planColors, entries, limits, free, cells, metric, progress));
+    ends.push_back(stockSwapSearch(space, planColors, entries, limits, mostUsedEntries(colors, entries, n, metric), cells,
+                                   metric, progress));
+    std::vector<int> best;
+    StockedCost bestCost{std::numeric_limits<std::int64_t>::max(), 0};
+    for (std::vector<int> &end : ends) {
+        std::sort(end.begin(), end.end());
+        const StockedCost cost = stockedCost(planColors, entries, limits, end, cells, metric);
         if (cost < bestCost) {
             bestCost = cost;
             best = end;

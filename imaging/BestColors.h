@@ -30,9 +30,22 @@ std::vector<int> mostUsedEntries(const std::vector<ColorCount> &colors, const st
 // A picture with very many colors is searched on colors merged by their
 // high bits, which changes the search and not the final comparison: both
 // ends and the most used entries are costed on the exact colors.
-// progress is told of the search's rounds; returning false there stops the
-// search with the best choice so far.
+// progress is told of the search's rounds; a stop throws Stopped.
 std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
                                   ColorMetric metric, const Progress &progress = {});
+
+// The n entries for a plan under stock (limits per entry, kNoLimit for
+// none): never a choice whose stock falls short of the picture's cells when
+// some n entries have enough, and among those the search aims at the least
+// cost of the stock plan (planStock). It starts from chooseBestColors'
+// choice, which stands when its stock does not bind; else swaps ranked as
+// the fast interchange prices them, the best few of each round planned
+// with their stock (on the colors merged to at most 1024), improve it and
+// the most used entries, and the cheaper plan of the three wins (a good
+// choice, not proven best). The same input gives the same choice. progress
+// as for chooseBestColors.
+std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                                           const std::vector<std::int64_t> &limits, int n, ColorMetric metric,
+                                           const Progress &progress = {});
 
 } // namespace tesserin

@@ -25,7 +25,7 @@ struct Region {
 
 } // namespace
 
-std::int64_t mergeSmallRegions(Picture &picture, int minCells)
+std::int64_t mergeSmallRegions(Picture &picture, int minCells, const Progress &progress)
 {
     const int w = picture.width();
     const int h = picture.height();
@@ -43,7 +43,12 @@ std::int64_t mergeSmallRegions(Picture &picture, int minCells)
     std::vector<int> label(cells, -1);
     std::vector<Region> regions;
     std::vector<std::size_t> stack;
+    // Progress in rows: h for finding the regions, h for their neighbours,
+    // h for the merging.
+    const std::int64_t steps = 3 * std::int64_t{h};
     for (std::size_t start = 0; start < cells; ++start) {
+        if (start % static_cast<std::size_t>(w) == 0)
+            reportOrStop(progress, static_cast<std::int64_t>(start / static_cast<std::size_t>(w)), steps);
         if (label[start] >= 0)
             continue;
         const int id = static_cast<int>(regions.size());
@@ -90,6 +95,8 @@ std::int64_t mergeSmallRegions(Picture &picture, int minCells)
     };
     for (std::size_t c = 0; c < cells; ++c) {
         const std::size_t x = c % static_cast<std::size_t>(w);
+        if (x == 0)
+            reportOrStop(progress, h + static_cast<std::int64_t>(c / static_cast<std::size_t>(w)), steps);
         if (x + 1 < static_cast<std::size_t>(w) && label[c] != label[c + 1])
             link(label[c], label[c + 1]);
         if (c + static_cast<std::size_t>(w) < cells && label[c] != label[c + static_cast<std::size_t>(w)])
@@ -124,9 +131,14 @@ std::int64_t mergeSmallRegions(Picture &picture, int minCells)
         if (small(static_cast<int>(r)))
             queue.push({regions[r].size, regions[r].first, static_cast<int>(r)});
     }
+    const std::int64_t queued = static_cast<std::int64_t>(queue.size());
+    std::int64_t taken = 0;
     while (!queue.empty()) {
         const auto [size, first, r] = queue.top();
         queue.pop();
+        if (++taken % 4096 == 0)
+            reportOrStop(progress, 2 * std::int64_t{h} + std::min(taken, queued) * h / std::max<std::int64_t>(queued, 1),
+                         steps);
         Region &region = regions[static_cast<std::size_t>(r)];
         if (region.parent != r || region.size != size)
             continue; // merged since, or queued again with its new size
@@ -180,6 +192,8 @@ std::int64_t mergeSmallRegions(Picture &picture, int minCells)
         }
     }
 
+    // The last point at which a stop leaves the picture as it was.
+    reportOrStop(progress, steps, steps);
     std::int64_t changed = 0;
     for (int y = 0; y < h; ++y) {
         uchar *p = picture.row(y);

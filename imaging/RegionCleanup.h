@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Progress.h"
 #include "picture/Picture.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ namespace tesserin {
 // first cell in reading order comes first; of equally large neighbours the
 // one whose first cell comes first wins. Colors only move between existing
 // regions, so no new color appears. Returns how many cells changed color.
-std::int64_t mergeSmallRegions(Picture &picture, int minCells);
+// progress is told of the finding and the merging of the regions; a stop
+// throws Stopped with the picture untouched (it is written only at the end).
+std::int64_t mergeSmallRegions(Picture &picture, int minCells, const Progress &progress = {});
 
 } // namespace tesserin

@@ -122,7 +122,7 @@ void diffuseWithStock(Picture &picture, const std::vector<Rgb> &entries, const s
         }
         if (y + 1 < h)
             kernels::pushBelowScalar(picture.row(y + 1), err.data(), 3 * static_cast<std::size_t>(w));
-        report(progress, y + 1, h);
+        reportOrStop(progress, y + 1, h);
     }
 }
 

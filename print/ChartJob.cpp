@@ -25,18 +25,38 @@ void ChartJob::usePageGrid(int pageColumns, int pageRows)
                                                          ChartPageGrid{pageColumns, pageRows});
 }
 
-int ChartJob::pageCount() const
+void ChartJob::addBill(std::shared_ptr<const ShoppingList> list)
+{
+    m_bill = list ? std::make_shared<const BillSheets>(std::move(list), m_options) : nullptr;
+}
+
+int ChartJob::chartPageCount() const
 {
     return m_plan ? int(m_plan->sheets().size()) : PrintJob::pageCount();
 }
 
+int ChartJob::pageCount() const
+{
+    return chartPageCount() + (m_bill ? m_bill->count() : 0);
+}
+
 PageNumber ChartJob::page(int k) const
 {
+    const int chartPages = chartPageCount();
+    if (m_bill && k >= chartPages)
+        return {0, billPageRow, std::min(k - chartPages, m_bill->count() - 1) + 1};
     return m_plan ? m_plan->pageNumber(k) : PrintJob::page(k);
 }
 
 void ChartJob::drawPreview(QPainter &painter, PageNumber page, const QSizeF &area) const
 {
+    if (m_bill && isBillPage(page)) {
+        painter.save();
+        painter.scale(area.width() / ChartPageGeometry::sheetWidth, area.height() / ChartPageGeometry::sheetHeight);
+        m_bill->draw(painter, page.part);
+        painter.restore();
+        return;
+    }
     if (!m_plan) {
         playChartPage(painter, *recordedPage(page), area);
         return;
@@ -74,6 +94,8 @@ void ChartJob::checkPrintable() const
 QString ChartJob::documentName(PageNumber page) const
 {
     // Each sheet is told apart in the print queue by its page.
+    if (isBillPage(page))
+        return QStringLiteral("tesserin-chart-bill-%1").arg(page.part);
     const QString name = QStringLiteral("tesserin-chart-page%1-%2").arg(page.column).arg(page.row);
     return page.part > 0 ? name + QStringLiteral("-%1").arg(page.part) : name;
 }
@@ -100,6 +122,14 @@ std::shared_ptr<const RecordedChartPage> ChartJob::recordedPage(PageNumber page)
 
 void ChartJob::drawPage(QPainter &painter, PageNumber page, const PrinterMetrics &metrics) const
 {
+    if (m_bill && isBillPage(page)) {
+        painter.save();
+        painter.translate(-metrics.physicalOffsetX, -metrics.physicalOffsetY);
+        painter.scale(metrics.dpiX / 254.0, metrics.dpiY / 254.0);
+        m_bill->draw(painter, page.part);
+        painter.restore();
+        return;
+    }
     if (m_plan) {
         painter.save();
         painter.translate(-metrics.physicalOffsetX, -metrics.physicalOffsetY);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
+#include "print/BillPages.h"
 #include "print/ChartPage.h"
 #include "print/PrintJob.h"
 #include "print/StyledChart.h"
@@ -21,6 +22,13 @@ public:
     // take its values instead of the ones computed from the grid.
     void usePageGrid(int pageColumns, int pageRows);
     void useColorTotal(int total) { m_colorTotal = total; }
+    // Ends the chart with the shopping list's sheets (see BillSheets), in
+    // the chart's margins. Their page numbers have the row billPageRow and
+    // the part from 1.
+    void addBill(std::shared_ptr<const ShoppingList> list);
+    static constexpr int billPageRow = -1;
+    static bool isBillPage(PageNumber page) { return page.row == billPageRow; }
+    const BillSheets *bill() const { return m_bill.get(); }
 
     // Nothing to print: no picture, or no cell holding a bare color name.
     bool nothingToPrint() const override;
@@ -33,7 +41,8 @@ public:
 
     // A chart to build from (a style, boards or the overview asked for) has
     // sheets besides the grid of pages: the overview first, a page's
-    // legend continued after it, the totals at the end.
+    // legend continued after it, the totals at the end. The shopping list's
+    // sheets, when added, come after all of them.
     int pageCount() const override;
     PageNumber page(int k) const override;
     // The sheets' plan of such a chart; null for the plain chart.
@@ -59,6 +68,9 @@ private:
     mutable std::optional<PageNumber> m_recordedNumber;
     mutable std::shared_ptr<const RecordedChartPage> m_recorded;
     std::shared_ptr<const StyledChartPlan> m_plan;
+    std::shared_ptr<const BillSheets> m_bill;
+    // The pages before the shopping list's.
+    int chartPageCount() const;
 };
 
 } // namespace tesserin

@@ -11,7 +11,8 @@ namespace tesserin {
 int writeChartPdf(QIODevice &out, const ColorTextGrid &grid, int width, int height, const ChartPdfOptions &options,
                   const Progress &progress)
 {
-    const ChartJob job(grid, width, height, options);
+    ChartJob job(grid, width, height, options);
+    job.addBill(options.bill);
     if (job.nothingToPrint())
         throw Error(msg::noColorTextToPrint());
     job.checkPrintable();

@@ -2,6 +2,7 @@
 
 #include "colortext/ColorTextGrid.h"
 #include "print/ChartJob.h"
+#include "print/ChartPdfOptions.h"
 #include "base/Progress.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 class QIODevice;
 
 namespace tesserin {
-
-using ChartPdfOptions = ChartOptions;
 
 // Writes every page of the chart of the color text into one A4 PDF, in the
 // order of the continuous print (page rows from the top, page columns from

@@ -416,6 +416,14 @@
         <source>色テキスト全体の色を数えています</source>
         <translation>Counts the colors of the whole color text</translation>
     </message>
+    <message>
+        <source>買い物</source>
+        <translation>To buy</translation>
+    </message>
+    <message>
+        <source>印刷と PDF の最後に材料の計画の買い物リストを付けます</source>
+        <translation>End the print and the PDF with the material plan&apos;s shopping list</translation>
+    </message>
 </context>
 <context>
     <name>CommandProgress</name>
@@ -906,11 +914,7 @@ open again later.
     </message>
 </context>
 <context>
-    <name>MaterialPlanWindow</name>
-    <message>
-        <source>材料の計画</source>
-        <translation>Material Plan</translation>
-    </message>
+    <name>MaterialPlanPanel</name>
     <message>
         <source>色数</source>
         <translation>Colors</translation>
@@ -944,10 +948,6 @@ open again later.
         <translation>Diffusion</translation>
     </message>
     <message>
-        <source>在庫 (空欄は制限なし)、入数と価格</source>
-        <translation>Stock (blank: no limit), pack size and price</translation>
-    </message>
-    <message>
         <source>在庫を読み込む…</source>
         <translation>Load Stock…</translation>
     </message>
@@ -956,20 +956,8 @@ open again later.
         <translation>Save Stock…</translation>
     </message>
     <message>
-        <source>色を選び、在庫の範囲で減色し、小さな領域を整理します</source>
-        <translation>Chooses the colors, reduces within the stock and cleans up small regions</translation>
-    </message>
-    <message>
-        <source>実行</source>
-        <translation>Plan</translation>
-    </message>
-    <message>
         <source>買い物リスト</source>
         <translation>Shopping list</translation>
-    </message>
-    <message>
-        <source>閉じる</source>
-        <translation>Close</translation>
     </message>
     <message>
         <source>在庫ファイル (*.csv)|*.csv|すべてのファイル (*.*)|*</source>
@@ -1012,16 +1000,40 @@ open again later.
         <translation>Cost</translation>
     </message>
     <message>
-        <source>材料の計画…</source>
-        <translation>Material Plan…</translation>
-    </message>
-    <message>
         <source>合計 %1 色、%2 個</source>
         <translation>Total %1 colors, %2 pieces</translation>
     </message>
     <message>
         <source>、%1 袋、%2</source>
         <translation>, %1 packs, %2</translation>
+    </message>
+    <message>
+        <source>在庫と価格</source>
+        <translation>Stock and prices</translation>
+    </message>
+    <message>
+        <source>在庫 (空欄は制限なし)、入数と価格。使用数は実行した後の数です</source>
+        <translation>Stock (empty for no limit), pack size and price. Used is the count after the plan has run</translation>
+    </message>
+    <message>
+        <source>色を選び、在庫の範囲で減色し、小さな領域を整理します。長い計算は「中止」で止められます</source>
+        <translation>Chooses the colors, reduces within the stock and cleans up small regions. A long computation can be stopped with &quot;Stop&quot;</translation>
+    </message>
+    <message>
+        <source>計画を実行</source>
+        <translation>Run Plan</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>中止しました。画像は元のままです</source>
+        <translation>Stopped. The picture is as it was</translation>
+    </message>
+    <message>
+        <source>%1 色を使いました</source>
+        <translation>%1 colors used</translation>
     </message>
 </context>
 <context>
@@ -1647,6 +1659,14 @@ open again later.
     <message>
         <source>出典: %1</source>
         <translation>Source: %1</translation>
+    </message>
+    <message>
+        <source>色</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>材料の計画</source>
+        <translation>Material Plan</translation>
     </message>
 </context>
 <context>

@@ -393,5 +393,17 @@ With several inputs, output names are templates: {name} is the input&apos;s file
         <source>--write-project records one input file, not the standard input</source>
         <translation>--write-project が記録できるのは入力ファイル 1 つだけで、標準入力は記録できません</translation>
     </message>
+    <message>
+        <source>End the chart with the shopping list: code, name and count of every entry used, packs and cost when the stock file gives them, and totals.</source>
+        <translation>色表の最後に買い物リストを付けます: 使う色ごとのコード、名前、個数、在庫ファイルにあれば袋数と金額、そして合計。</translation>
+    </message>
+    <message>
+        <source>--bill-page: needs --chart</source>
+        <translation>--bill-page: --chart が必要です</translation>
+    </message>
+    <message>
+        <source>--bill-page: needs --palette</source>
+        <translation>--bill-page: --palette が必要です</translation>
+    </message>
 </context>
 </TS>

@@ -128,6 +128,7 @@ ColorTextViewer::ColorTextViewer(tesserin::Workspace &ws, tesserin::Dialogs &dia
             });
         });
     connect(m_ui->overviewCheck, &QCheckBox::toggled, this, [this] { followSettings(); });
+    connect(m_ui->billPageCheck, &QCheckBox::toggled, this, [this] { followSettings(); });
     // The labels follow every setting, not only the next drawing.
     for (QSpinBox *spin : {m_ui->rowDivisionsSpin, m_ui->columnDivisionsSpin, m_ui->pageColumnSpin, m_ui->pageRowSpin,
                            m_ui->leftRightMarginSpin, m_ui->topBottomMarginSpin, m_ui->cellSizeSpin})
@@ -151,6 +152,7 @@ void ColorTextViewer::fillGrid()
     QHeaderView *columns = m_ui->colorTextGrid->horizontalHeader();
     if (w != 0 && h != 0) {
         m_model->setGrid(m_ws.colorTextGrid(), w, h);
+        m_bill.reset();
         columns->setDefaultSectionSize(columnWidthFor(m_ws.colorTextGrid().mode()));
     } else {
         m_model->setPlaceholder();
@@ -195,6 +197,8 @@ void ColorTextViewer::refreshOnShow()
         m_ui->rangeGroup->setEnabled(h != 0 && w != 0);
 
         m_counts = tesserin::countChart(m_ws.colorTextGrid(), w, h);
+        m_bill.reset();
+        m_ui->billPageCheck->setEnabled(m_ws.hasPlan() && tesserin::chartUsesPalette(m_ws.colorTextGrid()));
 
         // Each showing starts from an empty preview area: the page kept from
         // an earlier one may be of another picture altogether.
@@ -387,7 +391,22 @@ tesserin::ChartJob ColorTextViewer::chartJob() const
     tesserin::ChartJob job(m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), o);
     job.usePageGrid(m_ui->pageColumnSpin->maximum(), m_ui->pageRowSpin->maximum());
     job.useColorTotal(m_counts.total);
+    if (billPageWanted())
+        job.addBill(bill());
     return job;
+}
+
+bool ColorTextViewer::billPageWanted() const
+{
+    return m_ui->billPageCheck->isEnabled() && m_ui->billPageCheck->isChecked();
+}
+
+std::shared_ptr<const tesserin::ShoppingList> ColorTextViewer::bill() const
+{
+    if (!m_bill)
+        m_bill = std::make_shared<const tesserin::ShoppingList>(
+            tesserin::ShoppingList::ofColorText(m_model->grid(), m_ws.planStock().get()));
+    return m_bill;
 }
 
 // ---- Grid lines and cell size ----
@@ -467,9 +486,10 @@ bool ColorTextViewer::renderPage(const tesserin::ChartJob &job, tesserin::PageNu
             break;
         }
     m_ui->pageCountLabel->setText(pageCountText());
-    if (job.styledPlan()) {
-        // A chart to build from: its page is drawn by the job itself, and
-        // the labels tell the size of the cells page it belongs to.
+    if (job.styledPlan() || tesserin::ChartJob::isBillPage(page)) {
+        // A chart to build from, or the shopping list: its page is drawn by
+        // the job itself, and the labels tell the size of the cells page it
+        // belongs to.
         if (page.column >= 1 && page.row >= 1) {
             const tesserin::ChartPageGeometry g =
                 tesserin::chartPageGeometry(m_ws.openedWidth(), m_ws.openedHeight(), job.settings(page), job.pageGrid());
@@ -626,7 +646,7 @@ void ColorTextViewer::exportPdf()
             m_dialogs.saveFile(this, tr("PDF ファイル (*.pdf)|*.pdf"), 1, QStringLiteral("pdf"), QString());
         if (!choice.accepted())
             return;
-        tesserin::ChartOptions options;
+        tesserin::ChartPdfOptions options;
         options.rowDivisions = m_ui->rowDivisionsSpin->value();
         options.columnDivisions = m_ui->columnDivisionsSpin->value();
         options.leftRightMargin = m_ui->leftRightMarginSpin->value();
@@ -634,6 +654,8 @@ void ColorTextViewer::exportPdf()
         options.blackWhiteMarks = m_ui->blackWhiteMarksCheck->isChecked();
         applyWallOptions(options);
         applyBuildOptions(options);
+        if (billPageWanted())
+            options.bill = bill();
         tesserin::CommandProgress progress(this, tesserin::msg::progressPrint(), true);
         // The same writer as tesserin-batch's: the file is replaced only
         // once the PDF is whole.

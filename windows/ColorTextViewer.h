@@ -71,6 +71,9 @@ public:
     void previewPreviousPage();
     void previewNextPage();
     void exportPdf(); // PDF書き出し: every page into one PDF file
+    // 買い物: whether the print and the PDF end with the shopping list of
+    // the material plan (offered while the color text has one).
+    bool billPageWanted() const;
     // Which page of how many the preview shows ("3/6頁").
     QString pageCountText() const;
 
@@ -85,6 +88,9 @@ private:
     // describe it.
     tesserin::ChartJob chartJob() const;
     tesserin::PageNumber chosenPage() const;
+    // The shopping list of the color text shown, counted once a showing.
+    std::shared_ptr<const tesserin::ShoppingList> bill() const;
+    mutable std::shared_ptr<const tesserin::ShoppingList> m_bill;
     // Previews page k (from 0) of the print order and sets the fields to it.
     void previewPageAt(int k);
     // The rows and columns labels and the page count after any change of a

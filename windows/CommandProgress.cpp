@@ -13,8 +13,8 @@ constexpr int kSteps = 1000;
 constexpr qint64 kEventIntervalMs = 40;
 } // namespace
 
-CommandProgress::CommandProgress(QWidget *parent, const QString &label, bool cancellable)
-    : m_parent(parent), m_label(label), m_cancellable(cancellable)
+CommandProgress::CommandProgress(QWidget *parent, const QString &label, bool cancellable, const QString &cancelText)
+    : m_parent(parent), m_label(label), m_cancellable(cancellable), m_cancelText(cancelText)
 {
 }
 
@@ -41,7 +41,9 @@ bool CommandProgress::update(std::int64_t done, std::int64_t total)
     if (!m_dialog && m_started.elapsed() >= delayMs) {
         m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps, m_parent);
         if (m_cancellable)
-            m_dialog->setCancelButtonText(QCoreApplication::translate("CommandProgress", "キャンセル"));
+            m_dialog->setCancelButtonText(m_cancelText.isEmpty()
+                                              ? QCoreApplication::translate("CommandProgress", "キャンセル")
+                                              : m_cancelText);
         else
             m_dialog->setCancelButton(nullptr);
         m_dialog->setWindowTitle(QCoreApplication::applicationName());

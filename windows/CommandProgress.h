@@ -20,7 +20,9 @@ namespace tesserin {
 // half-way without leaving a half-changed picture.
 class CommandProgress {
 public:
-    CommandProgress(QWidget *parent, const QString &label, bool cancellable);
+    // cancelText names the button where "キャンセル" does not say what it
+    // does (a plan's "中止").
+    CommandProgress(QWidget *parent, const QString &label, bool cancellable, const QString &cancelText = {});
     ~CommandProgress();
     CommandProgress(const CommandProgress &) = delete;
     CommandProgress &operator=(const CommandProgress &) = delete;
@@ -41,6 +43,7 @@ private:
     QPointer<QWidget> m_parent;
     QString m_label;
     bool m_cancellable;
+    QString m_cancelText;
     bool m_cancelled = false;
     QElapsedTimer m_started;
     QElapsedTimer m_lastEvents;

@@ -5,7 +5,7 @@
 #include "colortext/GplFile.h"
 #include "windows/Command.h"
 #include "windows/DitherSettingsWidget.h"
-#include "windows/MaterialPlanWindow.h"
+#include "windows/MaterialPlanPanel.h"
 #include "windows/WindowSetup.h"
 #include "workspace/Workspace.h"
 #include "ui_PaletteWindow.h"
@@ -81,7 +81,7 @@ PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
       m_ui(std::make_unique<Ui::PaletteWindow>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    tesserin::setUpFixedWindow(this, QSize(440, 600));
+    tesserin::setUpFixedWindow(this, QSize(540, 700));
     m_ui->swatchList->setIconSize(QSize(28, 16));
     {
         const QSignalBlocker blocker(m_ui->paletteCombo);
@@ -105,8 +105,10 @@ PaletteWindow::PaletteWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs
     connect(m_ui->applyEntryButton, &QPushButton::clicked, this, &PaletteWindow::correctEntry);
     // The dithering settings sit above the row of buttons.
     m_ui->windowLayout->insertWidget(m_ui->windowLayout->count() - 1, new DitherSettingsWidget(m_ws, this));
-    // The plan of materials opens from the row of buttons, left of 閉じる.
-    m_ui->buttonRow->insertWidget(0, MaterialPlanWindow::addOpenButton(this, m_ws, m_dialogs));
+    // The plan of materials is the second tab: the entries' stock, packs
+    // and prices, the number of colors, and what the plan uses and costs.
+    m_plan = new MaterialPlanPanel(m_ws, m_dialogs, this);
+    m_ui->entryTabs->addTab(m_plan, tr("材料の計画"));
     showPalette();
 }
 
@@ -193,6 +195,7 @@ void PaletteWindow::closeWindow()
 void PaletteWindow::search()
 {
     const QString text = m_ui->searchEdit->text().trimmed();
+    m_plan->filter(text);
     if (!m_picked)
         return;
     for (int i = 0; i < m_ui->swatchList->count() && i < m_picked->size(); ++i) {

@@ -9,6 +9,7 @@ class QSettings;
 #include <vector>
 
 class QListWidgetItem;
+class MaterialPlanPanel;
 
 namespace tesserin {
 class Workspace;
@@ -27,8 +28,9 @@ class PaletteWindow;
 // unless the box says otherwise. The entries switched on are what the main
 // window's reduction and the color text then use; until a palette is picked
 // ("なし") everything works as it always has. It also holds the two palette
-// settings: how nearness is measured and the CSV file's encoding. Closing it
-// only hides it.
+// settings: how nearness is measured and the CSV file's encoding. Its tab
+// 材料の計画 plans the picture for the material (see MaterialPlanPanel).
+// Closing it only hides it.
 class PaletteWindow : public QWidget {
     Q_OBJECT
 public:
@@ -93,4 +95,5 @@ private:
     QString m_palettePath;
     // The file m_openedPalette was read from.
     QString m_openedPalettePath;
+    MaterialPlanPanel *m_plan = nullptr;
 };

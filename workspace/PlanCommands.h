@@ -27,17 +27,21 @@ struct MaterialPlan {
 // in this order: the best maxColors entries are chosen (entries with a
 // stock of 0 are left out of the choice), the picture is reduced to them
 // (with the stock's limits when given), then small regions are cleaned up.
-// The stock is checked against the picture before any work, and again
-// against the chosen entries before the picture changes: too little stock
-// throws tesserin::Error saying how many cells are missing, and the picture
-// stays as it was. Shows the working picture and refreshes the size text as
-// runPaletteReduction does. Returns the entries the reduction used.
-// progress is told of the choice and then of the reduction; stopping in the
-// choice reduces with the best entries found so far.
+// The stock is checked against the picture before any work (with a number
+// of colors, against the largest stocks of that many entries): too little
+// stock throws tesserin::Error saying how many cells are missing, and the
+// picture stays as it was. With both a number of colors and a stock, the
+// entries are chosen by chooseBestColorsWithStock. Shows the working picture and refreshes the size text as
+// runPaletteReduction does, and records the plan's stock in the workspace
+// for the shopping list. Returns the entries the reduction used.
+// progress is told of the choice, the reduction and the clean-up; a stop in
+// any of them throws Stopped with the picture as it was (the steps work on
+// a copy).
 std::vector<int> runPlannedReduction(Workspace &ws, ReductionMethod method, const Palette &palette, ColorMetric metric,
                                      const MaterialPlan &plan, const Progress &progress = {});
 
-// The clean-up alone, on the working picture as it is.
-void runRegionCleanup(Workspace &ws, int minRegion);
+// The clean-up alone, on the working picture as it is; a stop throws
+// Stopped with the picture as it was.
+void runRegionCleanup(Workspace &ws, int minRegion, const Progress &progress = {});
 
 } // namespace tesserin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colortext/ColorTextGrid.h"
+#include "colortext/StockList.h"
 #include "imaging/DitherSettings.h"
 #include "imaging/NearestColor.h"
 #include "picture/Picture.h"
@@ -77,7 +78,19 @@ public:
     void setPalette(std::shared_ptr<const Palette> palette)
     {
         m_palette = std::move(palette);
+        m_hasPlan = false;
+        m_planStock.reset();
         emit paletteChanged();
+    }
+    // Whether a material plan was run with the palette in use, and the stock
+    // it was planned with (null: none), whose packs and prices make the
+    // shopping list's costs. A new palette ends the plan.
+    bool hasPlan() const { return m_hasPlan; }
+    const std::shared_ptr<const StockList> &planStock() const { return m_planStock; }
+    void setPlan(std::shared_ptr<const StockList> stock)
+    {
+        m_hasPlan = true;
+        m_planStock = std::move(stock);
     }
     // How the nearest palette entry is measured.
     ColorMetric paletteMetric = ColorMetric::Rgb;
@@ -132,6 +145,8 @@ private:
     int m_colorTextMode = 0;
     ColorTextGrid m_colorTextGrid;
     std::shared_ptr<const Palette> m_palette;
+    bool m_hasPlan = false;
+    std::shared_ptr<const StockList> m_planStock;
     QString m_sizeText;
     int m_resizeMode = 0;
     // At start both covers no area and both count as shown.

@@ -9,6 +9,7 @@
 #include "imaging/StockDiffusion.h"
 #include "imaging/StockPlan.h"
 #include "picture/PictureFile.h"
+#include "workspace/PlanCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,6 +233,112 @@ TEST(BestColors, AsManyAsTheEntriesChoosesThemAll)
     const std::vector<ColorCount> colors = clusteredColors(rng, 2, 5);
     EXPECT_EQ(chooseBestColors(colors, entries, 5, ColorMetric::Rgb), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(chooseBestColors(colors, entries, 9, ColorMetric::Rgb), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// ---- The best N entries under stock ----------------------------------------
+
+namespace {
+
+// The total cost of the stock plan of a choice (planStock is exact, as its
+// own tests show), or infinity when its stock cannot cover the cells.
+double stockPlanCost(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
+                     const std::vector<std::int64_t> &limits, const std::vector<int> &chosen, ColorMetric metric)
+{
+    std::int64_t cells = 0;
+    for (const ColorCount &c : colors)
+        cells += c.count;
+    std::vector<std::int64_t> chosenLimits;
+    for (int i : chosen)
+        chosenLimits.push_back(limits[static_cast<std::size_t>(i)]);
+    if (missingStock(cells, chosenLimits) > 0)
+        return std::numeric_limits<double>::infinity();
+    const std::vector<Rgb> chosenColors = subset(entries, chosen);
+    double cost = 0;
+    for (const StockFlow &f : planStock(colors, chosenColors, chosenLimits, metric))
+        cost += double(f.pixels)
+                * double(stockCost(colors[std::size_t(f.color)].color, chosenColors[std::size_t(f.entry)], metric));
+    return cost;
+}
+
+} // namespace
+
+struct StockedBestCase {
+    int seed;
+    int entries;
+    int n;
+    int unlimitedPercent; // entries without a limit
+    ColorMetric metric;
+};
+
+class BestColorsWithStockTest : public ::testing::TestWithParam<StockedBestCase> {};
+
+TEST_P(BestColorsWithStockTest, CoversWheneverSomeChoiceCanAndIsWithinOnePercentOfTheBestPlan)
+{
+    const StockedBestCase c = GetParam();
+    Lcg rng(static_cast<std::uint64_t>(c.seed));
+    const std::vector<Rgb> entries = randomColors(rng, c.entries);
+    const std::vector<ColorCount> colors = clusteredColors(rng, 6, 30);
+    std::int64_t cells = 0;
+    for (const ColorCount &color : colors)
+        cells += color.count;
+    // Limits around a share of the cells, so that some choices fall short
+    // and the free best one is often held back by its stock.
+    std::vector<std::int64_t> limits;
+    for (int i = 0; i < c.entries; ++i)
+        limits.push_back(rng.below(100) < c.unlimitedPercent ? kNoLimit : 1 + rng.below(int(2 * cells / c.n)));
+    double best = std::numeric_limits<double>::infinity();
+    std::vector<int> subsetNow;
+    const std::function<void(int)> pick = [&](int from) {
+        if (static_cast<int>(subsetNow.size()) == c.n) {
+            best = std::min(best, stockPlanCost(colors, entries, limits, subsetNow, c.metric));
+            return;
+        }
+        for (int i = from; i < c.entries; ++i) {
+            subsetNow.push_back(i);
+            pick(i + 1);
+            subsetNow.pop_back();
+        }
+    };
+    pick(0);
+    ASSERT_TRUE(std::isfinite(best)) << "the case has no covering choice: pick other limits";
+    const std::vector<int> chosen = chooseBestColorsWithStock(colors, entries, limits, c.n, c.metric);
+    ASSERT_EQ(static_cast<int>(chosen.size()), c.n);
+    EXPECT_TRUE(std::is_sorted(chosen.begin(), chosen.end()));
+    EXPECT_EQ(std::adjacent_find(chosen.begin(), chosen.end()), chosen.end()) << "an entry chosen twice";
+    const double cost = stockPlanCost(colors, entries, limits, chosen, c.metric);
+    ASSERT_TRUE(std::isfinite(cost)) << "a choice short of stock where a covering one exists";
+    EXPECT_LE(cost, best * 1.01) << "best " << best;
+    EXPECT_EQ(chooseBestColorsWithStock(colors, entries, limits, c.n, c.metric), chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallPalettes, BestColorsWithStockTest,
+    ::testing::Values(StockedBestCase{1, 8, 2, 0, ColorMetric::Rgb}, StockedBestCase{2, 10, 3, 0, ColorMetric::Rgb},
+                      StockedBestCase{3, 10, 4, 0, ColorMetric::Rgb}, StockedBestCase{4, 12, 3, 20, ColorMetric::Rgb},
+                      StockedBestCase{5, 12, 5, 0, ColorMetric::Rgb}, StockedBestCase{6, 9, 3, 30, ColorMetric::Rgb},
+                      StockedBestCase{7, 10, 3, 0, ColorMetric::Ciede2000},
+                      StockedBestCase{8, 11, 4, 10, ColorMetric::Ciede2000},
+                      StockedBestCase{9, 12, 4, 0, ColorMetric::Rgb}, StockedBestCase{10, 12, 6, 0, ColorMetric::Rgb},
+                      StockedBestCase{11, 10, 2, 0, ColorMetric::Rgb}, StockedBestCase{12, 12, 4, 0, ColorMetric::Rgb}),
+    [](const ::testing::TestParamInfo<StockedBestCase> &info) {
+        const StockedBestCase &c = info.param;
+        return "seed" + std::to_string(c.seed) + "_best" + std::to_string(c.n) + "of" + std::to_string(c.entries)
+               + (c.metric == ColorMetric::Rgb ? "_rgb" : "_ciede2000");
+    });
+
+TEST(BestColorsWithStock, TheFreeChoiceShortOfStockGivesWayToOneThatCovers)
+{
+    // Two clusters, dark and light, and entries near each: the nearest two
+    // have too little stock, the farther two enough.
+    const std::vector<ColorCount> colors{{Rgb{10, 10, 10}, 50}, {Rgb{240, 240, 240}, 50}};
+    const std::vector<Rgb> entries{{12, 12, 12}, {238, 238, 238}, {60, 60, 60}, {200, 200, 200}};
+    const std::vector<std::int64_t> limits{30, 30, 100, 100};
+    EXPECT_EQ(chooseBestColors(colors, entries, 2, ColorMetric::Rgb), (std::vector<int>{0, 1}));
+    const std::vector<int> chosen = chooseBestColorsWithStock(colors, entries, limits, 2, ColorMetric::Rgb);
+    std::vector<std::int64_t> chosenLimits;
+    for (int i : chosen)
+        chosenLimits.push_back(limits[std::size_t(i)]);
+    EXPECT_EQ(missingStock(100, chosenLimits), 0) << chosen[0] << ',' << chosen[1];
 }
 
 TEST(ColorHistogram, CountsEveryPixelOnceOnBothPaths)
@@ -814,6 +921,81 @@ TEST(RegionCleanup, NoSmallRegionIsLeftAndRunsAgree)
             for (int x = 0; x < once.width(); ++x)
                 EXPECT_NE(std::find(colors.begin(), colors.end(), once.pixel(x, y)), colors.end());
     }
+}
+
+// ---- Stopping a plan ----------------------------------------------------------
+
+TEST(PlanStop, StoppingAnywhereLeavesThePictureAsItWas)
+{
+    Lcg rng(17);
+    const Picture source = noisePicture(rng, 48, 36);
+    const Palette palette = Palette::shipped(QStringLiteral("hama"));
+    // Stock for every entry, enough together: the plan runs with limits.
+    std::shared_ptr<StockList> stock = std::make_shared<StockList>(palette.size());
+    for (int i = 0; i < palette.size(); ++i) {
+        StockItem item;
+        item.count = 400;
+        stock->setItem(i, item);
+    }
+    struct Case {
+        const char *what;
+        ReductionMethod method;
+        int maxColors;
+        bool limited;
+        int minRegion;
+    };
+    const Case cases[] = {
+        {"best colors, clean-up", ReductionMethod::Simple, 8, false, 4},
+        {"best colors under stock", ReductionMethod::Simple, 6, true, 0},
+        {"stock, diffusion, clean-up", ReductionMethod::Diffusion, 0, true, 3},
+        {"diffusion, clean-up", ReductionMethod::Diffusion, 10, false, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MaterialPlan plan;
+        plan.maxColors = c.maxColors;
+        plan.minRegion = c.minRegion;
+        if (c.limited)
+            plan.stock = stock;
+        // How often the whole plan reports, run to its end.
+        std::int64_t calls = 0;
+        Workspace whole;
+        whole.setOpenedPicture(source);
+        runPlannedReduction(whole, c.method, palette, ColorMetric::Rgb, plan,
+                            [&](std::int64_t, std::int64_t) { return ++calls > 0; });
+        ASSERT_GT(calls, 2);
+        EXPECT_FALSE(samePixels(whole.workingPicture(), source));
+        for (const std::int64_t at : {std::int64_t{1}, calls / 2, calls}) {
+            Workspace ws;
+            ws.setOpenedPicture(source);
+            std::int64_t call = 0;
+            EXPECT_THROW(runPlannedReduction(ws, c.method, palette, ColorMetric::Rgb, plan,
+                                             [&](std::int64_t, std::int64_t) { return ++call < at; }),
+                         Stopped)
+                << "stopped at call " << at << " of " << calls;
+            EXPECT_TRUE(samePixels(ws.workingPicture(), source)) << "stopped at call " << at << " of " << calls;
+            EXPECT_FALSE(ws.hasPlan());
+        }
+    }
+}
+
+TEST(PlanStop, TheCleanUpAloneStopsBeforeItWritesAPixel)
+{
+    Lcg rng(5);
+    const std::vector<Rgb> few{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
+    const Picture source = randomPicture(rng, 40, 30, few);
+    Workspace ws;
+    ws.setOpenedPicture(source);
+    std::int64_t calls = 0;
+    EXPECT_THROW(runRegionCleanup(ws, 6, [&](std::int64_t done, std::int64_t total) {
+                     ++calls;
+                     return done < total; // stops at the last point before writing
+                 }),
+                 Stopped);
+    EXPECT_GT(calls, 30);
+    EXPECT_TRUE(samePixels(ws.workingPicture(), source));
+    runRegionCleanup(ws, 6);
+    EXPECT_FALSE(samePixels(ws.workingPicture(), source));
 }
 
 // ---- The batch tool ----------------------------------------------------------

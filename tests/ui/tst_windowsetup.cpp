@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("one color") << QByteArray("OneColorBitmapWindow") << QSize(338, 223);
         QTest::newRow("stretch") << QByteArray("StretchWindow") << QSize(250, 205);
         QTest::newRow("viewer") << QByteArray("ColorTextViewer") << QSize(661, 452);
-        QTest::newRow("palette") << QByteArray("PaletteWindow") << QSize(440, 600);
+        QTest::newRow("palette") << QByteArray("PaletteWindow") << QSize(540, 700);
         QTest::newRow("picture print") << QByteArray("PicturePrintWindow") << QSize(571, 492);
     }
     void eachWindowIsFixedAndCentredWhenShown()

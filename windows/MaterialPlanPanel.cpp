@@ -1,4 +1,4 @@
-#include "windows/MaterialPlanWindow.h"
+#include "windows/MaterialPlanPanel.h"
 
 #include "base/AtomicFile.h"
 #include "base/Messages.h"
@@ -8,7 +8,7 @@
 #include "windows/Dialogs.h"
 #include "workspace/PlanCommands.h"
 #include "workspace/Workspace.h"
-#include "ui_MaterialPlanWindow.h"
+#include "ui_MaterialPlanPanel.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -19,7 +19,7 @@ namespace {
 enum StockColumn { CodeColumn, NameColumn, CountColumn, PackColumn, PriceColumn, UsedColumn, StockColumns };
 enum BillColumn { BillCode, BillName, BillCount, BillPack, BillPacks, BillCost, BillColumns };
 
-QString stockFilter() { return MaterialPlanWindow::tr("在庫ファイル (*.csv)|*.csv|すべてのファイル (*.*)|*"); }
+QString stockFilter() { return MaterialPlanPanel::tr("在庫ファイル (*.csv)|*.csv|すべてのファイル (*.*)|*"); }
 
 QTableWidgetItem *fixedItem(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -40,8 +40,8 @@ QTableWidgetItem *numberItem(const QString &text, bool editable)
 
 } // namespace
 
-MaterialPlanWindow::MaterialPlanWindow(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::MaterialPlanWindow>()), m_ws(ws), m_dialogs(dialogs)
+MaterialPlanPanel::MaterialPlanPanel(tesserin::Workspace &ws, tesserin::Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::MaterialPlanPanel>()), m_ws(ws), m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
     m_ui->stockTable->setColumnCount(StockColumns);
@@ -51,40 +51,37 @@ MaterialPlanWindow::MaterialPlanWindow(tesserin::Workspace &ws, tesserin::Dialog
     m_ui->billTable->setHorizontalHeaderLabels({tr("コード"), tr("名前"), tr("個数"), tr("入数"), tr("袋数"), tr("金額")});
     for (QTableWidget *table : {m_ui->stockTable, m_ui->billTable}) {
         table->verticalHeader()->setVisible(false);
+        table->verticalHeader()->setDefaultSectionSize(20);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
         table->horizontalHeader()->setStretchLastSection(true);
         // Room for a maker's code and name; counts and prices are short.
-        const int widths[] = {80, 130, 70, 60, 70, 70};
+        const int widths[] = {70, 130, 60, 50, 60, 60};
         for (int column = 0; column < 6; ++column)
             table->setColumnWidth(column, widths[column]);
     }
     m_ui->billTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_ui->loadStockButton, &QPushButton::clicked, this, &MaterialPlanWindow::loadStock);
-    connect(m_ui->saveStockButton, &QPushButton::clicked, this, &MaterialPlanWindow::saveStock);
-    connect(m_ui->runButton, &QPushButton::clicked, this, &MaterialPlanWindow::runPlan);
-    connect(m_ui->closeButton, &QPushButton::clicked, this, &MaterialPlanWindow::closeWindow);
-    connect(&m_ws, &tesserin::Workspace::paletteChanged, this, &MaterialPlanWindow::showPalette);
+    connect(m_ui->loadStockButton, &QPushButton::clicked, this, &MaterialPlanPanel::loadStock);
+    connect(m_ui->saveStockButton, &QPushButton::clicked, this, &MaterialPlanPanel::saveStock);
+    connect(m_ui->runButton, &QPushButton::clicked, this, &MaterialPlanPanel::runPlan);
+    connect(&m_ws, &tesserin::Workspace::paletteChanged, this, &MaterialPlanPanel::showPalette);
     showPalette();
 }
 
-MaterialPlanWindow::~MaterialPlanWindow() = default;
+MaterialPlanPanel::~MaterialPlanPanel() = default;
 
-QPushButton *MaterialPlanWindow::addOpenButton(QWidget *paletteWindow, tesserin::Workspace &ws, tesserin::Dialogs &dialogs)
+void MaterialPlanPanel::showPalette()
 {
-    auto *button = new QPushButton(tr("材料の計画…"), paletteWindow);
-    button->setObjectName(QStringLiteral("materialPlanButton"));
-    button->setGeometry(12, 380, 120, 24);
-    auto *window = new MaterialPlanWindow(ws, dialogs, paletteWindow);
-    connect(button, &QPushButton::clicked, window, [window] {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    });
-    return button;
-}
-
-void MaterialPlanWindow::showPalette()
-{
+    // What was typed, by code: switching an entry off and on again, or
+    // correcting another, must not lose it.
+    QHash<QString, QStringList> &typed = m_typed;
+    if (m_palette) {
+        for (int i = 0; i < m_ui->stockTable->rowCount() && i < m_palette->size(); ++i) {
+            QStringList cells;
+            for (int column : {CountColumn, PackColumn, PriceColumn})
+                cells << m_ui->stockTable->item(i, column)->text();
+            typed.insert(m_palette->entry(i).codeOrName(), cells);
+        }
+    }
     m_palette = m_ws.palette();
     const bool usable = m_palette && m_palette->rule() == tesserin::PaletteRule::Nearest;
     m_ui->runButton->setEnabled(usable);
@@ -92,7 +89,8 @@ void MaterialPlanWindow::showPalette()
     m_ui->saveStockButton->setEnabled(usable);
     m_ui->stockTable->setRowCount(usable ? m_palette->size() : 0);
     m_ui->billTable->setRowCount(0);
-    m_ui->billTotalLabel->setText(usable ? QString() : tesserin::msg::planNeedsPalette());
+    m_ui->billTotalLabel->clear();
+    m_ui->planStateLabel->setText(usable ? QString() : tesserin::msg::planNeedsPalette());
     if (!usable)
         return;
     for (int i = 0; i < m_palette->size(); ++i) {
@@ -102,13 +100,27 @@ void MaterialPlanWindow::showPalette()
         code->setForeground(e.rgb.r * 299 + e.rgb.g * 587 + e.rgb.b * 114 < 128000 ? Qt::white : Qt::black);
         m_ui->stockTable->setItem(i, CodeColumn, code);
         m_ui->stockTable->setItem(i, NameColumn, fixedItem(e.name));
-        for (int column : {CountColumn, PackColumn, PriceColumn})
-            m_ui->stockTable->setItem(i, column, numberItem(QString(), true));
+        const QStringList cells = typed.value(e.codeOrName(), {QString(), QString(), QString()});
+        m_ui->stockTable->setItem(i, CountColumn, numberItem(cells[0], true));
+        m_ui->stockTable->setItem(i, PackColumn, numberItem(cells[1], true));
+        m_ui->stockTable->setItem(i, PriceColumn, numberItem(cells[2], true));
         m_ui->stockTable->setItem(i, UsedColumn, numberItem(QString(), false));
+    }
+    filter(m_filter);
+}
+
+void MaterialPlanPanel::filter(const QString &text)
+{
+    m_filter = text;
+    for (int i = 0; m_palette && i < m_ui->stockTable->rowCount() && i < m_palette->size(); ++i) {
+        const tesserin::PaletteEntry &e = m_palette->entry(i);
+        const bool found = text.isEmpty() || e.code.contains(text, Qt::CaseInsensitive)
+                           || e.name.contains(text, Qt::CaseInsensitive);
+        m_ui->stockTable->setRowHidden(i, !found);
     }
 }
 
-tesserin::StockList MaterialPlanWindow::stockFromTable() const
+tesserin::StockList MaterialPlanPanel::stockFromTable() const
 {
     // The table's rows as the lines of a stock file, so that a bad cell is
     // refused with the file's own rules and words (its row is the line).
@@ -127,7 +139,7 @@ tesserin::StockList MaterialPlanWindow::stockFromTable() const
     return tesserin::StockList::parse(csv, *m_palette);
 }
 
-void MaterialPlanWindow::showStock(const tesserin::StockList &stock)
+void MaterialPlanPanel::showStock(const tesserin::StockList &stock)
 {
     for (int i = 0; i < stock.size() && i < m_ui->stockTable->rowCount(); ++i) {
         const tesserin::StockItem &item = stock.item(i);
@@ -139,7 +151,7 @@ void MaterialPlanWindow::showStock(const tesserin::StockList &stock)
     }
 }
 
-void MaterialPlanWindow::loadStock()
+void MaterialPlanPanel::loadStock()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         if (!m_palette)
@@ -152,7 +164,7 @@ void MaterialPlanWindow::loadStock()
     });
 }
 
-void MaterialPlanWindow::saveStock()
+void MaterialPlanPanel::saveStock()
 {
     tesserin::runCommand(this, m_dialogs, [this] {
         if (!m_palette)
@@ -168,8 +180,9 @@ void MaterialPlanWindow::saveStock()
     });
 }
 
-void MaterialPlanWindow::runPlan()
+void MaterialPlanPanel::runPlan()
 {
+    m_ui->planStateLabel->clear();
     tesserin::runCommand(this, m_dialogs, [this] {
         if (!m_palette || m_ws.workingPicture().isEmpty())
             return;
@@ -181,42 +194,49 @@ void MaterialPlanWindow::runPlan()
                                                      ? tesserin::ReductionMethod::Diffusion
                                                      : tesserin::ReductionMethod::Simple;
         {
-            // Stopping ends the search for the best colors with the best
-            // found so far; the reduction itself then runs to its end.
-            tesserin::CommandProgress progress(this, tesserin::msg::progressPlan(), true);
-            tesserin::runPlannedReduction(m_ws, method, *m_palette, m_ws.paletteMetric, plan, progress.callback());
+            // 中止 stops every step: the choice of colors, the reduction
+            // with the stock and the clean-up; the picture then stays.
+            tesserin::CommandProgress progress(this, tesserin::msg::progressPlan(), true, tr("中止"));
+            try {
+                tesserin::runPlannedReduction(m_ws, method, *m_palette, m_ws.paletteMetric, plan, progress.callback());
+            } catch (const tesserin::Stopped &) {
+                m_ui->planStateLabel->setText(tr("中止しました。画像は元のままです"));
+                return;
+            }
         }
         // The counts the color text viewer shows: over the opened size.
-        showCounts(m_palette->count(m_ws.workingPicture(), m_ws.openedWidth(), m_ws.openedHeight()));
-        m_priceDecimals = plan.stock->priceDecimals();
-        const tesserin::ShoppingList list =
-            tesserin::ShoppingList::make(*m_palette, m_palette->count(m_ws.workingPicture(), m_ws.openedWidth(),
-                                                                      m_ws.openedHeight()),
-                                         plan.stock.get());
-        m_ui->billTable->setRowCount(static_cast<int>(list.lines.size()));
-        for (int row = 0; row < static_cast<int>(list.lines.size()); ++row) {
-            const tesserin::ShoppingLine &line = list.lines[static_cast<std::size_t>(row)];
-            m_ui->billTable->setItem(row, BillCode, fixedItem(line.code));
-            m_ui->billTable->setItem(row, BillName, fixedItem(line.name));
-            m_ui->billTable->setItem(row, BillCount, numberItem(QString::number(line.count), false));
-            m_ui->billTable->setItem(row, BillPack, numberItem(line.sold ? QString::number(line.pack) : QString(), false));
-            m_ui->billTable->setItem(row, BillPacks, numberItem(line.sold ? QString::number(line.packs) : QString(), false));
-            m_ui->billTable->setItem(row, BillCost, numberItem(line.sold ? list.priceText(line.cost) : QString(), false));
-        }
-        QString total = tr("合計 %1 色、%2 個").arg(list.lines.size()).arg(list.totalCount);
-        if (list.anySold)
-            total += tr("、%1 袋、%2").arg(list.totalPacks).arg(list.priceText(list.totalCost));
-        m_ui->billTotalLabel->setText(total);
+        const std::vector<std::int64_t> counts =
+            m_palette->count(m_ws.workingPicture(), m_ws.openedWidth(), m_ws.openedHeight());
+        showCounts(counts);
+        const tesserin::ShoppingList list = tesserin::ShoppingList::make(*m_palette, counts, plan.stock.get());
+        showBill(list);
+        m_ui->planStateLabel->setText(tr("%1 色を使いました").arg(list.lines.size()));
     });
 }
 
-void MaterialPlanWindow::showCounts(const std::vector<std::int64_t> &counts)
+void MaterialPlanPanel::showBill(const tesserin::ShoppingList &list)
+{
+    m_ui->billTable->setRowCount(static_cast<int>(list.lines.size()));
+    for (int row = 0; row < static_cast<int>(list.lines.size()); ++row) {
+        const tesserin::ShoppingLine &line = list.lines[static_cast<std::size_t>(row)];
+        QTableWidgetItem *code = fixedItem(line.code);
+        code->setBackground(QColor(line.color.r, line.color.g, line.color.b));
+        code->setForeground(line.color.r * 299 + line.color.g * 587 + line.color.b * 114 < 128000 ? Qt::white : Qt::black);
+        m_ui->billTable->setItem(row, BillCode, code);
+        m_ui->billTable->setItem(row, BillName, fixedItem(line.name));
+        m_ui->billTable->setItem(row, BillCount, numberItem(QString::number(line.count), false));
+        m_ui->billTable->setItem(row, BillPack, numberItem(line.sold ? QString::number(line.pack) : QString(), false));
+        m_ui->billTable->setItem(row, BillPacks, numberItem(line.sold ? QString::number(line.packs) : QString(), false));
+        m_ui->billTable->setItem(row, BillCost, numberItem(line.sold ? list.priceText(line.cost) : QString(), false));
+    }
+    QString total = tr("合計 %1 色、%2 個").arg(list.lines.size()).arg(list.totalCount);
+    if (list.anySold)
+        total += tr("、%1 袋、%2").arg(list.totalPacks).arg(list.priceText(list.totalCost));
+    m_ui->billTotalLabel->setText(total);
+}
+
+void MaterialPlanPanel::showCounts(const std::vector<std::int64_t> &counts)
 {
     for (int i = 0; i < m_ui->stockTable->rowCount() && i < static_cast<int>(counts.size()); ++i)
         m_ui->stockTable->item(i, UsedColumn)->setText(QString::number(counts[static_cast<std::size_t>(i)]));
-}
-
-void MaterialPlanWindow::closeWindow()
-{
-    tesserin::runCommand(this, m_dialogs, [this] { close(); });
 }
