@@ -13,12 +13,23 @@
 // a finished row go to the rows below in vector passes, and only the shares
 // along a row chain one pixel to the next.
 //
-// The arithmetic runs in single-precision floats, exactly: v, e, a and b are
-// integers, b v - a e stays below 2^24 and is exact, and the quotient by b
-// lies within 512 of zero, where the division's rounding error (below
-// 2^-15) is smaller than the distance 1 / (2b) >= 1 / 9600 from a true
-// quotient to any half that it is not. So rounding the float quotient to
-// nearest, halves to even, gives the exact result.
+// The arithmetic runs in single-precision floats, exactly, and without a
+// division. The share is v - e a / b, v and e integers with |v| <= 255 and
+// |e| <= 255, rounded half to even. a / b is kept as hi + lo (ShareRatio):
+// hi has 16 significant bits, so e hi (at most 8 + 16 bits) is exact, and
+// lo is the rest, rounded, which leaves hi + lo within 2^-39 of a / b
+// relative to it. So e hi + (e lo rounded) lies within |x| 2^-38 of
+// x = e a / b before its one rounding:
+// - where x is a whole number or a half, x is a float whose half unit in
+//   the last place is at least |x| 2^-24, so the sum rounds to x itself,
+//   and v - x (a half or whole number below 512) is exact too: rounding
+//   half to even then decides exactly as the rule does;
+// - elsewhere x lies at least 1 / (2b) >= 1 / 9600 from any half, and the
+//   two roundings (of the sum, at most 255 2^-24, and of v minus it, at
+//   most 2^-15) stay below 5e-5: rounding to nearest gives the rule's
+//   result.
+// e hi being exact, e hi + (e lo) rounds the same whether an FMA adds them
+// or an addition after a multiplication: every path gives the same bits.
 
 #include "base/Progress.h"
 #include "imaging/DiffusionWalk.h"
@@ -42,6 +53,21 @@
 
 namespace tesserin::dither {
 
+// a / b as hi + lo, see above.
+struct ShareRatio {
+    float hi = 0.0f;
+    float lo = 0.0f;
+};
+ShareRatio shareRatio(int a, int b);
+
+// One share as the passes over the rows below apply it.
+struct PushRule {
+    int dx = 0;
+    int a = 0;
+    int b = 1;
+    ShareRatio ratio;
+};
+
 // The shares of a kernel at a strength, as the walk applies them.
 struct Plan {
     explicit Plan(const DitherSettings &settings)
@@ -51,13 +77,13 @@ struct Plan {
             if (r.dy == 0)
                 along.push_back(r);
             else {
-                below[r.dy - 1].push_back(r);
+                below[r.dy - 1].push_back({r.dx, r.a, r.b, shareRatio(r.a, r.b)});
                 rowsBelow = std::max(rowsBelow, r.dy);
             }
         }
     }
-    std::vector<ShareRule> along;    // dy 0, dx 2 before dx 1
-    std::vector<ShareRule> below[2]; // dy 1 and dy 2, larger dx first
+    std::vector<ShareRule> along;   // dy 0, dx 2 before dx 1
+    std::vector<PushRule> below[2]; // dy 1 and dy 2, larger dx first
     int rowsBelow = 0;
     bool serpentine = false;
 
@@ -69,85 +95,81 @@ struct Plan {
 // and changes nothing.
 constexpr int kReach = 2;
 
+// The most shares a kernel sends to one row below.
+constexpr int kMaxPushRules = 5;
+
 // One share on a whole row below, pixels from .. to - 1: target byte i takes
 // the error at byte i - 3 dx dir of the row above. err points at pixel 0.
-void pushShares(uchar *below, const float *err, int from, int to, const ShareRule *rules, int n, int dir);
+void pushShares(uchar *below, const float *err, int from, int to, const PushRule *rules, int n, int dir);
 
-// The shares along a row, from the pixel two back (a2 / b2; a2 = 0 when the
-// kernel has none) and the one just before (a1 / b1), as 4 float lanes.
+// The shares along a row, from the pixel two back (none when the kernel
+// has none) and the one just before.
 struct AlongShares {
     explicit AlongShares(const std::vector<ShareRule> &along)
     {
         for (const ShareRule &r : along) {
-            (r.dx == 2 ? a2 : a1) = static_cast<float>(r.a);
-            (r.dx == 2 ? b2 : b1) = static_cast<float>(r.b);
+            (r.dx == 2 ? a2 : a1) = r.a;
+            (r.dx == 2 ? b2 : b1) = r.b;
         }
     }
-    float a1 = 0, b1 = 1, a2 = 0, b2 = 1;
+    int a1 = 0, b1 = 1, a2 = 0, b2 = 1;
 };
 
 // One row being walked. The errors of the two pixels just visited stay in
 // registers for the shares along the row; each pixel's error also goes to
-// err for the rows below.
+// err for the rows below, and the entry chosen for it to picked. The colors
+// go into the row afterwards (writeChosen): a byte store may write any
+// object, so the compiler would read every constant of the step afresh
+// after each one.
 struct RowWalker {
     uchar *row = nullptr;
-    float *err = nullptr; // pixel 0; padded
+    float *err = nullptr;         // pixel 0; padded
+    std::int32_t *picked = nullptr; // pixel 0
     int x = 0;            // next pixel
     int dir = 1;
 #if defined(__SSE2__)
     __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
 
-    // A divisor that is a power of two has an exact reciprocal: the share
-    // is then v - e (a / b), a multiplication rather than a division.
     struct Lanes {
         explicit Lanes(const AlongShares &s)
-            : a1(_mm_set1_ps(s.a1)), b1(_mm_set1_ps(s.b1)), a2(_mm_set1_ps(s.a2)), b2(_mm_set1_ps(s.b2)),
-              ratio1(_mm_set1_ps(s.a1 / s.b1)), ratio2(_mm_set1_ps(s.a2 / s.b2)),
-              exact1(isPowerOfTwo(s.b1)), exact2(isPowerOfTwo(s.b2)), two(s.a2 != 0)
         {
+            const ShareRatio r1 = shareRatio(s.a1, s.b1), r2 = shareRatio(s.a2, s.b2);
+            hi1 = _mm_set1_ps(r1.hi);
+            lo1 = _mm_set1_ps(r1.lo);
+            hi2 = _mm_set1_ps(r2.hi);
+            lo2 = _mm_set1_ps(r2.lo);
+            two = s.a2 != 0;
         }
-        static bool isPowerOfTwo(float b)
-        {
-            const int n = static_cast<int>(b);
-            return n > 0 && (n & (n - 1)) == 0;
-        }
-        __m128 a1, b1, a2, b2, ratio1, ratio2;
-        bool exact1, exact2, two;
+        __m128 hi1, lo1, hi2, lo2;
+        bool two;
     };
 
-    // v - e a / b, rounded half to even (the processor's rounding) and
-    // clamped; exact, see above.
-    [[gnu::always_inline]] static inline __m128 share(__m128 v, __m128 e, __m128 a, __m128 b, __m128 ratio,
-                                                      bool exact)
+    // v - e a / b before rounding; exact where it matters, see above.
+    [[gnu::always_inline]] static inline __m128 share(__m128 v, __m128 e, __m128 hi, __m128 lo)
     {
-        __m128 q;
-        if (exact)
-            q = _mm_sub_ps(v, _mm_mul_ps(e, ratio));
-        else
-            q = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(v, b), _mm_mul_ps(e, a)), b);
-        q = _mm_cvtepi32_ps(_mm_cvtps_epi32(q));
-        return _mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        return _mm_sub_ps(v, _mm_add_ps(_mm_mul_ps(e, hi), _mm_mul_ps(e, lo)));
     }
 
     // Always inlined: the rows of a band interleave only when their steps
     // sit in one loop body.
     template <typename Quantizer>
-    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes,
-                                           const Rgb *colors)
+    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes)
     {
-        uchar *p = row + 3 * x;
+        const uchar *p = row + 3 * x;
         const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
         const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
         const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
         __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
-        if (s.two)
-            v = share(v, e2, s.a2, s.b2, s.ratio2, s.exact2);
+        if (s.two) {
+            // Rounded half to even (the processor's rounding) and clamped.
+            const __m128 q = _mm_cvtepi32_ps(_mm_cvtps_epi32(share(v, e2, s.hi2, s.lo2)));
+            v = _mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        }
         // The last share is on the chain from one pixel to the next: its
         // result is rounded to integers and clamped by the saturating packs
         // that make the key, and only then turned back to floats for the
         // error, beside the table read.
-        const __m128 t = s.exact1 ? _mm_sub_ps(v, _mm_mul_ps(e1, s.ratio1))
-                                  : _mm_div_ps(_mm_sub_ps(_mm_mul_ps(v, s.b1), _mm_mul_ps(e1, s.a1)), s.b1);
+        const __m128 t = share(v, e1, s.hi1, s.lo1);
         const __m128i c16 = _mm_packs_epi32(_mm_cvtps_epi32(t), _mm_setzero_si128());
         const __m128i c8 = _mm_packus_epi16(c16, c16);
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8)) & 0xFFFFFFu;
@@ -159,10 +181,7 @@ struct RowWalker {
         float *e = err + 3 * x;
         _mm_storel_pi(reinterpret_cast<__m64 *>(e), e1);
         _mm_store_ss(e + 2, _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(2, 2, 2, 2)));
-        const Rgb c = colors[chosen];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
+        picked[x] = chosen;
         x += dir;
     }
 #else
@@ -174,24 +193,21 @@ struct RowWalker {
     };
 
     template <typename Quantizer>
-    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const Rgb *colors)
+    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes)
     {
-        (void)colorLanes;
-        uchar *p = row + 3 * x;
+        const uchar *p = row + 3 * x;
         int v[3];
         for (int c = 0; c < 3; ++c) {
-            v[c] = applyRationalShare(p[c], e2[c], static_cast<int>(s.shares.a2), static_cast<int>(s.shares.b2));
-            v[c] = applyRationalShare(v[c], e1[c], static_cast<int>(s.shares.a1), static_cast<int>(s.shares.b1));
+            v[c] = applyRationalShare(p[c], e2[c], s.shares.a2, s.shares.b2);
+            v[c] = applyRationalShare(v[c], e1[c], s.shares.a1, s.shares.b1);
         }
         const int chosen = quantize(static_cast<std::uint32_t>(v[0] | (v[1] << 8) | (v[2] << 16)));
-        const Rgb q = colors[chosen];
-        const int qc[3] = {q.r, q.g, q.b};
         for (int c = 0; c < 3; ++c) {
             e2[c] = e1[c];
-            e1[c] = qc[c] - v[c];
+            e1[c] = static_cast<int>(colorLanes[4 * chosen + c]) - v[c];
             err[3 * x + c] = static_cast<float>(e1[c]);
-            p[c] = static_cast<uchar>(qc[c]);
         }
+        picked[x] = chosen;
         x += dir;
     }
 #endif
@@ -200,10 +216,26 @@ struct RowWalker {
 // The errors of one row being walked, padded with zeros at both ends. A
 // row's shares are all sent down before its walker takes another row.
 struct ErrorRow {
-    explicit ErrorRow(int width) : data(3 * static_cast<std::size_t>(width + 2 * kReach), 0.0f) {}
+    explicit ErrorRow(int width)
+        : data(3 * static_cast<std::size_t>(width + 2 * kReach), 0.0f), picked(static_cast<std::size_t>(width), 0)
+    {
+    }
     float *pixels() { return data.data() + 3 * kReach; }
     std::vector<float> data;
+    std::vector<std::int32_t> picked;
 };
+
+// The chosen colors of the pixels from .. to - 1 into their row.
+inline void writeChosen(uchar *row, const std::int32_t *picked, const Rgb *colors, int from, int to)
+{
+    for (int x = from; x < to; ++x) {
+        const Rgb c = colors[picked[x]];
+        uchar *p = row + 3 * x;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+}
 
 // What every walker of one picture shares.
 template <typename Quantizer>
@@ -227,10 +259,12 @@ void diffuseRows(Picture &picture, const WalkContext<Quantizer> &walk, const Pro
         RowWalker row;
         row.row = picture.row(y);
         row.err = errs.pixels();
+        row.picked = errs.picked.data();
         row.dir = dir;
         row.x = dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w; ++i)
-            row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+            row.step(walk.lanes, walk.quantize, walk.colorLanes);
+        writeChosen(row.row, row.picked, walk.colors, 0, w);
         for (int dy = 1; dy <= walk.plan.rowsBelow && y + dy < h; ++dy) {
             const auto &rules = walk.plan.below[dy - 1];
             pushShares(picture.row(y + dy), row.err, 0, w, rules.data(), static_cast<int>(rules.size()), dir);
@@ -251,10 +285,25 @@ template <typename Quantizer, std::size_t... I>
 [[gnu::always_inline]] inline void stepAll(RowWalker *rows, int steps, const WalkContext<Quantizer> &walk,
                                            std::index_sequence<I...>)
 {
+    // Locals, so that the compiler sees that nothing the steps store changes them.
     RowWalker local[] = {rows[I]...};
+    const RowWalker::Lanes lanes = walk.lanes;
+    const Quantizer quantize = walk.quantize;
+    const float *const colorLanes = walk.colorLanes;
     for (int i = 0; i < steps; ++i)
-        (local[I].step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors), ...);
+        (local[I].step(lanes, quantize, colorLanes), ...);
     ((rows[I] = local[I]), ...);
+}
+
+// Steps the first count rows (at most Rows) together.
+template <typename Quantizer, int Rows>
+[[gnu::always_inline]] inline void stepRows(RowWalker *rows, int count, int steps, const WalkContext<Quantizer> &walk)
+{
+    if constexpr (Rows > 1) {
+        if (count < Rows)
+            return stepRows<Quantizer, Rows - 1>(rows, count, steps, walk);
+    }
+    stepAll(rows, steps, walk, std::make_index_sequence<Rows>{});
 }
 
 // Pixels the first row of a band advances per round.
@@ -276,15 +325,15 @@ void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow
 {
     const int w = picture.width, h = picture.height;
     RowWalker rows[Rows];
-    int pushed1[Rows], pushed2[Rows], limit[Rows];
+    int pushed1[Rows], pushed2[Rows], limit[Rows], written[Rows];
     for (int j = 0; j < Rows; ++j) {
         rows[j].row = picture.row(y0 + j);
         rows[j].err = errs[static_cast<std::size_t>(j)].pixels();
-        pushed1[j] = pushed2[j] = 0;
+        rows[j].picked = errs[static_cast<std::size_t>(j)].picked.data();
+        pushed1[j] = pushed2[j] = written[j] = 0;
     }
     const auto settledBelow = [&](int visited, int dy) { return visited == w ? w : std::max(visited - lag[dy - 1], 0); };
     while (rows[Rows - 1].x < w) {
-        int together = w;
         for (int j = 0; j < Rows; ++j) {
             RowHandoff &mine = handoffs[y0 + j];
             int ready = mine.ready.load(std::memory_order_acquire);
@@ -295,14 +344,26 @@ void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow
                 ready = std::min(ready, want);
             }
             limit[j] = ready;
-            together = std::min(together, limit[j] - rows[j].x);
         }
+        // The rows that may go on step together: at the start of a band the
+        // lower rows have not begun and at its end the upper ones are done,
+        // and the rows between still overlap their chains.
+        int first = 0, last = Rows - 1;
+        while (first < last && limit[first] <= rows[first].x)
+            ++first;
+        while (last > first && limit[last] <= rows[last].x)
+            --last;
+        int together = w;
+        for (int j = first; j <= last; ++j)
+            together = std::min(together, limit[j] - rows[j].x);
         if (together > 0)
-            stepAll(rows, together, walk, std::make_index_sequence<Rows>{});
+            stepRows<Quantizer, Rows>(rows + first, last - first + 1, together, walk);
         for (int j = 0; j < Rows; ++j) {
             RowWalker &row = rows[j];
             while (row.x < limit[j])
-                row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+                row.step(walk.lanes, walk.quantize, walk.colorLanes);
+            writeChosen(row.row, row.picked, walk.colors, written[j], row.x);
+            written[j] = row.x;
             const int y = y0 + j;
             if (y + 2 < h && walk.plan.rowsBelow == 2) {
                 const int settled = settledBelow(row.x, 2);
@@ -357,7 +418,7 @@ void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const 
     // been visited: up to -dx pixels to its right.
     int lag[2] = {0, 0};
     for (int dy = 1; dy <= 2; ++dy)
-        for (const ShareRule &r : walk.plan.below[dy - 1])
+        for (const PushRule &r : walk.plan.below[dy - 1])
             lag[dy - 1] = std::max(lag[dy - 1], -r.dx);
     const std::unique_ptr<RowHandoff[]> handoffs(new RowHandoff[static_cast<std::size_t>(h)]);
     handoffs[0].ready.store(w, std::memory_order_relaxed);
@@ -432,7 +493,7 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const
     const int w = picture.width, h = picture.height;
     int lag[2] = {0, 0};
     for (int dy = 1; dy <= 2; ++dy)
-        for (const ShareRule &r : walk.plan.below[dy - 1])
+        for (const PushRule &r : walk.plan.below[dy - 1])
             lag[dy - 1] = std::max(lag[dy - 1], -r.dx);
     std::vector<ErrorRow> errs(kRing, ErrorRow(w));
     const std::unique_ptr<SerpentineRow[]> rows(new SerpentineRow[static_cast<std::size_t>(h)]);
@@ -489,16 +550,18 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const
         RowWalker row;
         row.row = picture.row(y);
         row.err = errs[static_cast<std::size_t>(y % kRing)].pixels();
+        row.picked = errs[static_cast<std::size_t>(y % kRing)].picked.data();
         row.dir = walk.plan.direction(y);
         row.x = row.dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w;) {
             const int end = std::min(i + kChunk, w);
             for (; i < end; ++i)
-                row.step(walk.lanes, walk.quantize, walk.colorLanes, walk.colors);
+                row.step(walk.lanes, walk.quantize, walk.colorLanes);
             if (i < w)
                 walk::publish(rows[static_cast<std::size_t>(y)].walked, i);
         }
         walk::publish(rows[static_cast<std::size_t>(y)].walked, w + 1);
+        writeChosen(row.row, row.picked, walk.colors, 0, w);
         // Either the helper hands the row over, or it has stopped before it.
         SerpentineRow &done = rows[static_cast<std::size_t>(y)];
         int handedOver = -1;

@@ -1,5 +1,6 @@
 #include "imaging/Ciede2000.h"
 #include "imaging/DitherKernel.h"
+#include "imaging/DitherWalk.h"
 #include "imaging/PaletteReduction.h"
 #include "imaging/Reduction.h"
 #include "picture/Picture.h"
@@ -11,11 +12,13 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -305,6 +308,35 @@ TEST(Dither, LongListsFollowTheRule)
         reduceToPalette(fast, c.colors, ReductionMethod::Simple, c.metric, {}, {c.kernel, false, 100});
         referenceDither(plain, c.kernel, false, 100, nearestOf(c.colors, c.metric));
         EXPECT_TRUE(samePixels(fast, plain));
+    }
+}
+
+// The walks keep a / b as two floats and never divide; for every share of
+// every kernel at every strength, and every value and error a channel can
+// have, that arithmetic (with or without a fused multiply-add) lands where
+// the rule's exact rational rounding does.
+TEST(Dither, FloatSharesAreExactForEveryKernelAndStrength)
+{
+    std::set<std::pair<int, int>> ratios;
+    for (const DitherKernel kernel : kKernels)
+        for (int strength = 0; strength <= 100; ++strength)
+            for (const ShareRule &r : shareRules(kernel, strength))
+                ratios.insert({r.a, r.b});
+    for (const auto &[a, b] : ratios) {
+        const dither::ShareRatio ratio = dither::shareRatio(a, b);
+        for (int e = -255; e <= 255; ++e) {
+            const float fe = static_cast<float>(e);
+            const float added = fe * ratio.hi + fe * ratio.lo;
+            const float fused = std::fma(fe, ratio.hi, fe * ratio.lo);
+            for (int v = 0; v <= 255; ++v) {
+                const int want = applyRationalShare(v, e, a, b);
+                const auto rounded = [v](float share) {
+                    return std::clamp(static_cast<int>(std::nearbyint(static_cast<float>(v) - share)), 0, 255);
+                };
+                ASSERT_EQ(rounded(added), want) << a << " / " << b << ", v " << v << ", e " << e;
+                ASSERT_EQ(rounded(fused), want) << a << " / " << b << ", v " << v << ", e " << e;
+            }
+        }
     }
 }
 
