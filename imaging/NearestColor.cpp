@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace tesserin {
 
@@ -61,13 +62,10 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
 {
     if (m_colors.size() > static_cast<std::size_t>(kMaxColors))
         throw std::invalid_argument("NearestColor: more than 1024 colors");
-    if (metric == ColorMetric::Ciede2000) {
-        if (m_colors.size() < 256)
-            m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
-        else
-            m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
-    } else if (m_colors.size() > 256) {
-        m_wide = true;
+    // CIEDE2000 keeps entry + 1 in a mixed cube's colors, so one byte holds
+    // up to 255 entries; RGB keeps the entry, up to 256.
+    m_wide = m_colors.size() > (metric == ColorMetric::Ciede2000 ? 255u : 256u);
+    if (m_wide) {
         m_wideCubes.assign(std::size_t{1} << 18, kUnknownCube);
         m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
     } else {
@@ -84,6 +82,8 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
             m_labA.push_back(lab.a);
             m_labB.push_back(lab.b);
             m_chromas.push_back(std::hypot(lab.a, lab.b));
+            const Rgb *const at = &c;
+            m_repeated.push_back(std::find(std::as_const(m_colors).data(), at, c) != at);
         }
         return;
     }
@@ -284,15 +284,8 @@ int NearestColor::fill(std::uint32_t key)
 {
     if (m_colors.empty())
         return 0;
-    const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
-    if (m_metric == ColorMetric::Ciede2000) {
-        const int best = searchLab(c);
-        if (m_bytes)
-            __atomic_store_n(m_bytes.get() + slotOf(key), static_cast<std::uint8_t>(best + 1), __ATOMIC_RELAXED);
-        else
-            __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
-        return best;
-    }
+    if (m_metric == ColorMetric::Ciede2000)
+        return fillLab(key);
     return fillCube(key);
 }
 
@@ -364,6 +357,84 @@ int NearestColor::fillCube(std::uint32_t key)
     // sees them.
     __atomic_store_n(m_cubes.data() + cubeOf(key), kMixedCube, __ATOMIC_RELEASE);
     return which[slotOf(key) & 63] - 1;
+}
+
+// By CIEDE2000 a color is found on its own (searchLab), and the first
+// color asked for in a cube also decides the cube: its nearest entry is the
+// nearest of all 64 colors when the largest difference from it over the
+// cube is below the smallest difference from every other entry. The
+// differences are bounded over the box that holds the CIELAB colors of the
+// 64 colors, taken from the very values srgbToLab gives, so the box holds
+// what ciede2000() is given.
+// The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
+// the bounds round in double, a few dozen operations each, on values below
+// 10^3 whose squares are below 10^6, so each is within about 10^-11 of its
+// real value. The other entry must beat the squared upper bound by a
+// part in 10^9 plus 10^-9: then at every color of the cube the computed
+// difference from the entry is strictly smaller than from any other, so
+// no tie can arise and the answer is the one the search over all entries
+// gives. Entries equal to an earlier one give the same differences and
+// lose every tie, so they need no bound.
+int NearestColor::fillLab(std::uint32_t key)
+{
+    const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
+    const int best = searchLab(c);
+    const std::uint32_t cube = cubeOf(key);
+    const bool known = m_wide ? __atomic_load_n(m_wideCubes.data() + cube, __ATOMIC_ACQUIRE) != kUnknownCube
+                              : __atomic_load_n(m_cubes.data() + cube, __ATOMIC_ACQUIRE) != kUnknownCube;
+    // Entry 254 has code 255, the mark of a mixed cube, so its cubes stay mixed.
+    const bool uniform = !known && (m_wide || best + 1 < kMixedCube) && labCubeIsUniform(key, best);
+    if (m_wide) {
+        if (uniform) {
+            __atomic_store_n(m_wideCubes.data() + cube, static_cast<std::uint16_t>(best + 1), __ATOMIC_RELEASE);
+            return best;
+        }
+        __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
+        if (!known)
+            __atomic_store_n(m_wideCubes.data() + cube, kMixedWideCube, __ATOMIC_RELEASE);
+        return best;
+    }
+    if (uniform) {
+        __atomic_store_n(m_cubes.data() + cube, static_cast<std::uint8_t>(best + 1), __ATOMIC_RELEASE);
+        return best;
+    }
+    __atomic_store_n(m_bytes.get() + slotOf(key), static_cast<std::uint8_t>(best + 1), __ATOMIC_RELAXED);
+    if (!known)
+        __atomic_store_n(m_cubes.data() + cube, kMixedCube, __ATOMIC_RELEASE);
+    return best;
+}
+
+bool NearestColor::labCubeIsUniform(std::uint32_t key, int entry) const
+{
+    const int r0 = static_cast<int>(key & 0xFCu), g0 = static_cast<int>((key >> 8) & 0xFCu),
+              b0 = static_cast<int>((key >> 16) & 0xFCu);
+    LabBox box;
+    for (int i = 0; i < 64; ++i) {
+        const Lab lab = srgbToLab({static_cast<std::uint8_t>(r0 + (i & 3)), static_cast<std::uint8_t>(g0 + ((i >> 2) & 3)),
+                                   static_cast<std::uint8_t>(b0 + (i >> 4))});
+        if (i == 0) {
+            box = {lab, lab};
+            continue;
+        }
+        box.lo = {std::min(box.lo.L, lab.L), std::min(box.lo.a, lab.a), std::min(box.lo.b, lab.b)};
+        box.hi = {std::max(box.hi.L, lab.L), std::max(box.hi.a, lab.a), std::max(box.hi.b, lab.b)};
+    }
+    const double most = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(entry)], HueBounds::Arcs).hi;
+    const double beaten = most * most * (1 + 1e-9) + 1e-9;
+    // The bound over every hue is cheaper and rules out most entries; the
+    // one by arcs of hues is tried on those left.
+    for (int i = 0; i < size(); ++i) {
+        if (i == entry || m_repeated[static_cast<std::size_t>(i)])
+            continue;
+        const Lab &other = m_labs[static_cast<std::size_t>(i)];
+        const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
+        if (anyHue * anyHue > beaten)
+            continue;
+        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs).lo;
+        if (arcs * arcs <= beaten)
+            return false;
+    }
+    return true;
 }
 
 } // namespace tesserin

@@ -19,10 +19,13 @@ enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 // to the earlier entry. Every answer is kept in a table over all 2^24 colors, filled as
 // colors are asked for: a picture asks for few colors, many times each.
 // The table's memory is taken from the system only where it is written.
-// By RGB distance, most 4 x 4 x 4 cubes of colors have one nearest entry
-// for all their colors; a small table of cubes (256 KiB, mostly in the
-// processor's caches) answers for those, and only the other cubes are
-// spelled out color by color in the large table.
+// Most 4 x 4 x 4 cubes of colors have one nearest entry for all their
+// colors; a small table of cubes (256 KiB, mostly in the processor's
+// caches) answers for those, and only the other cubes are spelled out
+// color by color in the large table. By RGB distance a cube's 64 colors
+// are compared at once; by CIEDE2000 a proven bound of the difference over
+// the cube's CIELAB box decides whether one entry is nearest throughout,
+// and the colors of the other cubes are found one at a time.
 // A color not yet in the table is found among the entries that can be
 // nearest anywhere in its 8 x 8 x 8 block of colors (RGB), or among the
 // entries that a lower bound of the CIEDE2000 difference does not rule out.
@@ -80,9 +83,23 @@ public:
     }
     [[gnu::always_inline]] int findLab(std::uint32_t key)
     {
-        const std::uint32_t slot = slotOf(key);
-        const int known = m_bytes ? __atomic_load_n(m_bytes.get() + slot, __ATOMIC_RELAXED)
-                                  : __atomic_load_n(m_table.get() + slot, __ATOMIC_RELAXED);
+        if (m_wide) [[unlikely]]
+            return findLabWide(key);
+        // As for RGB, only the address to read is chosen: a uniform cube's
+        // code is its entry + 1, and a mixed cube's colors hold entry + 1
+        // once found; 0 is not yet known, for a cube or a color.
+        const std::uint8_t cube = __atomic_load_n(m_cubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
+        const std::uintptr_t uniform = reinterpret_cast<std::uintptr_t>(kCode.data() + cube);
+        const std::uintptr_t mixed = reinterpret_cast<std::uintptr_t>(m_bytes.get() + slotOf(key));
+        const std::uintptr_t pick = -static_cast<std::uintptr_t>(cube == kMixedCube);
+        const auto *from = reinterpret_cast<const std::uint8_t *>(uniform ^ ((uniform ^ mixed) & pick));
+        const int known = __atomic_load_n(from, __ATOMIC_RELAXED);
+        return known != 0 ? known - 1 : fill(key);
+    }
+    [[gnu::always_inline]] int findLabWide(std::uint32_t key)
+    {
+        const std::uint16_t cube = __atomic_load_n(m_wideCubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
+        const int known = cube != kMixedWideCube ? cube : __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
         return known != 0 ? known - 1 : fill(key);
     }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
@@ -105,6 +122,8 @@ private:
     }
     int fill(std::uint32_t key);
     int fillCube(std::uint32_t key);
+    int fillLab(std::uint32_t key);
+    bool labCubeIsUniform(std::uint32_t key, int entry) const;
     int searchRgb(Rgb c) const;
     int searchLab(Rgb c) const;
 
@@ -114,11 +133,13 @@ private:
     // The same side by side for the loop of lower bounds, with the chroma
     // sqrt(a^2 + b^2) of each.
     std::vector<double> m_labL, m_labA, m_labB, m_chromas;
+    // Entries equal to an earlier one, which is nearest wherever they are.
+    std::vector<bool> m_repeated;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint16_t> m_candidates;
-    // More than 256 entries: m_wideCubes and m_table in place of m_cubes
-    // and m_bytes (RGB).
+    // More than 256 entries (RGB) or 255 (CIEDE2000): m_wideCubes and
+    // m_table in place of m_cubes and m_bytes.
     bool m_wide = false;
     // RGB: per cube, kUnknownCube while unknown, entry + 1 when all its
     // colors have that nearest entry, kMixedCube when they differ and
@@ -134,6 +155,16 @@ private:
             a[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code - 1);
         return a;
     }();
+    // CIEDE2000: the same cubes, but a mixed cube's colors are found one by
+    // one as they are asked for and kept as entry + 1, 0 while unknown; a
+    // uniform cube's code is entry + 1, read from kCode. Lists of up to 255
+    // entries.
+    static constexpr std::array<std::uint8_t, 256> kCode = [] {
+        std::array<std::uint8_t, 256> a{};
+        for (int code = 0; code < 256; ++code)
+            a[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code);
+        return a;
+    }();
     std::vector<std::uint8_t> m_cubes;
     // The same for more than 256 entries, 16 bits a cube, with each color's
     // entry in m_table when mixed.
@@ -143,9 +174,6 @@ private:
         void operator()(std::uint8_t *p) const;
     };
     std::unique_ptr<std::uint8_t, UnmapBytes> m_bytes;
-    // CIEDE2000: entry + 1 for every color whose nearest entry is known, 0
-    // elsewhere, in m_bytes for lists of up to 255 entries, which halves the
-    // memory that the scattered reads touch, in m_table for more.
     // A fresh mapping reads zero and is taken in huge pages, which the
     // scattered reads of the table need to keep address translation cheap.
     struct Unmap {
