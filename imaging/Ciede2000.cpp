@@ -263,6 +263,16 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     const double apartLo = g0 * g0 * da.lo + db.lo, apartHi = g1 * g1 * da.hi + db.hi;
     const double cBarLo = 0.5 * (cp1Lo + cpqLo), cBarHi = 0.5 * (cp1Hi + cpqHi);
 
+    // The differences under a square root, widened outward.
+    const auto widenUp = [](double v) { return v * (1 + 1e-12) + 1e-12; };
+    const auto widenDown = [](double v) { return v * (1 - 1e-12) - 1e-12; };
+    const double x0 = std::max(0.0, widenDown(x.lo)), x1 = widenUp(x.hi);
+    double yLo = std::sqrt(std::max(0.0, widenDown(apartLo) - x1 * x1));
+    double yHi = std::sqrt(std::max(0.0, widenUp(apartHi) - x0 * x0));
+    // The signs of dC' and dH': +1 or -1 where known, 0 where not.
+    const int signC = cpqLo - cp1Hi > 1e-9 * cpqLo ? 1 : cpqHi - cp1Lo < -1e-9 * cpqHi ? -1 : 0;
+    int signH = 0;
+
     Range t{kMinT, kMaxT};
     Range turn{0, 30};
     if (hues == HueBounds::Arcs) {
@@ -270,13 +280,22 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
                                   box.lo.b, box.hi.b);
         Arc mean = kEveryHue;
         if (q.a == 0 && q.b == 0) {
-            // A color on the gray axis has hue 0 and the mean hue is the other's.
+            // A color on the gray axis has hue 0, no hue difference, and the
+            // mean hue is the other's.
             mean = boxArc;
         } else if (boxArc.half < 180) {
             const Arc qArc = hueArc(std::min(g0 * q.a, g1 * q.a), std::max(g0 * q.a, g1 * q.a), q.b, q.b);
-            const double apart = wrapDegrees(qArc.mid - boxArc.mid);
-            if (std::abs(apart) + boxArc.half + qArc.half < 180 - kHueSlack)
-                mean = {boxArc.mid + 0.5 * apart, 0.5 * (boxArc.half + qArc.half) + kHueSlack};
+            // dh' = hq - h over the arcs, before it is wrapped into -180 .. 180.
+            const double apart = wrapDegrees(qArc.mid - boxArc.mid), spread = boxArc.half + qArc.half;
+            const double near = std::max(0.0, std::min(std::abs(apart) - spread, 360 - std::abs(apart) - spread));
+            const double far = std::min(180.0, std::abs(apart) + spread);
+            // dH' = 2 sqrt(C'1 C'2) sin(dh' / 2), |sin| growing with |dh'| up to 180 degrees.
+            yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * std::sin(0.5 * near * kDeg) * (1 - 1e-12));
+            yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * std::sin(0.5 * far * kDeg) * (1 + 1e-12) + 1e-12);
+            if (std::abs(apart) + spread < 180 - kHueSlack) {
+                mean = {boxArc.mid + 0.5 * apart, 0.5 * spread + kHueSlack};
+                signH = apart - spread > 0 ? 1 : apart + spread < 0 ? -1 : 0;
+            }
         }
         if (mean.half < 180) {
             const double lo = mean.mid - mean.half, hi = mean.mid + mean.half;
@@ -296,28 +315,43 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     }
     const double scLo = 1 + 0.045 * cBarLo, scHi = 1 + 0.045 * cBarHi;
     const double shLo = 1 + 0.015 * cBarLo * t.lo, shHi = 1 + 0.015 * cBarHi * t.hi;
-    const double r = std::sin(2 * turn.hi * kDeg) * 2 * pow7ratio(cBarHi);
+    // sin 60 degrees, rounded up, where dTheta may reach 30.
+    const double r = (turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : 0.8660254037844387) * 2 * pow7ratio(cBarHi);
+    // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. 0 where dC' and
+    // dH' have one sign, in 0 .. r where they have opposite signs.
+    const double kLo = signC * signH > 0 ? -r : signC * signH < 0 ? 0 : -r;
+    const double kHi = signC * signH > 0 ? 0 : r;
 
     const Range dl = magnitudes(q.L - box.hi.L, q.L - box.lo.L);
     const Range fromMid = magnitudes(0.5 * (box.lo.L + q.L) - 50, 0.5 * (box.hi.L + q.L) - 50);
     const auto sl = [](double m) { return 1 + 0.015 * m * m / std::sqrt(20 + m * m); };
     const double tlLo = dl.lo / sl(fromMid.hi), tlHi = dl.hi / sl(fromMid.lo);
 
-    // The differences under a square root, widened outward.
-    const auto widenUp = [](double v) { return v * (1 + 1e-12) + 1e-12; };
-    const auto widenDown = [](double v) { return v * (1 - 1e-12) - 1e-12; };
-    const double x0 = std::max(0.0, widenDown(x.lo)), x1 = widenUp(x.hi);
-
-    const double yHi2 = std::max(0.0, widenUp(apartHi) - x0 * x0);
-    const double yHi = std::sqrt(yHi2);
-    const double qHi = x0 * x0 / (scLo * scLo) + yHi2 / (shLo * shLo)
-                       + r * std::min(x1 * yHi, 0.5 * apartHi) / (scLo * shLo);
-
-    const double yLo = std::sqrt(std::max(0.0, widenDown(apartLo) - x1 * x1));
-    const double uLo = x0 / scHi, vLo = yLo / shHi;
-    const auto form = [r](double u, double v) { return u * u + v * v - r * u * v; };
-    const double onEdges = std::min(form(uLo, std::max(vLo, 0.5 * r * uLo)), form(std::max(uLo, 0.5 * r * vLo), vLo));
-    const double qLo = std::max({0.0, (1 - 0.5 * r) * apartLo / (scHi * scHi), onEdges});
+    // Q = u^2 + v^2 + k u v over u = |tc| in [uLo, uHi], v = |th| in [vLo, vHi].
+    const double uLo = x0 / scHi, uHi = x1 / scLo, vLo = yLo / shHi, vHi = std::max(vLo, yHi / shLo);
+    const auto form = [](double u, double v, double k) { return u * u + v * v + k * u * v; };
+    // The largest: with k >= 0 at the far corner; else the form is convex
+    // and largest at a corner.
+    double qHi = std::max({form(uHi, vHi, kHi), form(uLo, vHi, kHi), form(uHi, vLo, kHi)});
+    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
+    // y^2 <= apartHi - x^2: at most alpha x0^2 + beta (apartHi - x0^2), and
+    // the cross term at most k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
+    const double rest = std::max(0.0, widenUp(apartHi) - x0 * x0);
+    qHi = std::min(qHi, x0 * x0 / (scLo * scLo) + rest / (shLo * shLo)
+                            + std::max(0.0, kHi) * std::min(x1 * yHi, 0.5 * apartHi) / (scLo * shLo));
+    // The smallest: with k >= 0 at the near corner; else the form is convex
+    // with its least value at the origin, and its least on the box lies on
+    // an edge, where it is a parabola.
+    double qLo = form(uLo, vLo, kLo);
+    if (kLo < 0)
+        for (const double u : {uLo, uHi})
+            qLo = std::min(qLo, form(u, std::clamp(-0.5 * kLo * u, vLo, vHi), kLo));
+    if (kLo < 0)
+        for (const double v : {vLo, vHi})
+            qLo = std::min(qLo, form(std::clamp(-0.5 * kLo * v, uLo, uHi), v, kLo));
+    // Also tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) and
+    // Q >= (1 + kLo / 2)(tc^2 + th^2).
+    qLo = std::max({0.0, qLo, (1 + 0.5 * std::min(0.0, kLo)) * apartLo / (scHi * scHi)});
 
     return {std::sqrt(tlLo * tlLo + qLo), std::sqrt(tlHi * tlHi + qHi)};
 }

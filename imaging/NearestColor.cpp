@@ -62,9 +62,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
 {
     if (m_colors.size() > static_cast<std::size_t>(kMaxColors))
         throw std::invalid_argument("NearestColor: more than 1024 colors");
-    // CIEDE2000 keeps entry + 1 in a mixed cube's colors, so one byte holds
-    // up to 255 entries; RGB keeps the entry, up to 256.
-    m_wide = m_colors.size() > (metric == ColorMetric::Ciede2000 ? 255u : 256u);
+    m_wide = m_colors.size() > 256;
     if (m_wide) {
         m_wideCubes.assign(std::size_t{1} << 18, kUnknownCube);
         m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
@@ -284,8 +282,6 @@ int NearestColor::fill(std::uint32_t key)
 {
     if (m_colors.empty())
         return 0;
-    if (m_metric == ColorMetric::Ciede2000)
-        return fillLab(key);
     return fillCube(key);
 }
 
@@ -294,12 +290,13 @@ int NearestColor::fillCube(std::uint32_t key)
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     // Error diffusion visits many slightly different colors around each
     // shade, so the whole 4 x 4 x 4 cube of the table is filled at once:
-    // one slow step per cube rather than one per color.
-    // The cube lies inside the block of c, so the block's candidates serve
-    // it; they are taken in entry order with a strict comparison, so ties
-    // stay with the earlier entry. The loop over the cube's colors is
-    // written without branches so that it runs on vector lanes. A cube
-    // whose colors all have one nearest entry is kept as that entry alone.
+    // one slow step per cube rather than one per color. A cube whose
+    // colors all have one nearest entry is kept as that entry alone.
+    // By RGB distance the cube lies inside the block of c, so the block's
+    // candidates serve it; they are taken in entry order with a strict
+    // comparison, so ties stay with the earlier entry. The loop over the
+    // cube's colors is written without branches so that it runs on vector
+    // lanes.
     static constexpr auto offsets = [] {
         std::array<std::array<std::int32_t, 64>, 3> o{};
         for (int i = 0; i < 64; ++i) {
@@ -309,27 +306,31 @@ int NearestColor::fillCube(std::uint32_t key)
         }
         return o;
     }();
-    alignas(64) std::int32_t best[64];
     alignas(64) std::int32_t which[64];
-    for (int i = 0; i < 64; ++i) {
-        best[i] = std::numeric_limits<std::int32_t>::max();
-        which[i] = 0;
-    }
-    const int block = blockOf(c);
-    const std::uint16_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
-    const std::uint16_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
-    for (; p != end; ++p) {
-        const Rgb e = m_colors[*p];
-        const std::int32_t dr0 = (c.r & ~3) - e.r, dg0 = (c.g & ~3) - e.g, db0 = (c.b & ~3) - e.b;
-        const std::int32_t entry = *p + 1;
+    if (m_metric == ColorMetric::Ciede2000) {
+        labCube(key, which);
+    } else {
+        alignas(64) std::int32_t best[64];
         for (int i = 0; i < 64; ++i) {
-            const std::int32_t dr = dr0 + offsets[0][static_cast<std::size_t>(i)];
-            const std::int32_t dg = dg0 + offsets[1][static_cast<std::size_t>(i)];
-            const std::int32_t db = db0 + offsets[2][static_cast<std::size_t>(i)];
-            const std::int32_t d = dr * dr + dg * dg + db * db;
-            const bool nearer = d < best[i];
-            best[i] = nearer ? d : best[i];
-            which[i] = nearer ? entry : which[i];
+            best[i] = std::numeric_limits<std::int32_t>::max();
+            which[i] = 0;
+        }
+        const int block = blockOf(c);
+        const std::uint16_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
+        const std::uint16_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
+        for (; p != end; ++p) {
+            const Rgb e = m_colors[*p];
+            const std::int32_t dr0 = (c.r & ~3) - e.r, dg0 = (c.g & ~3) - e.g, db0 = (c.b & ~3) - e.b;
+            const std::int32_t entry = *p + 1;
+            for (int i = 0; i < 64; ++i) {
+                const std::int32_t dr = dr0 + offsets[0][static_cast<std::size_t>(i)];
+                const std::int32_t dg = dg0 + offsets[1][static_cast<std::size_t>(i)];
+                const std::int32_t db = db0 + offsets[2][static_cast<std::size_t>(i)];
+                const std::int32_t d = dr * dr + dg * dg + db * db;
+                const bool nearer = d < best[i];
+                best[i] = nearer ? d : best[i];
+                which[i] = nearer ? entry : which[i];
+            }
         }
     }
     std::int32_t differ = 0;
@@ -359,82 +360,79 @@ int NearestColor::fillCube(std::uint32_t key)
     return which[slotOf(key) & 63] - 1;
 }
 
-// By CIEDE2000 a color is found on its own (searchLab), and the first
-// color asked for in a cube also decides the cube: its nearest entry is the
-// nearest of all 64 colors when the largest difference from it over the
-// cube is below the smallest difference from every other entry. The
-// differences are bounded over the box that holds the CIELAB colors of the
-// 64 colors, taken from the very values srgbToLab gives, so the box holds
-// what ciede2000() is given.
+// By CIEDE2000 the first color asked for in a cube is found on its own
+// (searchLab), and its entry k is the nearest of all 64 colors when the
+// largest difference from k over the cube is below the smallest difference
+// from every other entry. The differences from the other entries are bounded
+// over the box that holds the CIELAB colors of the 64 colors, taken from
+// the very values srgbToLab gives, so the box holds what ciede2000() is
+// given; the largest difference from k is bounded the same way, or where
+// that is too loose, taken from the 64 differences themselves.
 // The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
 // the bounds round in double, a few dozen operations each, on values below
 // 10^3 whose squares are below 10^6, so each is within about 10^-11 of its
-// real value. The other entry must beat the squared upper bound by a
-// part in 10^9 plus 10^-9: then at every color of the cube the computed
-// difference from the entry is strictly smaller than from any other, so
-// no tie can arise and the answer is the one the search over all entries
-// gives. Entries equal to an earlier one give the same differences and
-// lose every tie, so they need no bound.
-int NearestColor::fillLab(std::uint32_t key)
-{
-    const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
-    const int best = searchLab(c);
-    const std::uint32_t cube = cubeOf(key);
-    const bool known = m_wide ? __atomic_load_n(m_wideCubes.data() + cube, __ATOMIC_ACQUIRE) != kUnknownCube
-                              : __atomic_load_n(m_cubes.data() + cube, __ATOMIC_ACQUIRE) != kUnknownCube;
-    // Entry 254 has code 255, the mark of a mixed cube, so its cubes stay mixed.
-    const bool uniform = !known && (m_wide || best + 1 < kMixedCube) && labCubeIsUniform(key, best);
-    if (m_wide) {
-        if (uniform) {
-            __atomic_store_n(m_wideCubes.data() + cube, static_cast<std::uint16_t>(best + 1), __ATOMIC_RELEASE);
-            return best;
-        }
-        __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
-        if (!known)
-            __atomic_store_n(m_wideCubes.data() + cube, kMixedWideCube, __ATOMIC_RELEASE);
-        return best;
-    }
-    if (uniform) {
-        __atomic_store_n(m_cubes.data() + cube, static_cast<std::uint8_t>(best + 1), __ATOMIC_RELEASE);
-        return best;
-    }
-    __atomic_store_n(m_bytes.get() + slotOf(key), static_cast<std::uint8_t>(best + 1), __ATOMIC_RELAXED);
-    if (!known)
-        __atomic_store_n(m_cubes.data() + cube, kMixedCube, __ATOMIC_RELEASE);
-    return best;
-}
-
-bool NearestColor::labCubeIsUniform(std::uint32_t key, int entry) const
+// real value. An entry is ruled out when its squared lower bound is above
+// the square of k's largest difference by a part in 10^9 plus 10^-9: then
+// at every color of the cube the computed difference from it is strictly
+// larger than from k, so it is neither nearer nor tied. Entries equal to an
+// earlier one give the same differences and lose every tie, so they need no
+// bound. The entries not ruled out hold the nearest entry of every color of
+// the cube; they are compared at each color exactly as the search over all
+// entries compares, the earlier entry winning a tie.
+void NearestColor::labCube(std::uint32_t key, std::int32_t which[64]) const
 {
     const int r0 = static_cast<int>(key & 0xFCu), g0 = static_cast<int>((key >> 8) & 0xFCu),
               b0 = static_cast<int>((key >> 16) & 0xFCu);
+    const int entry = searchLab({static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                                 static_cast<std::uint8_t>(key >> 16)});
+    for (int j = 0; j < 64; ++j)
+        which[j] = entry + 1;
+    Lab labs[64];
     LabBox box;
     for (int i = 0; i < 64; ++i) {
-        const Lab lab = srgbToLab({static_cast<std::uint8_t>(r0 + (i & 3)), static_cast<std::uint8_t>(g0 + ((i >> 2) & 3)),
-                                   static_cast<std::uint8_t>(b0 + (i >> 4))});
-        if (i == 0) {
-            box = {lab, lab};
-            continue;
-        }
-        box.lo = {std::min(box.lo.L, lab.L), std::min(box.lo.a, lab.a), std::min(box.lo.b, lab.b)};
-        box.hi = {std::max(box.hi.L, lab.L), std::max(box.hi.a, lab.a), std::max(box.hi.b, lab.b)};
+        labs[i] = srgbToLab({static_cast<std::uint8_t>(r0 + (i & 3)), static_cast<std::uint8_t>(g0 + ((i >> 2) & 3)),
+                             static_cast<std::uint8_t>(b0 + (i >> 4))});
+        const Lab &lab = labs[i];
+        box.lo = i == 0 ? lab : Lab{std::min(box.lo.L, lab.L), std::min(box.lo.a, lab.a), std::min(box.lo.b, lab.b)};
+        box.hi = i == 0 ? lab : Lab{std::max(box.hi.L, lab.L), std::max(box.hi.a, lab.a), std::max(box.hi.b, lab.b)};
     }
-    const double most = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(entry)], HueBounds::Arcs).hi;
-    const double beaten = most * most * (1 + 1e-9) + 1e-9;
+    const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
+    double most = ciede2000Bounds(box, nearest, HueBounds::Arcs).hi;
+    bool exact = false;
+    double differences[64];
     // The bound over every hue is cheaper and rules out most entries; the
     // one by arcs of hues is tried on those left.
-    for (int i = 0; i < size(); ++i) {
-        if (i == entry || m_repeated[static_cast<std::size_t>(i)])
-            continue;
+    const auto ruledOut = [&](int i) {
+        const double beaten = most * most * (1 + 1e-9) + 1e-9;
         const Lab &other = m_labs[static_cast<std::size_t>(i)];
         const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
         if (anyHue * anyHue > beaten)
-            continue;
+            return true;
         const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs).lo;
-        if (arcs * arcs <= beaten)
-            return false;
+        return arcs * arcs > beaten;
+    };
+    for (int i = 0; i < size(); ++i) {
+        if (i == entry || m_repeated[static_cast<std::size_t>(i)] || ruledOut(i))
+            continue;
+        if (!exact) {
+            exact = true;
+            most = 0;
+            for (int j = 0; j < 64; ++j) {
+                differences[j] = ciede2000(labs[j], nearest);
+                most = std::max(most, differences[j]);
+            }
+            if (ruledOut(i))
+                continue;
+        }
+        const Lab &other = m_labs[static_cast<std::size_t>(i)];
+        for (int j = 0; j < 64; ++j) {
+            const double d = ciede2000(labs[j], other);
+            if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
+                differences[j] = d;
+                which[j] = i + 1;
+            }
+        }
     }
-    return true;
 }
 
 } // namespace tesserin

@@ -22,13 +22,12 @@ enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 // Most 4 x 4 x 4 cubes of colors have one nearest entry for all their
 // colors; a small table of cubes (256 KiB, mostly in the processor's
 // caches) answers for those, and only the other cubes are spelled out
-// color by color in the large table. By RGB distance a cube's 64 colors
-// are compared at once; by CIEDE2000 a proven bound of the difference over
-// the cube's CIELAB box decides whether one entry is nearest throughout,
-// and the colors of the other cubes are found one at a time.
-// A color not yet in the table is found among the entries that can be
-// nearest anywhere in its 8 x 8 x 8 block of colors (RGB), or among the
-// entries that a lower bound of the CIEDE2000 difference does not rule out.
+// color by color in the large table. A cube's 64 colors are found at once
+// when the first of them is asked for: by RGB distance among the entries
+// that can be nearest anywhere in its 8 x 8 x 8 block of colors; by
+// CIEDE2000 among the entries that a proven bound of the difference over
+// the cube's CIELAB box does not rule out, which is the nearest entry of
+// one color alone in most cubes.
 // Several threads may look colors up at once: the tables are read and
 // written through atomic operations (plain moves on x86), and a cube is
 // marked known only after its colors are written. Two threads filling the
@@ -51,7 +50,7 @@ public:
     // The nearest entry of the color with this key.
     int find(std::uint32_t key) { return m_metric == ColorMetric::Rgb ? findRgb(key) : findLab(key); }
     // The same, for a list made with the one metric or the other: the short
-    // paths that a pixel loop inlines.
+    // paths that a pixel loop inlines (the two are one path).
     [[gnu::always_inline]] int findRgb(std::uint32_t key)
     {
         // Lists of more than 256 entries keep 16-bit answers; the branch
@@ -81,27 +80,8 @@ public:
             return cube - 1;
         return __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
     }
-    [[gnu::always_inline]] int findLab(std::uint32_t key)
-    {
-        if (m_wide) [[unlikely]]
-            return findLabWide(key);
-        // As for RGB, only the address to read is chosen: a uniform cube's
-        // code is its entry + 1, and a mixed cube's colors hold entry + 1
-        // once found; 0 is not yet known, for a cube or a color.
-        const std::uint8_t cube = __atomic_load_n(m_cubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
-        const std::uintptr_t uniform = reinterpret_cast<std::uintptr_t>(kCode.data() + cube);
-        const std::uintptr_t mixed = reinterpret_cast<std::uintptr_t>(m_bytes.get() + slotOf(key));
-        const std::uintptr_t pick = -static_cast<std::uintptr_t>(cube == kMixedCube);
-        const auto *from = reinterpret_cast<const std::uint8_t *>(uniform ^ ((uniform ^ mixed) & pick));
-        const int known = __atomic_load_n(from, __ATOMIC_RELAXED);
-        return known != 0 ? known - 1 : fill(key);
-    }
-    [[gnu::always_inline]] int findLabWide(std::uint32_t key)
-    {
-        const std::uint16_t cube = __atomic_load_n(m_wideCubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
-        const int known = cube != kMixedWideCube ? cube : __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
-        return known != 0 ? known - 1 : fill(key);
-    }
+    // Both metrics keep their answers in the same tables.
+    [[gnu::always_inline]] int findLab(std::uint32_t key) { return findRgb(key); }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
 
 private:
@@ -122,8 +102,7 @@ private:
     }
     int fill(std::uint32_t key);
     int fillCube(std::uint32_t key);
-    int fillLab(std::uint32_t key);
-    bool labCubeIsUniform(std::uint32_t key, int entry) const;
+    void labCube(std::uint32_t key, std::int32_t which[64]) const;
     int searchRgb(Rgb c) const;
     int searchLab(Rgb c) const;
 
@@ -138,10 +117,10 @@ private:
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint16_t> m_candidates;
-    // More than 256 entries (RGB) or 255 (CIEDE2000): m_wideCubes and
-    // m_table in place of m_cubes and m_bytes.
+    // More than 256 entries: m_wideCubes and m_table in place of m_cubes
+    // and m_bytes.
     bool m_wide = false;
-    // RGB: per cube, kUnknownCube while unknown, entry + 1 when all its
+    // Per cube, kUnknownCube while unknown, entry + 1 when all its
     // colors have that nearest entry, kMixedCube when they differ and
     // m_bytes holds each color's entry. One byte per cube keeps the table at
     // 256 KiB, within the processor's second-level cache. A cube whose
@@ -153,16 +132,6 @@ private:
         std::array<std::uint8_t, 256> a{};
         for (int code = 1; code < 256; ++code)
             a[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code - 1);
-        return a;
-    }();
-    // CIEDE2000: the same cubes, but a mixed cube's colors are found one by
-    // one as they are asked for and kept as entry + 1, 0 while unknown; a
-    // uniform cube's code is entry + 1, read from kCode. Lists of up to 255
-    // entries.
-    static constexpr std::array<std::uint8_t, 256> kCode = [] {
-        std::array<std::uint8_t, 256> a{};
-        for (int code = 0; code < 256; ++code)
-            a[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code);
         return a;
     }();
     std::vector<std::uint8_t> m_cubes;
