@@ -139,7 +139,7 @@ double ciede2000(const Lab &p, const Lab &q)
 //    within [kMinT, kMaxT] for every hue, so SH <= SC.
 //  - RT = -sin(2 dTheta) RC, dTheta = 30 exp(-((hBar - 275) / 25)^2)
 //    degrees in 0..30, RC = 2 sqrt(C'bar^7 / (C'bar^7 + 25^7)) growing with
-//    C'bar: |rt| <= R = sin(2 dThetaMax) RC(C'barHi) < 2.
+//    C'bar: |RT| lies in rLo .. r, r = sin(2 dThetaHi) RC(C'barHi) < 2.
 //  - T and dTheta depend on the mean hue hBar. Over every hue, T is in
 //    [kMinT, kMaxT] and dTheta in 0..30. With arcs: the hues of the box's
 //    points p' form an arc (the box does not hold the gray axis), those of
@@ -149,17 +149,24 @@ double ciede2000(const Lab &p, const Lab &q)
 //    so over an arc of half width w radians it is within 7.21 w^2 / 2 of the
 //    chord through its ends; dTheta is largest at 275 degrees or the end
 //    nearer to it and smallest at an end.
-// Upper bound: tc^2 + th^2 <= x^2 / SC^2 + y^2 / SH^2 with the smallest SC
-// and SH; with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
-// y^2 <= apartHi - x^2 that is at most alpha x0^2 + beta (apartHi - x0^2),
-// x0 the smallest x; and |rt tc th| <= R x y / (SCLo SHLo) with x y no more
-// than x1 yHi nor (x^2 + y^2) / 2.
-// Lower bound, the larger of two: tc^2 + th^2 >= (x^2 + y^2) / SC^2
-// (SH <= SC) and Q >= (1 - R/2)(tc^2 + th^2); and, with u = |tc| >= uLo,
-// v = |th| >= vLo, Q >= u^2 + v^2 - R u v, a convex function whose least
-// value on that quarter plane lies on one of its two edges, at
-// v = max(vLo, R uLo / 2) on the first and u = max(uLo, R vLo / 2) on the
-// second.
+//  - With arcs, dh' lies between the nearest and farthest hues of the two
+//    arcs, so y = 2 sqrt(C'1 C'2) |sin(dh' / 2)| has bounds of its own, and
+//    where dh' cannot change sign, nor dC', the sign of tc th is known:
+//    rt tc th = k |tc| |th| with k in -r .. -rLo for one sign, rLo .. r for
+//    opposite signs, -r .. r when unknown.
+// With u = |tc| in [x0 / SCHi, x1 / SCLo] and v = |th| in
+// [yLo / SHHi, yHi / SHLo], Q = u^2 + v^2 + k u v, a convex function of
+// (u, v) for |k| < 2:
+// Upper bound, the smaller of two: the largest at the four corners of the
+// (u, v) box (a convex function is largest at a corner); and, with
+// alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and y^2 <= apartHi - x^2,
+// tc^2 + th^2 <= alpha x0^2 + beta (apartHi - x0^2), plus the cross term
+// at most max(k, 0) x y / (SCLo SHLo), x y no more than x1 yHi nor
+// (x^2 + y^2) / 2.
+// Lower bound, the larger of two: the least on the (u, v) box, which lies
+// on one of its edges, where the form is a parabola; and
+// tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) with
+// Q >= (1 + min(k, 0) / 2)(tc^2 + th^2).
 // Rounding: every step is a sum, product or square root of non-negative
 // numbers, well conditioned, except the square roots of differences
 // (apart - x^2), where an error of the difference would be magnified; those
@@ -315,12 +322,14 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     }
     const double scLo = 1 + 0.045 * cBarLo, scHi = 1 + 0.045 * cBarHi;
     const double shLo = 1 + 0.015 * cBarLo * t.lo, shHi = 1 + 0.015 * cBarHi * t.hi;
-    // sin 60 degrees, rounded up, where dTheta may reach 30.
+    // |RT| within rLo .. r (sin 60 degrees rounded up where dTheta may reach 30).
     const double r = (turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : 0.8660254037844387) * 2 * pow7ratio(cBarHi);
-    // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. 0 where dC' and
-    // dH' have one sign, in 0 .. r where they have opposite signs.
-    const double kLo = signC * signH > 0 ? -r : signC * signH < 0 ? 0 : -r;
-    const double kHi = signC * signH > 0 ? 0 : r;
+    const double rLo = std::sin(2 * turn.lo * kDeg) * 2 * pow7ratio(cBarLo) * (1 - 1e-12);
+    // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. -rLo where dC'
+    // and dH' have one sign, in rLo .. r where they have opposite signs.
+    const int sign = signC * signH;
+    const double kLo = sign > 0 ? -r : sign < 0 ? rLo : -r;
+    const double kHi = sign > 0 ? -rLo : r;
 
     const Range dl = magnitudes(q.L - box.hi.L, q.L - box.lo.L);
     const Range fromMid = magnitudes(0.5 * (box.lo.L + q.L) - 50, 0.5 * (box.hi.L + q.L) - 50);
@@ -330,9 +339,8 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     // Q = u^2 + v^2 + k u v over u = |tc| in [uLo, uHi], v = |th| in [vLo, vHi].
     const double uLo = x0 / scHi, uHi = x1 / scLo, vLo = yLo / shHi, vHi = std::max(vLo, yHi / shLo);
     const auto form = [](double u, double v, double k) { return u * u + v * v + k * u * v; };
-    // The largest: with k >= 0 at the far corner; else the form is convex
-    // and largest at a corner.
-    double qHi = std::max({form(uHi, vHi, kHi), form(uLo, vHi, kHi), form(uHi, vLo, kHi)});
+    // The largest: the form is convex (|k| < 2), so largest at a corner.
+    double qHi = std::max({form(uHi, vHi, kHi), form(uLo, vHi, kHi), form(uHi, vLo, kHi), form(uLo, vLo, kHi)});
     // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
     // y^2 <= apartHi - x^2: at most alpha x0^2 + beta (apartHi - x0^2), and
     // the cross term at most k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
