@@ -396,6 +396,26 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64]) const
         box.lo = i == 0 ? lab : Lab{std::min(box.lo.L, lab.L), std::min(box.lo.a, lab.a), std::min(box.lo.b, lab.b)};
         box.hi = i == 0 ? lab : Lab{std::max(box.hi.L, lab.L), std::max(box.hi.a, lab.a), std::max(box.hi.b, lab.b)};
     }
+    // The colors of the eight 2 x 2 x 2 parts of the cube, and their boxes.
+    static constexpr auto partColors = [] {
+        std::array<std::array<int, 8>, 8> colors{};
+        for (int j = 0; j < 64; ++j) {
+            const int part = ((j >> 1) & 1) | ((j >> 2) & 2) | ((j >> 3) & 4);
+            const int within = (j & 1) | ((j >> 1) & 2) | ((j >> 2) & 4);
+            colors[static_cast<std::size_t>(part)][static_cast<std::size_t>(within)] = j;
+        }
+        return colors;
+    }();
+    LabBox parts[8];
+    for (int part = 0; part < 8; ++part) {
+        LabBox &b = parts[part];
+        b = {labs[partColors[part][0]], labs[partColors[part][0]]};
+        for (const int j : partColors[part]) {
+            const Lab &lab = labs[j];
+            b.lo = {std::min(b.lo.L, lab.L), std::min(b.lo.a, lab.a), std::min(b.lo.b, lab.b)};
+            b.hi = {std::max(b.hi.L, lab.L), std::max(b.hi.a, lab.a), std::max(b.hi.b, lab.b)};
+        }
+    }
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
     double most = ciede2000Bounds(box, nearest, HueBounds::Arcs).hi;
     bool exact = false;
@@ -424,12 +444,22 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64]) const
             if (ruledOut(i))
                 continue;
         }
+        // Each 2 x 2 x 2 part of the cube whose own box rules the entry out
+        // against the nearest found so far at its colors is passed over.
         const Lab &other = m_labs[static_cast<std::size_t>(i)];
-        for (int j = 0; j < 64; ++j) {
-            const double d = ciede2000(labs[j], other);
-            if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
-                differences[j] = d;
-                which[j] = i + 1;
+        for (int part = 0; part < 8; ++part) {
+            double partMost = 0;
+            for (const int j : partColors[part])
+                partMost = std::max(partMost, differences[j]);
+            const double lo = ciede2000Bounds(parts[part], other, HueBounds::Arcs).lo;
+            if (lo * lo > partMost * partMost * (1 + 1e-9) + 1e-9)
+                continue;
+            for (const int j : partColors[part]) {
+                const double d = ciede2000(labs[j], other);
+                if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
+                    differences[j] = d;
+                    which[j] = i + 1;
+                }
             }
         }
     }
