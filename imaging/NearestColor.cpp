@@ -73,6 +73,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     if (m_colors.empty())
         return;
     if (metric == ColorMetric::Ciede2000) {
+        m_claims.assign(std::size_t{1} << 12, 0);
         for (const Rgb &c : m_colors) {
             const Lab lab = srgbToLab(c);
             m_labs.push_back(lab);
@@ -282,6 +283,17 @@ int NearestColor::fill(std::uint32_t key)
 {
     if (m_colors.empty())
         return 0;
+    if (m_metric == ColorMetric::Ciede2000) {
+        // A CIEDE2000 cube costs as much as a few dozen single colors, and
+        // threads walking neighbouring rows ask for the same new cubes at
+        // the same moment: the first claims the cube and fills it, the
+        // others find their own color alone meanwhile.
+        const std::uint32_t cube = cubeOf(key);
+        const std::uint64_t bit = std::uint64_t{1} << (cube & 63);
+        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit)
+            return searchLab({static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                              static_cast<std::uint8_t>(key >> 16)});
+    }
     return fillCube(key);
 }
 

@@ -114,6 +114,8 @@ private:
     std::vector<double> m_labL, m_labA, m_labB, m_chromas;
     // Entries equal to an earlier one, which is nearest wherever they are.
     std::vector<bool> m_repeated;
+    // One bit per cube, set by the thread that fills it (CIEDE2000).
+    std::vector<std::uint64_t> m_claims;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint16_t> m_candidates;
