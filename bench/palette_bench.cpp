@@ -2,7 +2,7 @@
 // picture (smooth gradients, soft shapes and grain, fixed seed): error
 // diffusion and simple approximation to 64, 256 and 450 colors (past 256
 // the lookup keeps 16-bit answers) by RGB distance,
-// and diffusion by CIEDE2000. Each iteration works on a fresh copy (copying
+// and diffusion and simple approximation by CIEDE2000. Each iteration works on a fresh copy (copying
 // excluded) and builds its nearest-color table afresh, as a real run does.
 // Items per second are pixels on wall time, as diffusion runs on several
 // threads; its second argument is the number of threads (0: the automatic
@@ -65,6 +65,7 @@ void diffuse(benchmark::State &state, ColorMetric metric)
 void BM_PaletteDiffusion(benchmark::State &s) { diffuse(s, ColorMetric::Rgb); }
 void BM_PaletteSimple(benchmark::State &s) { reduce(s, ReductionMethod::Simple, ColorMetric::Rgb); }
 void BM_PaletteDiffusionCiede2000(benchmark::State &s) { diffuse(s, ColorMetric::Ciede2000); }
+void BM_PaletteSimpleCiede2000(benchmark::State &s) { reduce(s, ReductionMethod::Simple, ColorMetric::Ciede2000); }
 
 // One CIEDE2000 difference; items are differences.
 void BM_Ciede2000(benchmark::State &state)
@@ -86,9 +87,15 @@ BENCHMARK(BM_PaletteDiffusion)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaletteSimple)->Arg(64)->Arg(256)->Arg(450)->UseRealTime()->Unit(benchmark::kMillisecond);
-// Every new color costs a CIEDE2000 search over the entries its lower bound
-// cannot rule out, so one size is enough.
-BENCHMARK(BM_PaletteDiffusionCiede2000)->Args({64, 0})->Args({64, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
+// Most 4 x 4 x 4 cubes of colors are answered whole; the colors of the
+// others cost a CIEDE2000 search each.
+BENCHMARK(BM_PaletteDiffusionCiede2000)
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Args({256, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteSimpleCiede2000)->Arg(64)->Arg(256)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ciede2000);
 
 BENCHMARK_MAIN();

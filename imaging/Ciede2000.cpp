@@ -1,5 +1,6 @@
 #include "imaging/Ciede2000.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -118,6 +119,249 @@ double ciede2000(const Lab &p, const Lab &q)
     const double rt = -std::sin(2 * dTheta * kDeg) * rc;
     const double tl = dL / sl, tc = dC / sc, th = dH / sh;
     return std::sqrt(tl * tl + tc * tc + th * th + rt * tc * th);
+}
+
+// ---- Bounds of the difference over a box of colors ----
+//
+// The difference is d^2 = tl^2 + Q with Q = tc^2 + th^2 + rt tc th, where
+// tl = dL / SL, tc = dC' / SC, th = dH' / SH. Each factor is enclosed over
+// the box from the ranges of L, a, b, and tl^2 and Q are bounded apart:
+//  - C = sqrt(a^2 + b^2) lies between the nearest and the farthest point of
+//    the box from the gray axis; 1 + G falls as the mean chroma grows, so it
+//    lies in [g0, g1] taken at the largest and smallest mean.
+//  - With one factor g = 1 + G for both colors, p' = (g a, b), and
+//    dC'^2 + dH'^2 = |p' - q'|^2 (as dH' = 2 sqrt(C'1 C'2) sin(dh'/2) and
+//    |p' - q'|^2 = (C'1 - C'2)^2 + 2 C'1 C'2 (1 - cos dh')); so with
+//    x = |dC'| and y = |dH'|, x^2 + y^2 = g^2 (a - aq)^2 + (b - bq)^2, which
+//    lies in [apartLo, apartHi].
+//  - C' of both colors, hence x and the mean C'bar, have ranges from g0, g1
+//    and the box. SC = 1 + 0.045 C'bar and SH = 1 + 0.015 C'bar T with T
+//    within [kMinT, kMaxT] for every hue, so SH <= SC.
+//  - RT = -sin(2 dTheta) RC, dTheta = 30 exp(-((hBar - 275) / 25)^2)
+//    degrees in 0..30, RC = 2 sqrt(C'bar^7 / (C'bar^7 + 25^7)) growing with
+//    C'bar: |RT| lies in rLo .. r, r = sin(2 dThetaHi) RC(C'barHi) < 2.
+//  - T and dTheta depend on the mean hue hBar. Over every hue, T is in
+//    [kMinT, kMaxT] and dTheta in 0..30. With arcs: the hues of the box's
+//    points p' form an arc (the box does not hold the gray axis), those of
+//    q' another; while the two can never be 180 degrees apart, hBar is the
+//    midpoint of the shorter way between them and lies in the arc of the
+//    midpoints. T has |T''| <= 0.17 + 0.96 + 2.88 + 3.2 = 7.21 per radian^2,
+//    so over an arc of half width w radians it is within 7.21 w^2 / 2 of the
+//    chord through its ends; dTheta is largest at 275 degrees or the end
+//    nearer to it and smallest at an end.
+//  - With arcs, dh' lies between the nearest and farthest hues of the two
+//    arcs, so y = 2 sqrt(C'1 C'2) |sin(dh' / 2)| has bounds of its own, and
+//    where dh' cannot change sign, nor dC', the sign of tc th is known:
+//    rt tc th = k |tc| |th| with k in -r .. -rLo for one sign, rLo .. r for
+//    opposite signs, -r .. r when unknown.
+// With u = |tc| in [x0 / SCHi, x1 / SCLo] and v = |th| in
+// [yLo / SHHi, yHi / SHLo], Q = u^2 + v^2 + k u v, a convex function of
+// (u, v) for |k| < 2:
+// Upper bound, the smaller of two: the largest at the four corners of the
+// (u, v) box (a convex function is largest at a corner); and, with
+// alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and y^2 <= apartHi - x^2,
+// tc^2 + th^2 <= alpha x0^2 + beta (apartHi - x0^2), plus the cross term
+// at most max(k, 0) x y / (SCLo SHLo), x y no more than x1 yHi nor
+// (x^2 + y^2) / 2.
+// Lower bound, the larger of two: the least on the (u, v) box, which lies
+// on one of its edges, where the form is a parabola; and
+// tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) with
+// Q >= (1 + min(k, 0) / 2)(tc^2 + th^2).
+// Rounding: every step is a sum, product or square root of non-negative
+// numbers, well conditioned, except the square roots of differences
+// (apart - x^2), where an error of the difference would be magnified; those
+// differences are widened outward by far more than their rounding before
+// the root. Hue arcs are widened by 1e-6 degrees, and taken as every hue
+// within 1e-6 degrees of opposite hues, so that no rounding of the hues
+// moves hBar out of its arc nor picks the other midpoint.
+namespace {
+
+constexpr double kMinT = 0.36; // T over every hue: 0.3620 .. 1.5725
+constexpr double kMaxT = 1.58;
+constexpr double kHueSlack = 1e-6; // degrees
+
+struct Range {
+    double lo, hi;
+};
+
+// The squares of the values of [lo, hi].
+Range squares(double lo, double hi)
+{
+    if (lo >= 0)
+        return {lo * lo, hi * hi};
+    if (hi <= 0)
+        return {hi * hi, lo * lo};
+    return {0, std::max(lo * lo, hi * hi)};
+}
+
+// |v| over [lo, hi].
+Range magnitudes(double lo, double hi)
+{
+    if (lo >= 0)
+        return {lo, hi};
+    if (hi <= 0)
+        return {-hi, -lo};
+    return {0, std::max(-lo, hi)};
+}
+
+// Wrapped into -180 .. 180 degrees.
+double wrapDegrees(double d)
+{
+    return d > 180 ? d - 360 : d < -180 ? d + 360 : d;
+}
+
+// An arc of hues in degrees: mid - half .. mid + half; half >= 180 holds
+// every hue.
+struct Arc {
+    double mid, half;
+};
+constexpr Arc kEveryHue{0, 360};
+
+// The hues of the points of [a0, a1] x [b0, b1] (every hue when it holds
+// the origin). A box without the origin is seen from it under less than
+// 180 degrees, and every corner lies within that angle of the centre.
+Arc hueArc(double a0, double a1, double b0, double b1)
+{
+    if (a0 <= 0 && a1 >= 0 && b0 <= 0 && b1 >= 0)
+        return kEveryHue;
+    const double mid = std::atan2(0.5 * (b0 + b1), 0.5 * (a0 + a1)) / kDeg;
+    double lo = 0, hi = 0;
+    for (const double a : {a0, a1})
+        for (const double b : {b0, b1}) {
+            const double d = wrapDegrees(std::atan2(b, a) / kDeg - mid);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+    return {mid + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
+}
+
+double hueT(double h)
+{
+    return 1 - 0.17 * std::cos((h - 30) * kDeg) + 0.24 * std::cos(2 * h * kDeg) + 0.32 * std::cos((3 * h + 6) * kDeg)
+           - 0.20 * std::cos((4 * h - 63) * kDeg);
+}
+
+double rotation(double h)
+{
+    const double x = (h - 275) / 25;
+    return 30 * std::exp(-x * x);
+}
+
+// dTheta over [lo, hi] within 0 .. 360 degrees.
+Range rotations(double lo, double hi)
+{
+    const double top = rotation(std::clamp(275.0, lo, hi));
+    return {std::min(rotation(lo), rotation(hi)), top};
+}
+
+} // namespace
+
+DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues)
+{
+    const auto onePlusG = [](double meanC) { return 1.5 - 0.5 * pow7ratio(meanC); };
+    const Range aa = squares(box.lo.a, box.hi.a), bb = squares(box.lo.b, box.hi.b);
+    const double cq = norm(q.a, q.b);
+    const double g0 = onePlusG(0.5 * (std::sqrt(aa.hi + bb.hi) + cq));
+    const double g1 = onePlusG(0.5 * (std::sqrt(aa.lo + bb.lo) + cq));
+    const double cp1Lo = std::sqrt(g0 * g0 * aa.lo + bb.lo), cp1Hi = std::sqrt(g1 * g1 * aa.hi + bb.hi);
+    const double cpqLo = std::sqrt(g0 * g0 * q.a * q.a + q.b * q.b), cpqHi = std::sqrt(g1 * g1 * q.a * q.a + q.b * q.b);
+    const Range x = magnitudes(cpqLo - cp1Hi, cpqHi - cp1Lo);
+    const Range da = squares(box.lo.a - q.a, box.hi.a - q.a), db = squares(box.lo.b - q.b, box.hi.b - q.b);
+    const double apartLo = g0 * g0 * da.lo + db.lo, apartHi = g1 * g1 * da.hi + db.hi;
+    const double cBarLo = 0.5 * (cp1Lo + cpqLo), cBarHi = 0.5 * (cp1Hi + cpqHi);
+
+    // The differences under a square root, widened outward.
+    const auto widenUp = [](double v) { return v * (1 + 1e-12) + 1e-12; };
+    const auto widenDown = [](double v) { return v * (1 - 1e-12) - 1e-12; };
+    const double x0 = std::max(0.0, widenDown(x.lo)), x1 = widenUp(x.hi);
+    double yLo = std::sqrt(std::max(0.0, widenDown(apartLo) - x1 * x1));
+    double yHi = std::sqrt(std::max(0.0, widenUp(apartHi) - x0 * x0));
+    // The signs of dC' and dH': +1 or -1 where known, 0 where not.
+    const int signC = cpqLo - cp1Hi > 1e-9 * cpqLo ? 1 : cpqHi - cp1Lo < -1e-9 * cpqHi ? -1 : 0;
+    int signH = 0;
+
+    Range t{kMinT, kMaxT};
+    Range turn{0, 30};
+    if (hues == HueBounds::Arcs) {
+        const Arc boxArc = hueArc(std::min(g0 * box.lo.a, g1 * box.lo.a), std::max(g0 * box.hi.a, g1 * box.hi.a),
+                                  box.lo.b, box.hi.b);
+        Arc mean = kEveryHue;
+        if (q.a == 0 && q.b == 0) {
+            // A color on the gray axis has hue 0, no hue difference, and the
+            // mean hue is the other's.
+            mean = boxArc;
+        } else if (boxArc.half < 180) {
+            const Arc qArc = hueArc(std::min(g0 * q.a, g1 * q.a), std::max(g0 * q.a, g1 * q.a), q.b, q.b);
+            // dh' = hq - h over the arcs, before it is wrapped into -180 .. 180.
+            const double apart = wrapDegrees(qArc.mid - boxArc.mid), spread = boxArc.half + qArc.half;
+            const double near = std::max(0.0, std::min(std::abs(apart) - spread, 360 - std::abs(apart) - spread));
+            const double far = std::min(180.0, std::abs(apart) + spread);
+            // dH' = 2 sqrt(C'1 C'2) sin(dh' / 2), |sin| growing with |dh'| up to 180 degrees.
+            yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * std::sin(0.5 * near * kDeg) * (1 - 1e-12));
+            yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * std::sin(0.5 * far * kDeg) * (1 + 1e-12) + 1e-12);
+            if (std::abs(apart) + spread < 180 - kHueSlack) {
+                mean = {boxArc.mid + 0.5 * apart, 0.5 * spread + kHueSlack};
+                signH = apart - spread > 0 ? 1 : apart + spread < 0 ? -1 : 0;
+            }
+        }
+        if (mean.half < 180) {
+            const double lo = mean.mid - mean.half, hi = mean.mid + mean.half;
+            const double w = mean.half * kDeg;
+            if (mean.half < 45) {
+                const double t0 = hueT(lo), t1 = hueT(hi), bend = 7.21 / 2 * w * w;
+                t = {std::max(kMinT, std::min(t0, t1) - bend), std::min(kMaxT, std::max(t0, t1) + bend)};
+            }
+            // dTheta where hBar is taken, within 0 .. 360 degrees: the arc
+            // moved into that range, in two parts where it crosses 0.
+            const double from = lo - 360 * std::floor(lo / 360), to = from + (hi - lo);
+            turn = to <= 360 ? rotations(from, to) : [&] {
+                const Range r1 = rotations(from, 360), r2 = rotations(0, to - 360);
+                return Range{std::min(r1.lo, r2.lo), std::max(r1.hi, r2.hi)};
+            }();
+        }
+    }
+    const double scLo = 1 + 0.045 * cBarLo, scHi = 1 + 0.045 * cBarHi;
+    const double shLo = 1 + 0.015 * cBarLo * t.lo, shHi = 1 + 0.015 * cBarHi * t.hi;
+    // |RT| within rLo .. r (sin 60 degrees rounded up where dTheta may reach 30).
+    const double r = (turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : 0.8660254037844387) * 2 * pow7ratio(cBarHi);
+    const double rLo = std::sin(2 * turn.lo * kDeg) * 2 * pow7ratio(cBarLo) * (1 - 1e-12);
+    // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. -rLo where dC'
+    // and dH' have one sign, in rLo .. r where they have opposite signs.
+    const int sign = signC * signH;
+    const double kLo = sign > 0 ? -r : sign < 0 ? rLo : -r;
+    const double kHi = sign > 0 ? -rLo : r;
+
+    const Range dl = magnitudes(q.L - box.hi.L, q.L - box.lo.L);
+    const Range fromMid = magnitudes(0.5 * (box.lo.L + q.L) - 50, 0.5 * (box.hi.L + q.L) - 50);
+    const auto sl = [](double m) { return 1 + 0.015 * m * m / std::sqrt(20 + m * m); };
+    const double tlLo = dl.lo / sl(fromMid.hi), tlHi = dl.hi / sl(fromMid.lo);
+
+    // Q = u^2 + v^2 + k u v over u = |tc| in [uLo, uHi], v = |th| in [vLo, vHi].
+    const double uLo = x0 / scHi, uHi = x1 / scLo, vLo = yLo / shHi, vHi = std::max(vLo, yHi / shLo);
+    const auto form = [](double u, double v, double k) { return u * u + v * v + k * u * v; };
+    // The largest: the form is convex (|k| < 2), so largest at a corner.
+    double qHi = std::max({form(uHi, vHi, kHi), form(uLo, vHi, kHi), form(uHi, vLo, kHi), form(uLo, vLo, kHi)});
+    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
+    // y^2 <= apartHi - x^2: at most alpha x0^2 + beta (apartHi - x0^2), and
+    // the cross term at most k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
+    const double rest = std::max(0.0, widenUp(apartHi) - x0 * x0);
+    qHi = std::min(qHi, x0 * x0 / (scLo * scLo) + rest / (shLo * shLo)
+                            + std::max(0.0, kHi) * std::min(x1 * yHi, 0.5 * apartHi) / (scLo * shLo));
+    // The smallest: with k >= 0 at the near corner; else the form is convex
+    // with its least value at the origin, and its least on the box lies on
+    // an edge, where it is a parabola.
+    double qLo = form(uLo, vLo, kLo);
+    if (kLo < 0)
+        for (const double u : {uLo, uHi})
+            qLo = std::min(qLo, form(u, std::clamp(-0.5 * kLo * u, vLo, vHi), kLo));
+    if (kLo < 0)
+        for (const double v : {vLo, vHi})
+            qLo = std::min(qLo, form(std::clamp(-0.5 * kLo * v, uLo, uHi), v, kLo));
+    // Also tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) and
+    // Q >= (1 + kLo / 2)(tc^2 + th^2).
+    qLo = std::max({0.0, qLo, (1 + 0.5 * std::min(0.0, kLo)) * apartLo / (scHi * scHi)});
+
+    return {std::sqrt(tlLo * tlLo + qLo), std::sqrt(tlHi * tlHi + qHi)};
 }
 
 } // namespace tesserin

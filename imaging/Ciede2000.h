@@ -16,4 +16,25 @@ Lab srgbToLab(Rgb c);
 // The CIEDE2000 color difference of two CIELAB colors (kL = kC = kH = 1).
 double ciede2000(const Lab &x, const Lab &y);
 
+// A box of CIELAB colors: lo.L <= L <= hi.L, and so for a and b.
+struct LabBox {
+    Lab lo;
+    Lab hi;
+};
+
+// How the bounds below take the hue terms of the difference: over every
+// hue (cheaper, looser) or over the arcs of hues the box and the color can
+// have.
+enum class HueBounds { AnyHue, Arcs };
+
+// Bounds of ciede2000(p, q) over every p in the box, in real arithmetic:
+// lo <= ciede2000(p, q) <= hi. The functions of the difference are
+// evaluated in double with no directed rounding, so a caller that decides
+// by them leaves a margin far above the rounding (see NearestColor).
+struct DifferenceBounds {
+    double lo = 0;
+    double hi = 0;
+};
+DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues);
+
 } // namespace tesserin

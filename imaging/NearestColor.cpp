@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace tesserin {
 
@@ -61,13 +62,8 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
 {
     if (m_colors.size() > static_cast<std::size_t>(kMaxColors))
         throw std::invalid_argument("NearestColor: more than 1024 colors");
-    if (metric == ColorMetric::Ciede2000) {
-        if (m_colors.size() < 256)
-            m_bytes.reset(static_cast<std::uint8_t *>(mapZeroed(kByteTableBytes)));
-        else
-            m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
-    } else if (m_colors.size() > 256) {
-        m_wide = true;
+    m_wide = m_colors.size() > 256;
+    if (m_wide) {
         m_wideCubes.assign(std::size_t{1} << 18, kUnknownCube);
         m_table.reset(static_cast<std::uint16_t *>(mapZeroed(kTableBytes)));
     } else {
@@ -77,6 +73,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
     if (m_colors.empty())
         return;
     if (metric == ColorMetric::Ciede2000) {
+        m_claims.assign(std::size_t{1} << 12, 0);
         for (const Rgb &c : m_colors) {
             const Lab lab = srgbToLab(c);
             m_labs.push_back(lab);
@@ -84,6 +81,8 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
             m_labA.push_back(lab.a);
             m_labB.push_back(lab.b);
             m_chromas.push_back(std::hypot(lab.a, lab.b));
+            const Rgb *const at = &c;
+            m_repeated.push_back(std::find(std::as_const(m_colors).data(), at, c) != at);
         }
         return;
     }
@@ -284,14 +283,16 @@ int NearestColor::fill(std::uint32_t key)
 {
     if (m_colors.empty())
         return 0;
-    const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     if (m_metric == ColorMetric::Ciede2000) {
-        const int best = searchLab(c);
-        if (m_bytes)
-            __atomic_store_n(m_bytes.get() + slotOf(key), static_cast<std::uint8_t>(best + 1), __ATOMIC_RELAXED);
-        else
-            __atomic_store_n(m_table.get() + slotOf(key), static_cast<std::uint16_t>(best + 1), __ATOMIC_RELAXED);
-        return best;
+        // A CIEDE2000 cube costs as much as a few dozen single colors, and
+        // threads walking neighbouring rows ask for the same new cubes at
+        // the same moment: the first claims the cube and fills it, the
+        // others find their own color alone meanwhile.
+        const std::uint32_t cube = cubeOf(key);
+        const std::uint64_t bit = std::uint64_t{1} << (cube & 63);
+        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit)
+            return searchLab({static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                              static_cast<std::uint8_t>(key >> 16)});
     }
     return fillCube(key);
 }
@@ -301,12 +302,13 @@ int NearestColor::fillCube(std::uint32_t key)
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     // Error diffusion visits many slightly different colors around each
     // shade, so the whole 4 x 4 x 4 cube of the table is filled at once:
-    // one slow step per cube rather than one per color.
-    // The cube lies inside the block of c, so the block's candidates serve
-    // it; they are taken in entry order with a strict comparison, so ties
-    // stay with the earlier entry. The loop over the cube's colors is
-    // written without branches so that it runs on vector lanes. A cube
-    // whose colors all have one nearest entry is kept as that entry alone.
+    // one slow step per cube rather than one per color. A cube whose
+    // colors all have one nearest entry is kept as that entry alone.
+    // By RGB distance the cube lies inside the block of c, so the block's
+    // candidates serve it; they are taken in entry order with a strict
+    // comparison, so ties stay with the earlier entry. The loop over the
+    // cube's colors is written without branches so that it runs on vector
+    // lanes.
     static constexpr auto offsets = [] {
         std::array<std::array<std::int32_t, 64>, 3> o{};
         for (int i = 0; i < 64; ++i) {
@@ -316,27 +318,31 @@ int NearestColor::fillCube(std::uint32_t key)
         }
         return o;
     }();
-    alignas(64) std::int32_t best[64];
     alignas(64) std::int32_t which[64];
-    for (int i = 0; i < 64; ++i) {
-        best[i] = std::numeric_limits<std::int32_t>::max();
-        which[i] = 0;
-    }
-    const int block = blockOf(c);
-    const std::uint16_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
-    const std::uint16_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
-    for (; p != end; ++p) {
-        const Rgb e = m_colors[*p];
-        const std::int32_t dr0 = (c.r & ~3) - e.r, dg0 = (c.g & ~3) - e.g, db0 = (c.b & ~3) - e.b;
-        const std::int32_t entry = *p + 1;
+    if (m_metric == ColorMetric::Ciede2000) {
+        labCube(key, which);
+    } else {
+        alignas(64) std::int32_t best[64];
         for (int i = 0; i < 64; ++i) {
-            const std::int32_t dr = dr0 + offsets[0][static_cast<std::size_t>(i)];
-            const std::int32_t dg = dg0 + offsets[1][static_cast<std::size_t>(i)];
-            const std::int32_t db = db0 + offsets[2][static_cast<std::size_t>(i)];
-            const std::int32_t d = dr * dr + dg * dg + db * db;
-            const bool nearer = d < best[i];
-            best[i] = nearer ? d : best[i];
-            which[i] = nearer ? entry : which[i];
+            best[i] = std::numeric_limits<std::int32_t>::max();
+            which[i] = 0;
+        }
+        const int block = blockOf(c);
+        const std::uint16_t *p = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block)];
+        const std::uint16_t *const end = m_candidates.data() + m_blockStart[static_cast<std::size_t>(block) + 1];
+        for (; p != end; ++p) {
+            const Rgb e = m_colors[*p];
+            const std::int32_t dr0 = (c.r & ~3) - e.r, dg0 = (c.g & ~3) - e.g, db0 = (c.b & ~3) - e.b;
+            const std::int32_t entry = *p + 1;
+            for (int i = 0; i < 64; ++i) {
+                const std::int32_t dr = dr0 + offsets[0][static_cast<std::size_t>(i)];
+                const std::int32_t dg = dg0 + offsets[1][static_cast<std::size_t>(i)];
+                const std::int32_t db = db0 + offsets[2][static_cast<std::size_t>(i)];
+                const std::int32_t d = dr * dr + dg * dg + db * db;
+                const bool nearer = d < best[i];
+                best[i] = nearer ? d : best[i];
+                which[i] = nearer ? entry : which[i];
+            }
         }
     }
     std::int32_t differ = 0;
@@ -364,6 +370,111 @@ int NearestColor::fillCube(std::uint32_t key)
     // sees them.
     __atomic_store_n(m_cubes.data() + cubeOf(key), kMixedCube, __ATOMIC_RELEASE);
     return which[slotOf(key) & 63] - 1;
+}
+
+// By CIEDE2000 the first color asked for in a cube is found on its own
+// (searchLab), and its entry k is the nearest of all 64 colors when the
+// largest difference from k over the cube is below the smallest difference
+// from every other entry. The differences from the other entries are bounded
+// over the box that holds the CIELAB colors of the 64 colors, taken from
+// the very values srgbToLab gives, so the box holds what ciede2000() is
+// given; the largest difference from k is bounded the same way, or where
+// that is too loose, taken from the 64 differences themselves.
+// The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
+// the bounds round in double, a few dozen operations each, on values below
+// 10^3 whose squares are below 10^6, so each is within about 10^-11 of its
+// real value. An entry is ruled out when its squared lower bound is above
+// the square of k's largest difference by a part in 10^9 plus 10^-9: then
+// at every color of the cube the computed difference from it is strictly
+// larger than from k, so it is neither nearer nor tied. Entries equal to an
+// earlier one give the same differences and lose every tie, so they need no
+// bound. The entries not ruled out hold the nearest entry of every color of
+// the cube; they are compared at each color exactly as the search over all
+// entries compares, the earlier entry winning a tie.
+void NearestColor::labCube(std::uint32_t key, std::int32_t which[64]) const
+{
+    const int r0 = static_cast<int>(key & 0xFCu), g0 = static_cast<int>((key >> 8) & 0xFCu),
+              b0 = static_cast<int>((key >> 16) & 0xFCu);
+    const int entry = searchLab({static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                                 static_cast<std::uint8_t>(key >> 16)});
+    for (int j = 0; j < 64; ++j)
+        which[j] = entry + 1;
+    Lab labs[64];
+    LabBox box;
+    for (int i = 0; i < 64; ++i) {
+        labs[i] = srgbToLab({static_cast<std::uint8_t>(r0 + (i & 3)), static_cast<std::uint8_t>(g0 + ((i >> 2) & 3)),
+                             static_cast<std::uint8_t>(b0 + (i >> 4))});
+        const Lab &lab = labs[i];
+        box.lo = i == 0 ? lab : Lab{std::min(box.lo.L, lab.L), std::min(box.lo.a, lab.a), std::min(box.lo.b, lab.b)};
+        box.hi = i == 0 ? lab : Lab{std::max(box.hi.L, lab.L), std::max(box.hi.a, lab.a), std::max(box.hi.b, lab.b)};
+    }
+    // The colors of the eight 2 x 2 x 2 parts of the cube, and their boxes.
+    static constexpr auto partColors = [] {
+        std::array<std::array<int, 8>, 8> colors{};
+        for (int j = 0; j < 64; ++j) {
+            const int part = ((j >> 1) & 1) | ((j >> 2) & 2) | ((j >> 3) & 4);
+            const int within = (j & 1) | ((j >> 1) & 2) | ((j >> 2) & 4);
+            colors[static_cast<std::size_t>(part)][static_cast<std::size_t>(within)] = j;
+        }
+        return colors;
+    }();
+    LabBox parts[8];
+    for (int part = 0; part < 8; ++part) {
+        LabBox &b = parts[part];
+        b = {labs[partColors[part][0]], labs[partColors[part][0]]};
+        for (const int j : partColors[part]) {
+            const Lab &lab = labs[j];
+            b.lo = {std::min(b.lo.L, lab.L), std::min(b.lo.a, lab.a), std::min(b.lo.b, lab.b)};
+            b.hi = {std::max(b.hi.L, lab.L), std::max(b.hi.a, lab.a), std::max(b.hi.b, lab.b)};
+        }
+    }
+    const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
+    double most = ciede2000Bounds(box, nearest, HueBounds::Arcs).hi;
+    bool exact = false;
+    double differences[64];
+    // The bound over every hue is cheaper and rules out most entries; the
+    // one by arcs of hues is tried on those left.
+    const auto ruledOut = [&](int i) {
+        const double beaten = most * most * (1 + 1e-9) + 1e-9;
+        const Lab &other = m_labs[static_cast<std::size_t>(i)];
+        const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
+        if (anyHue * anyHue > beaten)
+            return true;
+        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs).lo;
+        return arcs * arcs > beaten;
+    };
+    for (int i = 0; i < size(); ++i) {
+        if (i == entry || m_repeated[static_cast<std::size_t>(i)] || ruledOut(i))
+            continue;
+        if (!exact) {
+            exact = true;
+            most = 0;
+            for (int j = 0; j < 64; ++j) {
+                differences[j] = ciede2000(labs[j], nearest);
+                most = std::max(most, differences[j]);
+            }
+            if (ruledOut(i))
+                continue;
+        }
+        // Each 2 x 2 x 2 part of the cube whose own box rules the entry out
+        // against the nearest found so far at its colors is passed over.
+        const Lab &other = m_labs[static_cast<std::size_t>(i)];
+        for (int part = 0; part < 8; ++part) {
+            double partMost = 0;
+            for (const int j : partColors[part])
+                partMost = std::max(partMost, differences[j]);
+            const double lo = ciede2000Bounds(parts[part], other, HueBounds::Arcs).lo;
+            if (lo * lo > partMost * partMost * (1 + 1e-9) + 1e-9)
+                continue;
+            for (const int j : partColors[part]) {
+                const double d = ciede2000(labs[j], other);
+                if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
+                    differences[j] = d;
+                    which[j] = i + 1;
+                }
+            }
+        }
+    }
 }
 
 } // namespace tesserin

@@ -19,13 +19,15 @@ enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 // to the earlier entry. Every answer is kept in a table over all 2^24 colors, filled as
 // colors are asked for: a picture asks for few colors, many times each.
 // The table's memory is taken from the system only where it is written.
-// By RGB distance, most 4 x 4 x 4 cubes of colors have one nearest entry
-// for all their colors; a small table of cubes (256 KiB, mostly in the
-// processor's caches) answers for those, and only the other cubes are
-// spelled out color by color in the large table.
-// A color not yet in the table is found among the entries that can be
-// nearest anywhere in its 8 x 8 x 8 block of colors (RGB), or among the
-// entries that a lower bound of the CIEDE2000 difference does not rule out.
+// Most 4 x 4 x 4 cubes of colors have one nearest entry for all their
+// colors; a small table of cubes (256 KiB, mostly in the processor's
+// caches) answers for those, and only the other cubes are spelled out
+// color by color in the large table. A cube's 64 colors are found at once
+// when the first of them is asked for: by RGB distance among the entries
+// that can be nearest anywhere in its 8 x 8 x 8 block of colors; by
+// CIEDE2000 among the entries that a proven bound of the difference over
+// the cube's CIELAB box does not rule out, which is the nearest entry of
+// one color alone in most cubes.
 // Several threads may look colors up at once: the tables are read and
 // written through atomic operations (plain moves on x86), and a cube is
 // marked known only after its colors are written. Two threads filling the
@@ -48,7 +50,7 @@ public:
     // The nearest entry of the color with this key.
     int find(std::uint32_t key) { return m_metric == ColorMetric::Rgb ? findRgb(key) : findLab(key); }
     // The same, for a list made with the one metric or the other: the short
-    // paths that a pixel loop inlines.
+    // paths that a pixel loop inlines (the two are one path).
     [[gnu::always_inline]] int findRgb(std::uint32_t key)
     {
         // Lists of more than 256 entries keep 16-bit answers; the branch
@@ -78,13 +80,8 @@ public:
             return cube - 1;
         return __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
     }
-    [[gnu::always_inline]] int findLab(std::uint32_t key)
-    {
-        const std::uint32_t slot = slotOf(key);
-        const int known = m_bytes ? __atomic_load_n(m_bytes.get() + slot, __ATOMIC_RELAXED)
-                                  : __atomic_load_n(m_table.get() + slot, __ATOMIC_RELAXED);
-        return known != 0 ? known - 1 : fill(key);
-    }
+    // Both metrics keep their answers in the same tables.
+    [[gnu::always_inline]] int findLab(std::uint32_t key) { return findRgb(key); }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
 
 private:
@@ -105,6 +102,7 @@ private:
     }
     int fill(std::uint32_t key);
     int fillCube(std::uint32_t key);
+    void labCube(std::uint32_t key, std::int32_t which[64]) const;
     int searchRgb(Rgb c) const;
     int searchLab(Rgb c) const;
 
@@ -114,13 +112,17 @@ private:
     // The same side by side for the loop of lower bounds, with the chroma
     // sqrt(a^2 + b^2) of each.
     std::vector<double> m_labL, m_labA, m_labB, m_chromas;
+    // Entries equal to an earlier one, which is nearest wherever they are.
+    std::vector<bool> m_repeated;
+    // One bit per cube, set by the thread that fills it (CIEDE2000).
+    std::vector<std::uint64_t> m_claims;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint16_t> m_candidates;
     // More than 256 entries: m_wideCubes and m_table in place of m_cubes
-    // and m_bytes (RGB).
+    // and m_bytes.
     bool m_wide = false;
-    // RGB: per cube, kUnknownCube while unknown, entry + 1 when all its
+    // Per cube, kUnknownCube while unknown, entry + 1 when all its
     // colors have that nearest entry, kMixedCube when they differ and
     // m_bytes holds each color's entry. One byte per cube keeps the table at
     // 256 KiB, within the processor's second-level cache. A cube whose
@@ -143,9 +145,6 @@ private:
         void operator()(std::uint8_t *p) const;
     };
     std::unique_ptr<std::uint8_t, UnmapBytes> m_bytes;
-    // CIEDE2000: entry + 1 for every color whose nearest entry is known, 0
-    // elsewhere, in m_bytes for lists of up to 255 entries, which halves the
-    // memory that the scattered reads touch, in m_table for more.
     // A fresh mapping reads zero and is taken in huge pages, which the
     // scattered reads of the table need to keep address translation cheap.
     struct Unmap {

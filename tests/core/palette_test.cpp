@@ -20,11 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -700,6 +702,82 @@ TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
     }
 }
 
+// By CIEDE2000 a cube of 4 x 4 x 4 colors is answered whole when first
+// touched, from bounds of the difference over the cube: a bound that fails
+// anywhere shows as a wrong answer at some color of some cube. Every color
+// of each cube is compared, after a color at random inside it was asked for
+// first (its nearest entry is the cube's candidate). The cubes: at random,
+// along the gray axis (every hue at once), and around every entry, where
+// duplicate and near-duplicate entries tie or nearly tie.
+TEST(NearestColor, Ciede2000EqualsBruteForceAtEveryColorOfTheCubes)
+{
+    const auto withTwins = [](std::vector<Rgb> c) {
+        const std::vector<Rgb> once = c;
+        for (const Rgb e : once) {
+            c.push_back(e);
+            c.push_back({e.r, static_cast<std::uint8_t>(e.g ^ 1), e.b});
+        }
+        return c;
+    };
+    const auto grays = [] {
+        std::vector<Rgb> c;
+        for (int v = 0; v < 256; v += 17) {
+            const auto u = static_cast<std::uint8_t>(v);
+            c.push_back({u, u, u});
+            c.push_back({u, u, static_cast<std::uint8_t>(std::min(255, v + 3))});
+        }
+        return c;
+    };
+    const struct {
+        const char *what;
+        std::vector<Rgb> colors;
+    } cases[] = {
+        {"8", randomColors(8, 21)},
+        {"64", randomColors(64, 22)},
+        // Entries 254 and 255 have no code of a uniform cube.
+        {"256", randomColors(256, 23)},
+        // Past 256 the answers are kept in 16 bits.
+        {"300", randomColors(300, 24)},
+        {"duplicates and near duplicates", withTwins(randomColors(40, 25))},
+        {"grays and near grays", grays()},
+    };
+    std::mt19937 rng(26);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NearestColor nearest(c.colors, ColorMetric::Ciede2000);
+        const PlainNearest plain(c.colors, ColorMetric::Ciede2000);
+        std::vector<Rgb> corners;
+        for (int i = 0; i < 300; ++i)
+            corners.push_back({static_cast<std::uint8_t>(rng() & 0xFC), static_cast<std::uint8_t>(rng() & 0xFC),
+                               static_cast<std::uint8_t>(rng() & 0xFC)});
+        for (int v = 0; v < 256; v += 4)
+            corners.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)});
+        // Around the first entries of the long lists, which cost the most.
+        for (const Rgb e : std::vector<Rgb>(c.colors.begin(), c.colors.begin() + std::min<std::size_t>(c.colors.size(), 128)))
+            for (const int step : {-4, 0, 4})
+                corners.push_back({static_cast<std::uint8_t>(std::clamp(e.r + step, 0, 255) & 0xFC),
+                                   static_cast<std::uint8_t>(e.g & 0xFC),
+                                   static_cast<std::uint8_t>(std::clamp(e.b - step, 0, 255) & 0xFC)});
+        int wrong = 0;
+        std::string first;
+        for (const Rgb corner : corners) {
+            const int asked = static_cast<int>(rng() & 63);
+            nearest.find(Rgb{static_cast<std::uint8_t>(corner.r + (asked & 3)),
+                             static_cast<std::uint8_t>(corner.g + ((asked >> 2) & 3)),
+                             static_cast<std::uint8_t>(corner.b + (asked >> 4))});
+            for (int i = 0; i < 64; ++i) {
+                const Rgb px{static_cast<std::uint8_t>(corner.r + (i & 3)), static_cast<std::uint8_t>(corner.g + ((i >> 2) & 3)),
+                             static_cast<std::uint8_t>(corner.b + (i >> 4))};
+                const int expected = plain(px), got = nearest.find(px);
+                if (got != expected && wrong++ == 0)
+                    first = "color " + std::to_string(px.r) + "," + std::to_string(px.g) + "," + std::to_string(px.b)
+                            + ": entry " + std::to_string(got) + ", not " + std::to_string(expected);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << first;
+    }
+}
+
 // ---- CIEDE2000 ----
 
 TEST(Ciede2000, PublishedTestPairs)
@@ -767,4 +845,139 @@ TEST(Ciede2000, SrgbToLabUnderD65)
         EXPECT_NEAR(lab.a, c.lab.a, 0.01);
         EXPECT_NEAR(lab.b, c.lab.b, 0.01);
     }
+}
+
+namespace {
+
+// The CIELAB colors of the side x side x side cube of colors at corner, and
+// the box that holds them.
+std::vector<Lab> cubeLabs(Rgb corner, int side)
+{
+    std::vector<Lab> labs;
+    for (int b = 0; b < side; ++b)
+        for (int g = 0; g < side; ++g)
+            for (int r = 0; r < side; ++r)
+                labs.push_back(srgbToLab({static_cast<std::uint8_t>(corner.r + r), static_cast<std::uint8_t>(corner.g + g),
+                                          static_cast<std::uint8_t>(corner.b + b)}));
+    return labs;
+}
+
+LabBox boxOf(const std::vector<Lab> &labs)
+{
+    LabBox box{labs[0], labs[0]};
+    for (const Lab &l : labs) {
+        box.lo = {std::min(box.lo.L, l.L), std::min(box.lo.a, l.a), std::min(box.lo.b, l.b)};
+        box.hi = {std::max(box.hi.L, l.L), std::max(box.hi.a, l.a), std::max(box.hi.b, l.b)};
+    }
+    return box;
+}
+
+double hueOf(const Lab &l)
+{
+    const double h = std::atan2(l.b, l.a) * 180 / 3.14159265358979323846;
+    return h < 0 ? h + 360 : h;
+}
+
+} // namespace
+
+// The bounds of the difference over a box must hold at every point of it,
+// checked at the cube's own colors and on a grid over the box, against
+// entries at random, black, white, a gray, the box's centre and the color
+// of opposite hue (where the mean hue turns over). The boxes: cubes of 4
+// and of 2 colors a side at random, and those chosen where the bounds have
+// special cases: holding the gray axis, across the hue of 0 degrees, and
+// blue, where the rotation term is largest.
+TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
+{
+    std::vector<Lab> palette;
+    for (const Rgb e : randomColors(40, 31))
+        palette.push_back(srgbToLab(e));
+    for (const Rgb e : {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{128, 128, 128}, Rgb{60, 40, 200}})
+        palette.push_back(srgbToLab(e));
+    const auto centre = [](const LabBox &b) {
+        return Lab{(b.lo.L + b.hi.L) / 2, (b.lo.a + b.hi.a) / 2, (b.lo.b + b.hi.b) / 2};
+    };
+    const struct {
+        const char *what;
+        int side;
+        std::function<bool(const LabBox &)> chosen;
+    } cases[] = {
+        {"cubes of 4", 4, [](const LabBox &) { return true; }},
+        {"cubes of 2", 2, [](const LabBox &) { return true; }},
+        {"holding the gray axis", 4,
+         [](const LabBox &b) { return b.lo.a <= 0 && b.hi.a >= 0 && b.lo.b <= 0 && b.hi.b >= 0; }},
+        {"across hue 0", 4, [](const LabBox &b) { return b.lo.a > 0 && b.lo.b < 0 && b.hi.b > 0; }},
+        {"blue", 4, [&](const LabBox &b) {
+             const double h = hueOf(centre(b));
+             return h > 255 && h < 295;
+         }},
+    };
+    std::mt19937 rng(32);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int boxes = 0, violations = 0, tries = 0;
+        std::string first;
+        while (boxes < 60 && tries++ < 200000) {
+            // Near-gray corners are drawn too, or the gray axis would be rare.
+            const int base = static_cast<int>(rng() % 250);
+            const bool gray = (rng() & 3) == 0;
+            const auto channel = [&] {
+                const int v = gray ? base + static_cast<int>(rng() % 5) : static_cast<int>(rng() % 253);
+                return static_cast<std::uint8_t>(std::min(v, 256 - c.side) & ~(c.side - 1));
+            };
+            const Rgb corner{channel(), channel(), channel()};
+            const std::vector<Lab> labs = cubeLabs(corner, c.side);
+            const LabBox box = boxOf(labs);
+            if (!c.chosen(box))
+                continue;
+            ++boxes;
+            std::vector<Lab> points = labs;
+            for (int i = 0; i < 125; ++i) {
+                const double f[3] = {i % 5 / 4.0, i / 5 % 5 / 4.0, i / 25 / 4.0};
+                points.push_back({box.lo.L + f[0] * (box.hi.L - box.lo.L), box.lo.a + f[1] * (box.hi.a - box.lo.a),
+                                  box.lo.b + f[2] * (box.hi.b - box.lo.b)});
+            }
+            std::vector<Lab> entries = palette;
+            const Lab mid = centre(box);
+            entries.push_back(mid);
+            entries.push_back({mid.L, -mid.a, -mid.b});
+            for (const Lab &q : entries)
+                for (const HueBounds hues : {HueBounds::AnyHue, HueBounds::Arcs}) {
+                    const DifferenceBounds bounds = ciede2000Bounds(box, q, hues);
+                    for (const Lab &p : points) {
+                        const double d = ciede2000(p, q), slack = 1e-12 * (1 + d);
+                        if ((bounds.lo > d + slack || bounds.hi < d - slack) && violations++ == 0)
+                            first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
+                                    + std::to_string(corner.b) + " difference " + std::to_string(d) + " outside "
+                                    + std::to_string(bounds.lo) + " .. " + std::to_string(bounds.hi);
+                    }
+                }
+        }
+        EXPECT_EQ(boxes, 60);
+        EXPECT_EQ(violations, 0) << first;
+    }
+}
+
+// A box of one color has no room: the bounds by hue arcs close in on the
+// difference itself (away from the gray axis, where the hue is every hue,
+// and from opposite hues, where the mean hue may be either), so no part of
+// them is looser than the small slack it leaves for rounding.
+TEST(Ciede2000, BoundsOverOneColorAreItsDifference)
+{
+    const std::vector<Rgb> colors = randomColors(400, 33);
+    int compared = 0, loose = 0;
+    std::string first;
+    for (std::size_t i = 0; i + 1 < colors.size(); i += 2) {
+        const Lab p = srgbToLab(colors[i]), q = srgbToLab(colors[i + 1]);
+        const double apart = std::abs(std::remainder(hueOf(p) - hueOf(q), 360.0));
+        if (std::hypot(p.a, p.b) < 2 || std::hypot(q.a, q.b) < 2 || apart > 170)
+            continue;
+        ++compared;
+        const double d = ciede2000(p, q);
+        const DifferenceBounds bounds = ciede2000Bounds({p, p}, q, HueBounds::Arcs);
+        if ((std::abs(bounds.lo - d) > 1e-5 * (1 + d) || std::abs(bounds.hi - d) > 1e-5 * (1 + d)) && loose++ == 0)
+            first = std::to_string(d) + " within " + std::to_string(bounds.lo) + " .. " + std::to_string(bounds.hi);
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(loose, 0) << first;
 }
