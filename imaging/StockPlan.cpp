@@ -113,6 +113,17 @@ constexpr std::size_t kPricedColors = 4096;
 // shared out among their colors (see planStock).
 constexpr std::size_t kExactColors = 50000;
 
+// The entries of the most negative few reduced costs (at most kAddedArcs).
+std::vector<int> mostNegative(std::vector<std::pair<std::int64_t, int>> &reduced)
+{
+    const std::size_t take = std::min(kAddedArcs, reduced.size());
+    std::partial_sort(reduced.begin(), reduced.begin() + static_cast<std::ptrdiff_t>(take), reduced.end());
+    std::vector<int> entries;
+    for (std::size_t k = 0; k < take; ++k)
+        entries.push_back(reduced[k].second);
+    return entries;
+}
+
 // Colors whose cheapest entry at the prices given beats the next one by
 // more than this (in cost units) start fixed to it; the rest start with arcs
 // to every entry within this of their cheapest.
@@ -307,12 +318,7 @@ std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const s
                 }
                 if (better.empty())
                     continue;
-                const std::size_t take = std::min(kAddedArcs, better.size());
-                std::partial_sort(better.begin(), better.begin() + static_cast<std::ptrdiff_t>(take), better.end());
-                std::vector<int> more;
-                for (std::size_t k = 0; k < take; ++k)
-                    more.push_back(better[k].second);
-                release(u, std::move(more));
+                release(u, mostNegative(better));
                 changed = true;
                 continue;
             }
@@ -329,10 +335,8 @@ std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const s
             }
             if (better.empty())
                 continue;
-            const std::size_t take = std::min(kAddedArcs, better.size());
-            std::partial_sort(better.begin(), better.begin() + static_cast<std::ptrdiff_t>(take), better.end());
-            for (std::size_t k = 0; k < take; ++k)
-                arcsOf[u].push_back(better[k].second);
+            for (int j : mostNegative(better))
+                arcsOf[u].push_back(j);
             std::sort(arcsOf[u].begin(), arcsOf[u].end());
             changed = true;
         }

@@ -380,15 +380,7 @@ void ColorTextViewer::useChartOptions(const tesserin::ChartOptions &options, int
 
 tesserin::ChartJob ColorTextViewer::chartJob() const
 {
-    tesserin::ChartOptions o;
-    o.rowDivisions = m_ui->rowDivisionsSpin->value();
-    o.columnDivisions = m_ui->columnDivisionsSpin->value();
-    o.leftRightMargin = m_ui->leftRightMarginSpin->value();
-    o.topBottomMargin = m_ui->topBottomMarginSpin->value();
-    o.blackWhiteMarks = m_ui->blackWhiteMarksCheck->isChecked();
-    applyWallOptions(o);
-    applyBuildOptions(o);
-    tesserin::ChartJob job(m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), o);
+    tesserin::ChartJob job(m_model->grid(), m_ws.openedWidth(), m_ws.openedHeight(), chartOptions());
     job.usePageGrid(m_ui->pageColumnSpin->maximum(), m_ui->pageRowSpin->maximum());
     job.useColorTotal(m_counts.total);
     if (billPageWanted())
