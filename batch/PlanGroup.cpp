@@ -5,6 +5,9 @@
 #include "colortext/Palette.h"
 #include "colortext/StockList.h"
 #include "workspace/PlanCommands.h"
+#include "workspace/ProjectFile.h"
+
+#include <QJsonDocument>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +19,8 @@ namespace {
 const QString kMaxColors = QStringLiteral("max-colors");
 const QString kStock = QStringLiteral("stock");
 const QString kMinRegion = QStringLiteral("min-region");
+// A project's "stock-table", as --project hands it over: never typed by a user.
+const QString kStockTable = QStringLiteral("stock-table");
 
 // A plan for a real material: the best N entries of the palette, the
 // stock's limits, the clean-up of small regions. It reduces in place of
@@ -37,11 +42,17 @@ public:
                           QCoreApplication::translate("BatchTool", "After the reduction, give regions of fewer than N "
                                                                    "cells the color of their largest neighbour."),
                           QStringLiteral("N")});
+        QCommandLineOption table(kStockTable, QString(), QStringLiteral("JSON"));
+        table.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(table);
     }
     void read(const QCommandLineParser &parser) override
     {
         m_plan = MaterialPlan();
         m_stockPath = parser.value(kStock);
+        m_stockTable = parser.isSet(kStockTable)
+                           ? stockTableOf(QJsonDocument::fromJson(parser.value(kStockTable).toUtf8()).array())
+                           : std::vector<StockRow>();
         if (parser.isSet(kMaxColors))
             m_plan.maxColors = readRange(parser, kMaxColors, 1, 1024, QCoreApplication::translate("BatchTool", "colors"));
         if (parser.isSet(kMinRegion))
@@ -67,6 +78,10 @@ public:
         if (!m_stockPath.isEmpty() && palette)
             m_plan.stock = std::make_shared<const StockList>(StockList::load(m_stockPath, *palette));
         settings.stock = m_plan.stock;
+        // A project's stock table gives the shopping list its packs and
+        // prices; the plan's limits stay those of --stock.
+        if (!m_stockTable.empty() && palette)
+            settings.stock = std::make_shared<const StockList>(StockList::parse(stockCsvOf(m_stockTable), *palette));
     }
     QStringList inputs() const override { return m_stockPath.isEmpty() ? QStringList{} : QStringList{m_stockPath}; }
     void run(BatchContext &context) override
@@ -81,6 +96,7 @@ public:
 private:
     MaterialPlan m_plan;
     QString m_stockPath;
+    std::vector<StockRow> m_stockTable;
     ReductionMethod m_method = ReductionMethod::Simple;
     ColorMetric m_metric = ColorMetric::Rgb;
 };

@@ -227,6 +227,12 @@ QStringList projectArguments(const QStringList &arguments)
     if (project.created.isValid())
         setPdfCreationDate(project.created);
 
+    // A project's stock table serves a shopping list it names (--bill,
+    // --bill-page), and is left alone otherwise.
+    const QString stockTable = QStringLiteral("stock-table");
+    const bool namesBill = project.settings.contains(QStringLiteral("bill")) || project.outputs.contains(QStringLiteral("bill"))
+                           || project.settings.value(QStringLiteral("bill-page")).toBool();
+
     QStringList expanded{rest.value(0)};
     if (project.replaysSteps)
         expanded << QStringLiteral("--") + kReplay
@@ -237,6 +243,12 @@ QStringList projectArguments(const QStringList &arguments)
         for (auto it = options->begin(); it != options->end(); ++it) {
             if (project.replaysSteps && options == &project.settings && !shapesOutputs(it.key()))
                 continue;
+            if (it.key() == stockTable) {
+                if (namesBill)
+                    expanded << QStringLiteral("--") + stockTable
+                             << QString::fromUtf8(QJsonDocument(it.value().toArray()).toJson(QJsonDocument::Compact));
+                continue;
+            }
             const QString option = (it.key().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + it.key();
             if (it.value().isBool()) {
                 if (it.value().toBool())

@@ -171,4 +171,16 @@ QByteArray StockList::toCsv(const Palette &palette) const
     return out;
 }
 
+QByteArray stockCsvOf(const std::vector<StockRow> &rows)
+{
+    QByteArray csv;
+    for (const StockRow &row : rows) {
+        QString line = row.code + QLatin1Char(',') + row.count.trimmed();
+        if (!row.pack.trimmed().isEmpty() || !row.price.trimmed().isEmpty())
+            line += QLatin1Char(',') + row.pack.trimmed() + QLatin1Char(',') + row.price.trimmed();
+        csv += line.toUtf8() + '\n';
+    }
+    return csv;
+}
+
 } // namespace tesserin

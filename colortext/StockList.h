@@ -62,4 +62,21 @@ private:
     int m_priceDecimals = 0;
 };
 
+// One entry's stock as a user typed it (in the palette window's table or a
+// project's "stock-table"): its code and the count, pack and price as text,
+// empty where nothing is given.
+struct StockRow {
+    QString code;
+    QString count;
+    QString pack;
+    QString price;
+    bool operator==(const StockRow &) const = default;
+    bool isEmpty() const { return count.isEmpty() && pack.isEmpty() && price.isEmpty(); }
+};
+
+// The rows as the lines of a stock file, one a row in order, so that
+// StockList::parse refuses a bad cell with the file's own rules and words
+// (the row's place is the line's number).
+QByteArray stockCsvOf(const std::vector<StockRow> &rows);
+
 } // namespace tesserin

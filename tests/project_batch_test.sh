@@ -84,4 +84,32 @@ convert rose: "$work/b.png"
 run_batch 2 "two inputs" --csv "$work/{name}.csv" --write-project "$work/two.tesserin" "$dir/rose.png" "$work/b.png"
 [ ! -e "$work/two.tesserin" ] || fail "two inputs: a project was written"
 
+# A stock table typed into the project gives the shopping list it names its
+# packs and prices, as the same rows in a stock file do; a bad cell is refused
+# as that file's line would be; a project that names no list runs as before.
+dir="$work/table"
+mkdir -p "$dir"
+convert rose: "$dir/rose.png"
+cp "$work/tiles.gpl" "$dir/"
+printf '朱,,10,2.5\n藍,,20,4\n' >"$dir/stock.csv"
+(cd "$dir" && "$batch" --palette tiles.gpl --stock stock.csv --bill expected.csv rose.png) || fail "table: the run with the stock file failed"
+grep -q '2.5' "$dir/expected.csv" || fail "table: the stock file's prices are not in its list"
+with_table() { # project-in project-out table
+  python3 -c 'import json,sys; p=json.load(open(sys.argv[1])); p["settings"]["stock-table"]=json.loads(sys.argv[3]); json.dump(p,open(sys.argv[2],"w"),ensure_ascii=False)' "$@"
+}
+(cd "$dir" && "$batch" --palette tiles.gpl --bill b.csv --write-project bill.tesserin rose.png) || fail "table: recorded run failed"
+with_table "$dir/bill.tesserin" "$dir/bill.tesserin" '[["朱", null, 10, 2.5], ["藍", "", "20", "4"]]'
+rm -f "$dir/b.csv"
+(cd "$dir" && "$batch" --project bill.tesserin --quiet) 2>"$work/err" || fail "table: --project failed ($(head -c 300 "$work/err"))"
+cmp -s "$dir/expected.csv" "$dir/b.csv" || fail "table: the list differs from the stock file's"
+with_table "$dir/bill.tesserin" "$dir/bad.tesserin" '[["朱", "-3"]]'
+rm -f "$dir/b.csv"
+run_batch 1 "table with a negative count" --project "$dir/bad.tesserin"
+[ ! -e "$dir/b.csv" ] || fail "table: a refused table wrote the list"
+(cd "$dir" && "$batch" --palette tiles.gpl --csv plain.csv --write-project plain.tesserin rose.png) || fail "table: plain run failed"
+mv "$dir/plain.csv" "$dir/plain-first.csv"
+with_table "$dir/plain.tesserin" "$dir/plain.tesserin" '[["朱", "-3"]]'
+(cd "$dir" && "$batch" --project plain.tesserin --quiet) 2>"$work/err" || fail "table: a project without a list refused its table ($(head -c 300 "$work/err"))"
+cmp -s "$dir/plain-first.csv" "$dir/plain.csv" || fail "table: a project without a list changed its CSV"
+
 finish "project tests"

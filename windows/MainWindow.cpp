@@ -408,6 +408,9 @@ void MainWindow::saveProject()
         if (palettes) {
             project.settings.insert(QStringLiteral("metric"), palettes->metricOption());
             project.settings.insert(QStringLiteral("encoding"), palettes->encodingOption());
+            tesserin::MaterialChoice material;
+            palettes->putChoice(material);
+            tesserin::putMaterialChoice(project.settings, material);
         }
         project.settings.insert(QStringLiteral("mode"), QString::number(m_ws.colorTextMode()));
         // The palette in use to the entry, which entries switched off or
@@ -479,6 +482,7 @@ void MainWindow::openProject()
                 widget->useSettings(dither);
             palettes->useOptions(s.value(QStringLiteral("palette")).toString(), s.value(QStringLiteral("metric")).toString(),
                                  s.value(QStringLiteral("encoding")).toString());
+            palettes->useChoice(tesserin::materialChoiceOf(s));
         }
         // The palette in use to the entry, when it is not the named one as
         // a whole (entries were switched off or corrected).
@@ -487,6 +491,10 @@ void MainWindow::openProject()
             if (!m_ws.palette() || tesserin::gplBytes(*m_ws.palette()) != text)
                 m_ws.setPalette(std::make_shared<const tesserin::Palette>(tesserin::parseGpl(text)));
         }
+        // A plan among the steps made with the palette now in use holds, as
+        // it did when the work was saved: the viewer offers its shopping list.
+        if (replayed.hasPlan() && m_ws.palette() && tesserin::lastPlanUsed(project.steps, *m_ws.palette()))
+            m_ws.setPlan(replayed.planStock());
     });
 }
 

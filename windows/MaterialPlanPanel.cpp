@@ -7,11 +7,13 @@
 #include "windows/CommandProgress.h"
 #include "windows/Dialogs.h"
 #include "workspace/PlanCommands.h"
+#include "workspace/ProjectFile.h"
 #include "workspace/Workspace.h"
 #include "ui_MaterialPlanPanel.h"
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidgetItem>
 
 namespace {
@@ -120,23 +122,66 @@ void MaterialPlanPanel::filter(const QString &text)
     }
 }
 
-tesserin::StockList MaterialPlanPanel::stockFromTable() const
+std::vector<tesserin::StockRow> MaterialPlanPanel::typedRows() const
 {
-    // The table's rows as the lines of a stock file, so that a bad cell is
-    // refused with the file's own rules and words (its row is the line).
-    QByteArray csv;
-    for (int i = 0; i < m_ui->stockTable->rowCount(); ++i) {
+    std::vector<tesserin::StockRow> rows;
+    for (int i = 0; m_palette && i < m_ui->stockTable->rowCount() && i < m_palette->size(); ++i) {
         const auto cell = [&](int column) {
             const QTableWidgetItem *item = m_ui->stockTable->item(i, column);
             return item ? item->text().trimmed() : QString();
         };
-        const QString count = cell(CountColumn), pack = cell(PackColumn), price = cell(PriceColumn);
-        QString line = m_palette->entry(i).codeOrName() + QLatin1Char(',') + count;
-        if (!pack.isEmpty() || !price.isEmpty())
-            line += QLatin1Char(',') + pack + QLatin1Char(',') + price;
-        csv += line.toUtf8() + '\n';
+        rows.push_back({m_palette->entry(i).codeOrName(), cell(CountColumn), cell(PackColumn), cell(PriceColumn)});
     }
-    return tesserin::StockList::parse(csv, *m_palette);
+    return rows;
+}
+
+tesserin::StockList MaterialPlanPanel::stockFromTable() const
+{
+    // The table's rows as the lines of a stock file, so that a bad cell is
+    // refused with the file's own rules and words (its row is the line).
+    return tesserin::StockList::parse(tesserin::stockCsvOf(typedRows()), *m_palette);
+}
+
+void MaterialPlanPanel::putChoice(tesserin::MaterialChoice &choice) const
+{
+    choice.maxColors = m_ui->maxColorsSpin->value();
+    choice.minRegion = m_ui->minRegionSpin->value();
+    choice.planMethod = m_ui->methodCombo->currentIndex() == 1 ? tesserin::ReductionMethod::Diffusion
+                                                                 : tesserin::ReductionMethod::Simple;
+    // The rows shown in palette order, then what was typed for entries out
+    // of it, by code so that the file is the same for the same work.
+    choice.stock.clear();
+    QSet<QString> shown;
+    for (const tesserin::StockRow &row : typedRows()) {
+        shown.insert(row.code);
+        if (!row.isEmpty())
+            choice.stock.push_back(row);
+    }
+    QStringList waiting;
+    for (auto it = m_typed.begin(); it != m_typed.end(); ++it)
+        if (!shown.contains(it.key()) && !it.value().join(QString()).isEmpty())
+            waiting << it.key();
+    waiting.sort();
+    for (const QString &code : waiting) {
+        const QStringList &cells = m_typed[code];
+        choice.stock.push_back({code, cells.value(0), cells.value(1), cells.value(2)});
+    }
+}
+
+void MaterialPlanPanel::useChoice(const tesserin::MaterialChoice &choice)
+{
+    m_ui->maxColorsSpin->setValue(choice.maxColors);
+    m_ui->minRegionSpin->setValue(choice.minRegion);
+    m_ui->methodCombo->setCurrentIndex(choice.planMethod == tesserin::ReductionMethod::Diffusion ? 1 : 0);
+    m_typed.clear();
+    for (const tesserin::StockRow &row : choice.stock)
+        m_typed.insert(row.code, {row.count, row.pack, row.price});
+    for (int i = 0; m_palette && i < m_ui->stockTable->rowCount() && i < m_palette->size(); ++i) {
+        const QStringList cells = m_typed.value(m_palette->entry(i).codeOrName(), {QString(), QString(), QString()});
+        m_ui->stockTable->item(i, CountColumn)->setText(cells[0]);
+        m_ui->stockTable->item(i, PackColumn)->setText(cells[1]);
+        m_ui->stockTable->item(i, PriceColumn)->setText(cells[2]);
+    }
 }
 
 void MaterialPlanPanel::showStock(const tesserin::StockList &stock)

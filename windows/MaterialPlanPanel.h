@@ -12,6 +12,7 @@ namespace tesserin {
 class Workspace;
 class Dialogs;
 struct ShoppingList;
+struct MaterialChoice;
 } // namespace tesserin
 namespace Ui {
 class MaterialPlanPanel;
@@ -35,11 +36,18 @@ public:
     // Shows only the entries whose code or name holds the text (the palette
     // window's search).
     void filter(const QString &text);
+    // The tab's fields and the stock typed per entry (with that of entries
+    // out of the palette in use) as a project keeps them, and the same put
+    // back: rows of codes the palette in use lacks wait for their entry.
+    void putChoice(tesserin::MaterialChoice &choice) const;
+    void useChoice(const tesserin::MaterialChoice &choice);
 
 private:
     // The table for the palette in use; the stock typed for an entry of the
     // same code stays.
     void showPalette();
+    // The stock, pack and price typed in each row of the table.
+    std::vector<tesserin::StockRow> typedRows() const;
     // The stock as the table holds it; a bad cell throws tesserin::Error
     // naming its row.
     tesserin::StockList stockFromTable() const;

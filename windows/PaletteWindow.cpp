@@ -7,6 +7,7 @@
 #include "windows/DitherSettingsWidget.h"
 #include "windows/MaterialPlanPanel.h"
 #include "windows/WindowSetup.h"
+#include "workspace/ProjectFile.h"
 #include "workspace/Workspace.h"
 #include "ui_PaletteWindow.h"
 
@@ -126,6 +127,7 @@ void PaletteWindow::choosePalette()
             m_picked = std::make_shared<const tesserin::Palette>(tesserin::Palette::shipped(shipped[index - 1]));
         else
             m_picked = m_openedPalette;
+        m_chosen = m_picked;
         m_off.assign(m_picked ? std::size_t(m_picked->size()) : 0, false);
         usePalette();
         showPalette();
@@ -442,4 +444,42 @@ void PaletteWindow::useOptions(const QString &palette, const QString &metric, co
         usePaletteFile(palette);
     m_ui->metricCombo->setCurrentIndex(metric == QStringLiteral("ciede2000") ? 1 : 0);
     m_ui->csvEncodingCombo->setCurrentIndex(encoding == QStringLiteral("utf8") ? 1 : 0);
+}
+
+void PaletteWindow::putChoice(tesserin::MaterialChoice &choice) const
+{
+    choice.finishes = m_ui->finishesCheck->isChecked();
+    choice.correctedGpl.clear();
+    choice.off.clear();
+    if (m_picked) {
+        if (m_picked != m_chosen)
+            choice.correctedGpl = QString::fromUtf8(tesserin::gplBytes(*m_picked));
+        for (std::size_t i = 0; i < m_off.size(); ++i)
+            if (m_off[i])
+                choice.off.push_back(int(i));
+    }
+    m_plan->putChoice(choice);
+}
+
+void PaletteWindow::useChoice(const tesserin::MaterialChoice &choice)
+{
+    {
+        const QSignalBlocker blocker(m_ui->finishesCheck);
+        m_ui->finishesCheck->setChecked(choice.finishes);
+    }
+    m_picked = m_chosen;
+    if (m_picked && editable()) {
+        if (!choice.correctedGpl.isEmpty())
+            m_picked = std::make_shared<const tesserin::Palette>(tesserin::parseGpl(choice.correctedGpl.toUtf8()));
+        m_off.assign(std::size_t(m_picked->size()), false);
+        for (int entry : choice.off)
+            if (entry < m_picked->size())
+                m_off[std::size_t(entry)] = true;
+        // A reduction needs at least one color, as when switching by hand.
+        if (entriesInUse().empty())
+            m_off.assign(std::size_t(m_picked->size()), false);
+    }
+    usePalette();
+    showPalette();
+    m_plan->useChoice(choice);
 }

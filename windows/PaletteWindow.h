@@ -14,6 +14,7 @@ class MaterialPlanPanel;
 namespace tesserin {
 class Workspace;
 class Dialogs;
+struct MaterialChoice;
 } // namespace tesserin
 namespace Ui {
 class PaletteWindow;
@@ -63,6 +64,13 @@ public:
     QString encodingOption() const;
     void useOptions(const QString &palette, const QString &metric, const QString &encoding);
     void restoreSettings(const QSettings &settings);
+    // What the window holds beyond those options, as a project keeps it:
+    // the special finishes, the entries switched off and corrected, and the
+    // plan tab's fields and stock. useChoice applies it to the palette
+    // picked (by useOptions first); a corrected palette that cannot be read
+    // throws tesserin::Error.
+    void putChoice(tesserin::MaterialChoice &choice) const;
+    void useChoice(const tesserin::MaterialChoice &choice);
 
 private:
     void showPalette();
@@ -84,6 +92,8 @@ private:
     tesserin::Dialogs &m_dialogs;
     // The palette picked, with the user's corrections: what is saved.
     std::shared_ptr<const tesserin::Palette> m_picked;
+    // The palette as picked, before any correction.
+    std::shared_ptr<const tesserin::Palette> m_chosen;
     // Entries of m_picked the user switched off.
     std::vector<bool> m_off;
     // The list is being filled: its item changes are not the user's.

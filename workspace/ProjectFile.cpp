@@ -34,24 +34,34 @@ Project Project::of(const QString &sourcePath)
 
 namespace {
 
-const QString kPaletteGpl = QStringLiteral("palette-gpl");
-const QString kPaletteRef = QStringLiteral("palette-ref");
+// The palette texts a project may hold, each by the key that names it in
+// the file's table of palettes.
+struct PaletteKey {
+    QString inMemory;
+    QString inFile;
+};
+const PaletteKey kPaletteKeys[] = {
+    {QStringLiteral("palette-gpl"), QStringLiteral("palette-ref")},
+    {QStringLiteral("palette-corrected-gpl"), QStringLiteral("palette-corrected-ref")},
+};
 
 // Each palette text once under "palettes", named from where it was.
 class PaletteTable {
 public:
     QJsonObject shorten(QJsonObject object)
     {
-        if (!object.contains(kPaletteGpl))
-            return object;
-        const QString text = object.take(kPaletteGpl).toString();
-        QString name = m_names.value(text);
-        if (name.isEmpty()) {
-            name = QStringLiteral("p%1").arg(m_names.size() + 1);
-            m_names.insert(text, name);
-            m_table.insert(name, text);
+        for (const PaletteKey &key : kPaletteKeys) {
+            if (!object.contains(key.inMemory))
+                continue;
+            const QString text = object.take(key.inMemory).toString();
+            QString name = m_names.value(text);
+            if (name.isEmpty()) {
+                name = QStringLiteral("p%1").arg(m_names.size() + 1);
+                m_names.insert(text, name);
+                m_table.insert(name, text);
+            }
+            object.insert(key.inFile, name);
         }
-        object.insert(kPaletteRef, name);
         return object;
     }
     const QJsonObject &table() const { return m_table; }
@@ -61,16 +71,51 @@ private:
     QJsonObject m_table;
 };
 
-// The palette a reference names back in place; an unknown name leaves the
+// The palettes references name back in place; an unknown name leaves the
 // reference as it is, for the step's reader to refuse.
 QJsonObject inlinePalette(QJsonObject object, const QJsonObject &table)
 {
-    const QString name = object.value(kPaletteRef).toString();
-    if (name.isEmpty() || !table.value(name).isString())
-        return object;
-    object.remove(kPaletteRef);
-    object.insert(kPaletteGpl, table.value(name));
+    for (const PaletteKey &key : kPaletteKeys) {
+        const QString name = object.value(key.inFile).toString();
+        if (name.isEmpty() || !table.value(name).isString())
+            continue;
+        object.remove(key.inFile);
+        object.insert(key.inMemory, table.value(name));
+    }
     return object;
+}
+
+const QString kFinishes = QStringLiteral("finishes");
+const QString kCorrected = QStringLiteral("palette-corrected-gpl");
+const QString kOff = QStringLiteral("palette-off");
+const QString kMaxColors = QStringLiteral("max-colors");
+const QString kMinRegion = QStringLiteral("min-region");
+const QString kPlanReduce = QStringLiteral("plan-reduce");
+const QString kStockTable = QStringLiteral("stock-table");
+
+// A whole number from low to high, given as the tool's option text or as a
+// JSON number; fallback otherwise.
+int wholeNumber(const QJsonValue &value, int low, int high, int fallback)
+{
+    bool ok = value.isDouble();
+    double number = value.toDouble();
+    if (value.isString())
+        number = value.toString().toInt(&ok);
+    if (!ok || number != double(qint64(number)) || number < low || number > high)
+        return fallback;
+    return int(number);
+}
+
+// A stock cell as text: a JSON number as it would be typed.
+QString cellText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number, 'g', 15);
+    }
+    return QString();
 }
 
 } // namespace
@@ -156,6 +201,63 @@ Project Project::read(const QString &path)
     if (fileSha256(p.sourcePath) != p.sourceSha256)
         throw Error(msg::projectSourceChanged(p.sourcePath));
     return p;
+}
+
+void putMaterialChoice(QJsonObject &settings, const MaterialChoice &choice)
+{
+    if (choice.finishes)
+        settings.insert(kFinishes, true);
+    if (!choice.correctedGpl.isEmpty())
+        settings.insert(kCorrected, choice.correctedGpl);
+    if (!choice.off.empty()) {
+        QJsonArray off;
+        for (int entry : choice.off)
+            off.append(entry);
+        settings.insert(kOff, off);
+    }
+    if (choice.maxColors > 0)
+        settings.insert(kMaxColors, QString::number(choice.maxColors));
+    if (choice.minRegion > 0)
+        settings.insert(kMinRegion, QString::number(choice.minRegion));
+    if (choice.planMethod == ReductionMethod::Diffusion)
+        settings.insert(kPlanReduce, QStringLiteral("diffusion"));
+    if (!choice.stock.empty()) {
+        QJsonArray table;
+        for (const StockRow &row : choice.stock)
+            table.append(QJsonArray{row.code, row.count, row.pack, row.price});
+        settings.insert(kStockTable, table);
+    }
+}
+
+std::vector<StockRow> stockTableOf(const QJsonValue &table)
+{
+    std::vector<StockRow> rows;
+    for (const QJsonValue &value : table.toArray()) {
+        const QJsonArray row = value.toArray();
+        const QString code = cellText(row.at(0));
+        if (code.isEmpty())
+            continue;
+        rows.push_back({code, cellText(row.at(1)), cellText(row.at(2)), cellText(row.at(3))});
+    }
+    return rows;
+}
+
+MaterialChoice materialChoiceOf(const QJsonObject &settings)
+{
+    MaterialChoice choice;
+    choice.finishes = settings.value(kFinishes).toBool();
+    choice.correctedGpl = settings.value(kCorrected).toString();
+    for (const QJsonValue &value : settings.value(kOff).toArray()) {
+        const int entry = wholeNumber(value, 0, 1 << 20, -1);
+        if (entry >= 0)
+            choice.off.push_back(entry);
+    }
+    choice.maxColors = wholeNumber(settings.value(kMaxColors), 1, 1024, 0);
+    choice.minRegion = wholeNumber(settings.value(kMinRegion), 1, 1000000, 0);
+    if (settings.value(kPlanReduce).toString() == QLatin1String("diffusion"))
+        choice.planMethod = ReductionMethod::Diffusion;
+    choice.stock = stockTableOf(settings.value(kStockTable));
+    return choice;
 }
 
 } // namespace tesserin

@@ -370,4 +370,18 @@ void replaySteps(Workspace &ws, const QJsonArray &steps)
     }
 }
 
+bool lastPlanUsed(const QJsonArray &steps, const Palette &palette)
+{
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        const QJsonObject step = steps[i].toObject();
+        // A plan's reduction is told by its plan keys, see plannedReduction.
+        if (step.value(kStep).toString() != kReduce
+            || !(step.contains(kMaxColors) || step.contains(kStockCsv) || step.contains(kMinRegion)))
+            continue;
+        return palette.rule() == PaletteRule::Nearest
+               && step.value(kPaletteGpl).toString().toUtf8() == gplBytes(palette);
+    }
+    return false;
+}
+
 } // namespace tesserin

@@ -64,4 +64,10 @@ void checkSteps(const QJsonArray &steps);
 // checkSteps does, and as the commands do.
 void replaySteps(Workspace &ws, const QJsonArray &steps);
 
+// Whether the last material plan among the steps was made with this palette
+// to the entry: after such steps the plan's shopping list still holds for
+// that palette, as it did when the work was saved (a palette picked since a
+// plan ends it).
+bool lastPlanUsed(const QJsonArray &steps, const Palette &palette);
+
 } // namespace tesserin

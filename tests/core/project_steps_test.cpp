@@ -407,6 +407,109 @@ TEST_F(ProjectSteps, BatchRunsDesktopProjectToTheSameOutputs)
     EXPECT_FALSE(QFileInfo::exists(refusedCsv));
 }
 
+// The palette window's choice beyond the palette's name goes into the
+// project and comes back to the value; a corrected palette equal to the one
+// in use is written once.
+TEST_F(ProjectSteps, MaterialChoiceWrittenAndReadBack)
+{
+    MaterialChoice choice;
+    choice.finishes = true;
+    choice.correctedGpl = QString::fromUtf8(gplBytes(*tiles()));
+    choice.off = {0, 3};
+    choice.maxColors = 12;
+    choice.minRegion = 4;
+    choice.planMethod = ReductionMethod::Diffusion;
+    choice.stock = {{QStringLiteral("朱"), QStringLiteral("300"), QStringLiteral("25"), QStringLiteral("1.50")},
+                    {QStringLiteral("墨"), QString(), QStringLiteral("10"), QStringLiteral("3")},
+                    {QStringLiteral("藍"), QStringLiteral("0"), QString(), QString()}};
+    Workspace ws;
+    openPicture(ws, source, std::nullopt);
+    runPaletteReduction(ws, ReductionMethod::Simple, *tiles(), ColorMetric::Rgb);
+    Project project = Project::of(source);
+    project.replaysSteps = true;
+    project.steps = ws.steps();
+    project.settings.insert(QStringLiteral("palette-gpl"), QString::fromUtf8(gplBytes(*tiles())));
+    putMaterialChoice(project.settings, choice);
+    projectPath = dir.filePath(QStringLiteral("work.tesserin"));
+    writeFile(projectPath, project.toJson());
+
+    const QByteArray json = readFile(projectPath);
+    EXPECT_EQ(json.count("GIMP Palette"), 1) << json.constData();
+    // Under the command-line tool's names, as it would be given them.
+    EXPECT_TRUE(json.contains("\"max-colors\": \"12\"")) << json.constData();
+    EXPECT_TRUE(json.contains("\"min-region\": \"4\"")) << json.constData();
+    EXPECT_TRUE(json.contains("\"finishes\": true")) << json.constData();
+    EXPECT_EQ(materialChoiceOf(Project::read(projectPath).settings), choice);
+
+    // The start is written as nothing at all, and read back as the start.
+    QJsonObject bare;
+    putMaterialChoice(bare, MaterialChoice{});
+    EXPECT_TRUE(bare.isEmpty());
+}
+
+// A project of an older program, or one typed by hand: missing keys give
+// the window's start, values a window cannot show read as the start, and
+// numbers in the stock table read as they would be typed.
+TEST(MaterialChoiceOf, OldAndHandWrittenSettings)
+{
+    struct Case {
+        const char *name;
+        const char *settings;
+        MaterialChoice expected;
+    };
+    MaterialChoice typed;
+    typed.stock = {{QStringLiteral("H01"), QStringLiteral("12"), QStringLiteral("1000"), QStringLiteral("2.5")},
+                   {QStringLiteral("7"), QString(), QString(), QStringLiteral("3")}};
+    MaterialChoice limits;
+    limits.maxColors = 1024;
+    limits.minRegion = 1;
+    limits.off = {2};
+    const Case cases[] = {
+        {"an older project", R"({"palette": "hama", "reduce": "simple", "mode": "0"})", {}},
+        {"out of range or not numbers",
+         R"({"max-colors": "0", "min-region": "-3", "plan-reduce": "dither", "palette-off": [-1, 1.5, "x"], "finishes": "yes"})",
+         {}},
+        {"too many colors", R"({"max-colors": "1025"})", {}},
+        {"the limits, as numbers too", R"({"max-colors": 1024, "min-region": "1", "palette-off": [2]})", limits},
+        {"numbers, nulls and rows without a code",
+         R"({"stock-table": [["H01", 12, 1000, 2.5], [7, null, "", "3"], ["", "5"], [null, "5"], "H02", []]})", typed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(materialChoiceOf(QJsonDocument::fromJson(c.settings).object()), c.expected);
+    }
+}
+
+// Whether the last plan among the steps was made with the palette in use:
+// the viewer offers the plan's shopping list after reopening only then.
+TEST(LastPlanUsed, TheLastPlanWithThatPalette)
+{
+    const Palette palette = *tiles();
+    const Palette other = palette.withEntries({palette.entry(0), palette.entry(1)});
+    MaterialPlan plan;
+    plan.maxColors = 2;
+    const QJsonObject planned = steps::plannedReduction(ReductionMethod::Simple, palette, ColorMetric::Rgb, plan, {});
+    const QJsonObject plannedOther = steps::plannedReduction(ReductionMethod::Simple, other, ColorMetric::Rgb, plan, {});
+    const QJsonObject plain = steps::paletteReduction(ReductionMethod::Simple, other, ColorMetric::Rgb, {});
+    struct Case {
+        const char *name;
+        QJsonArray steps;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no steps", {}, false},
+        {"a reduction without a plan", {plain}, false},
+        {"a plan with it", {steps::gray(), planned}, true},
+        {"a plan with it, then a reduction without a plan", {planned, plain, steps::regionCleanup(3)}, true},
+        {"a plan with another palette", {plannedOther}, false},
+        {"a plan with it, then one with another", {planned, plannedOther}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lastPlanUsed(c.steps, palette), c.expected);
+    }
+}
+
 // The date goes into the bytes however the writer splits them, in either
 // form of the offset, and in the same number of bytes.
 TEST(PdfDate, WrittenAsRecordedWhateverTheChunks)

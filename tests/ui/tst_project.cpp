@@ -8,6 +8,7 @@
 #include "support/Files.h"
 #include "ui/support/ScriptedDialogs.h"
 #include "windows/ColorTextViewer.h"
+#include "colortext/GplFile.h"
 #include "windows/MainWindow.h"
 #include "windows/PaletteWindow.h"
 #include "windows/PicturePrintWindow.h"
@@ -16,7 +17,10 @@
 #include "workspace/Workspace.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -93,6 +97,27 @@ QStringList settingsOf(Desk &d)
             .arg(t.posterWidthCm)
             .arg(t.posterHeightCm),
     };
+}
+
+// The palette window's choice beyond the palette, in words: the finishes box,
+// each entry of the list as shown with its check mark, the plan's fields and
+// every row of the stock table.
+QStringList materialOf(Desk &d)
+{
+    QStringList words{QStringLiteral("finishes %1").arg(d.child<QCheckBox>(&d.palettes, "finishesCheck")->isChecked())};
+    auto *list = d.child<QListWidget>(&d.palettes, "swatchList");
+    for (int i = 0; i < list->count(); ++i)
+        words << QStringLiteral("entry %1 %2").arg(list->item(i)->checkState()).arg(list->item(i)->text());
+    words << QStringLiteral("plan %1 %2 %3")
+                 .arg(d.child<QSpinBox>(&d.palettes, "maxColorsSpin")->value())
+                 .arg(d.child<QSpinBox>(&d.palettes, "minRegionSpin")->value())
+                 .arg(d.child<QComboBox>(&d.palettes, "methodCombo")->currentIndex());
+    auto *stock = d.child<QTableWidget>(&d.palettes, "stockTable");
+    for (int row = 0; row < stock->rowCount(); ++row)
+        words << QStringLiteral("stock %1 %2 %3 %4")
+                     .arg(stock->item(row, 0)->text(), stock->item(row, 2)->text(), stock->item(row, 3)->text(),
+                          stock->item(row, 4)->text());
+    return words;
 }
 
 } // namespace
@@ -190,6 +215,80 @@ private slots:
         QCOMPARE(readFile(path("second-tiles.pdf")), readFile(path("first-tiles.pdf")));
         QVERIFY(readFile(path("second-chart.pdf")).startsWith("%PDF"));
         QVERIFY(readFile(path("second-tiles.pdf")).startsWith("%PDF"));
+    }
+
+    // The palette window's choice comes back as it was: the finishes box,
+    // an entry switched off and one corrected in the list, the plan's fields,
+    // the stock typed (also for the entry switched off, which shows it when
+    // switched on again), and the plan that ran, which the viewer offers.
+    void materialChoiceComesBack()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("photo.png"));
+        tesserin::Picture photo(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                photo.setPixel(x, y, {std::uint8_t(x * 6), std::uint8_t(y * 8), std::uint8_t(100 + (x ^ y))});
+        tesserin::writePicture(source, photo, tesserin::PictureFormat::Png);
+
+        Desk first;
+        first.dialogs.files.push_back({source, 1});
+        first.main.openPicture();
+        first.palettes.useOptions(QStringLiteral("hama"), QStringLiteral("rgb"), QStringLiteral("sjis"));
+        first.child<QCheckBox>(&first.palettes, "finishesCheck")->setChecked(true);
+        auto *stock = first.child<QTableWidget>(&first.palettes, "stockTable");
+        auto *list = first.child<QListWidget>(&first.palettes, "swatchList");
+        // With the finishes in use, the table's rows are the list's entries.
+        QCOMPARE(stock->rowCount(), list->count());
+        const auto type = [&](int row, const char *count, const char *pack, const char *price) {
+            stock->item(row, 2)->setText(QString::fromLatin1(count));
+            stock->item(row, 3)->setText(QString::fromLatin1(pack));
+            stock->item(row, 4)->setText(QString::fromLatin1(price));
+        };
+        type(1, "40", "1000", "2.50");
+        type(4, "5000", "", "");
+        type(6, "", "500", "3");
+        const QString offCode = stock->item(1, 0)->text();
+        list->item(1)->setCheckState(Qt::Unchecked);
+        list->setCurrentRow(2);
+        first.child<QSpinBox>(&first.palettes, "redSpin")->setValue(201);
+        first.child<QLineEdit>(&first.palettes, "nameEdit")->setText(QStringLiteral("直した色"));
+        first.child<QPushButton>(&first.palettes, "applyEntryButton")->click();
+        first.child<QSpinBox>(&first.palettes, "maxColorsSpin")->setValue(6);
+        first.child<QSpinBox>(&first.palettes, "minRegionSpin")->setValue(3);
+        first.child<QComboBox>(&first.palettes, "methodCombo")->setCurrentIndex(1);
+        first.child<QPushButton>(&first.palettes, "runButton")->click();
+        QVERIFY2(first.dialogs.errors().isEmpty(), qPrintable(first.dialogs.errors().join(QLatin1Char('\n'))));
+        QVERIFY(first.ws.hasPlan());
+        QVERIFY(list->item(2)->text().contains(QStringLiteral("直した色")));
+        QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+        const QStringList before = materialOf(first);
+        const QByteArray paletteInUse = tesserin::gplBytes(*first.ws.palette());
+        const QString project = dir.filePath(QStringLiteral("work.tesserin"));
+        first.dialogs.files.push_back({project, 1});
+        first.main.saveProject();
+        QVERIFY2(first.dialogs.errors().isEmpty(), qPrintable(first.dialogs.errors().join(QLatin1Char('\n'))));
+
+        Desk second;
+        second.dialogs.files.push_back({project, 1});
+        second.main.openProject();
+        QVERIFY2(second.dialogs.errors().isEmpty(), qPrintable(second.dialogs.errors().join(QLatin1Char('\n'))));
+        QCOMPARE(materialOf(second), before);
+        QCOMPARE(tesserin::gplBytes(*second.ws.palette()), paletteInUse);
+        QVERIFY(second.ws.workingPicture() == first.ws.workingPicture());
+        // The plan ran with the palette in use: the viewer offers its list.
+        QVERIFY(second.ws.hasPlan());
+        second.main.viewColorText();
+        QVERIFY(second.child<QCheckBox>(&second.viewer, "billPageCheck")->isEnabled());
+        // The entry switched off shows its stock once on again.
+        auto *secondList = second.child<QListWidget>(&second.palettes, "swatchList");
+        secondList->item(1)->setCheckState(Qt::Checked);
+        auto *secondStock = second.child<QTableWidget>(&second.palettes, "stockTable");
+        QCOMPARE(secondStock->item(1, 0)->text(), offCode);
+        QCOMPARE(secondStock->item(1, 2)->text(), QStringLiteral("40"));
+        QCOMPARE(secondStock->item(1, 4)->text(), QStringLiteral("2.50"));
+        // Another palette picked ends the plan in the second run as in the first.
+        QVERIFY(!second.ws.hasPlan());
     }
 
     // A project with a step this program cannot replay changes nothing.
