@@ -49,22 +49,114 @@ double hueDegrees(double b, double a)
 
 } // namespace
 
-Lab srgbToLab(Rgb c)
+namespace {
+
+// The linear values of the 256 channel values once, from the same formula:
+// the same numbers, without a power function per channel.
+const std::array<double, 256> &linearValues()
 {
-    // The 256 values once, from the same formula: the same numbers, without
-    // a power function per channel.
     static const auto table = [] {
         std::array<double, 256> t{};
         for (int i = 0; i < 256; ++i)
             t[static_cast<std::size_t>(i)] = linear(i);
         return t;
     }();
-    const double r = table[c.r], g = table[c.g], b = table[c.b];
-    const double x = 0.4124564 * r + 0.3575761 * g + 0.1804375 * b;
-    const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
-    const double z = 0.0193339 * r + 0.1191920 * g + 0.9503041 * b;
-    const double fx = labF(x / 0.95047), fy = labF(y / 1.0), fz = labF(z / 1.08883);
+    return table;
+}
+
+// The D65 matrix from linear sRGB to XYZ, and the white point.
+constexpr double kToXyz[3][3] = {
+    {0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}};
+constexpr double kWhite[3] = {0.95047, 1.0, 1.08883};
+
+Lab labOfLinear(double r, double g, double b)
+{
+    const double x = kToXyz[0][0] * r + kToXyz[0][1] * g + kToXyz[0][2] * b;
+    const double y = kToXyz[1][0] * r + kToXyz[1][1] * g + kToXyz[1][2] * b;
+    const double z = kToXyz[2][0] * r + kToXyz[2][1] * g + kToXyz[2][2] * b;
+    const double fx = labF(x / kWhite[0]), fy = labF(y / kWhite[1]), fz = labF(z / kWhite[2]);
     return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+// The slope of labF, which falls as t grows (labF is concave, and its two
+// pieces meet with one slope).
+double labFSlope(double t)
+{
+    constexpr double d = 6.0 / 29.0;
+    if (t <= d * d * d)
+        return 1 / (3 * d * d);
+    const double root = std::cbrt(t);
+    return 1 / (3 * root * root);
+}
+
+} // namespace
+
+Lab srgbToLab(Rgb c)
+{
+    const auto &t = linearValues();
+    return labOfLinear(t[c.r], t[c.g], t[c.b]);
+}
+
+// L grows with every channel. a = 500 (f(X) - f(Y)) and b = 200 (f(Y) - f(Z))
+// with f = labF and X, Y, Z linear in the channels' linear values with
+// positive weights, so X, Y, Z are least at the low corner of the box and
+// largest at the high one, and the slope f' of each lies between its values
+// there (f' falls). The slope of a along a channel c,
+// 500 (f'(X) M[0][c] / white[0] - f'(Y) M[1][c]), then has bounds over the
+// whole box; where they leave it one sign, a grows (or falls) with c
+// everywhere in the box, so a is least and largest at corners, known from
+// those signs. Likewise b. Where a sign is not settled, every color of the
+// box is converted. The corners are colors of the box, converted by the
+// same code as any color, so the computed values differ from the real ones
+// by the same tiny rounding; widening by 1e-9 covers it.
+LabBox srgbBoxToLab(Rgb lo, Rgb hi)
+{
+    const auto &t = linearValues();
+    const double low[3] = {t[lo.r], t[lo.g], t[lo.b]}, high[3] = {t[hi.r], t[hi.g], t[hi.b]};
+    double slopeLo[3], slopeHi[3]; // of f at X, Y, Z over the box
+    for (int k = 0; k < 3; ++k) {
+        const double at0 = kToXyz[k][0] * low[0] + kToXyz[k][1] * low[1] + kToXyz[k][2] * low[2];
+        const double at1 = kToXyz[k][0] * high[0] + kToXyz[k][1] * high[1] + kToXyz[k][2] * high[2];
+        slopeLo[k] = labFSlope(at1 / kWhite[k]) * (1 - 1e-9);
+        slopeHi[k] = labFSlope(at0 / kWhite[k]) * (1 + 1e-9);
+    }
+    // For a (u = X, v = Y) and b (u = Y, v = Z): per channel +1 when the
+    // component grows with it everywhere, -1 when it falls, 0 when unknown.
+    const auto signs = [&](int u, int v, int out[3]) {
+        bool settled = true;
+        for (int c = 0; c < 3; ++c) {
+            const double wu = kToXyz[u][c] / kWhite[u], wv = kToXyz[v][c] / kWhite[v];
+            out[c] = slopeLo[u] * wu > slopeHi[v] * wv ? 1 : slopeHi[u] * wu < slopeLo[v] * wv ? -1 : 0;
+            settled = settled && out[c] != 0;
+        }
+        return settled;
+    };
+    int signA[3], signB[3];
+    LabBox box;
+    if (signs(0, 1, signA) && signs(1, 2, signB)) {
+        const auto corner = [&](const int sign[3], int towards) {
+            double v[3];
+            for (int c = 0; c < 3; ++c)
+                v[c] = sign[c] == towards ? high[c] : low[c];
+            return labOfLinear(v[0], v[1], v[2]);
+        };
+        box.lo = {labOfLinear(low[0], low[1], low[2]).L, corner(signA, -1).a, corner(signB, -1).b};
+        box.hi = {labOfLinear(high[0], high[1], high[2]).L, corner(signA, 1).a, corner(signB, 1).b};
+    } else {
+        box.lo = box.hi = srgbToLab(lo);
+        for (int red = lo.r; red <= hi.r; ++red)
+            for (int green = lo.g; green <= hi.g; ++green)
+                for (int blue = lo.b; blue <= hi.b; ++blue) {
+                    const Lab lab = labOfLinear(t[static_cast<std::size_t>(red)], t[static_cast<std::size_t>(green)],
+                                                t[static_cast<std::size_t>(blue)]);
+                    box.lo = {std::min(box.lo.L, lab.L), std::min(box.lo.a, lab.a), std::min(box.lo.b, lab.b)};
+                    box.hi = {std::max(box.hi.L, lab.L), std::max(box.hi.a, lab.a), std::max(box.hi.b, lab.b)};
+                }
+    }
+    constexpr double slack = 1e-9;
+    box.lo = {box.lo.L - slack, box.lo.a - slack, box.lo.b - slack};
+    box.hi = {box.hi.L + slack, box.hi.a + slack, box.hi.b + slack};
+    return box;
 }
 
 double ciede2000(const Lab &p, const Lab &q)

@@ -22,6 +22,10 @@ struct LabBox {
     Lab hi;
 };
 
+// A box that holds srgbToLab(c) of every color c with lo <= c <= hi in each
+// channel, as computed (a hair wider than the least box).
+LabBox srgbBoxToLab(Rgb lo, Rgb hi);
+
 // How the bounds below take the hue terms of the difference: over every
 // hue (cheaper, looser) or over the arcs of hues the box and the color can
 // have.

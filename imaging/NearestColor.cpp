@@ -3,6 +3,7 @@
 #include "base/BigMemory.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,9 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
         return;
     if (metric == ColorMetric::Ciede2000) {
         m_claims.assign(std::size_t{1} << 12, 0);
+        m_words = (size() + 63) / 64;
+        m_blockKnown.assign(std::size_t{1} << (3 * (8 - kBlockBits)), 0);
+        m_blockBits.assign(m_blockKnown.size() * static_cast<std::size_t>(m_words), 0);
         for (const Rgb &c : m_colors) {
             const Lab lab = srgbToLab(c);
             m_labs.push_back(lab);
@@ -244,30 +248,45 @@ namespace {
 
 } // namespace
 
-int NearestColor::searchLab(Rgb c) const
+int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
 {
     const Lab lab = srgbToLab(c);
-    const int n = size();
+    // The entries asked about, side by side for the loop of bounds.
+    alignas(64) double entryL[kMaxColors], entryA[kMaxColors], entryB[kMaxColors], entryC[kMaxColors];
+    std::uint16_t index[kMaxColors];
+    index[0] = 0; // some entry is always among them
+    int n = 0;
+    for (int w = 0; w < m_words; ++w)
+        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
+            const auto i = static_cast<std::size_t>(w * 64 + std::countr_zero(bits));
+            entryL[n] = m_labL[i];
+            entryA[n] = m_labA[i];
+            entryB[n] = m_labB[i];
+            entryC[n] = m_chromas[i];
+            index[n++] = static_cast<std::uint16_t>(i);
+        }
+    if (n == 1)
+        return index[0];
     double bound[kMaxColors];
-    const int first = labBounds(m_labL.data(), m_labA.data(), m_labB.data(), m_chromas.data(), n, lab.L, lab.a,
-                                lab.b, std::hypot(lab.a, lab.b), bound);
+    const int first = labBounds(entryL, entryA, entryB, entryC, n, lab.L, lab.a, lab.b, std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
     // so it sets the first threshold. The others within reach are compared
     // in the order of their bounds, so that the threshold falls early and
     // the comparisons end as soon as the next bound is out of reach.
-    int best = first;
-    double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(first)]);
+    int best = index[first];
+    double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(best)]);
     double reach = bestD + 1e-3;
     std::uint16_t order[kMaxColors];
     int within = 0;
-    for (int i = 0; i < n; ++i)
-        if (i != first && bound[i] <= reach * reach)
-            order[within++] = static_cast<std::uint16_t>(i);
-    std::sort(order, order + within, [&](int i, int j) { return bound[i] < bound[j]; });
-    for (int k = 0; k < within; ++k) {
-        const int i = order[k];
-        if (bound[i] > reach * reach)
+    for (int k = 0; k < n; ++k)
+        if (k != first && bound[k] <= reach * reach)
+            order[within++] = static_cast<std::uint16_t>(k);
+    std::sort(order, order + within, [&](int k, int j) { return bound[k] < bound[j]; });
+    for (int o = 0; o < within; ++o) {
+        const int k = order[o];
+        if (bound[k] > reach * reach)
             break;
+        const int i = index[k];
         const double d = ciede2000(lab, m_labs[static_cast<std::size_t>(i)]);
         // Ties go to the earlier entry whatever the order of comparing.
         if (d < bestD || (d == bestD && i < best)) {
@@ -277,6 +296,55 @@ int NearestColor::searchLab(Rgb c) const
         }
     }
     return best;
+}
+
+// An entry is a candidate of a block unless a bound of the difference over
+// the block's CIELAB box shows it farther than some other entry at every
+// color of the block, by the margin labCube explains; a block's nearest
+// entries are then among its candidates everywhere in it. The bounds over
+// every hue are taken first, for all entries; the smallest upper bound is
+// tightened by arcs of hues for the entry nearest by its lower bound, and
+// the entries the cheap bound leaves are tried with arcs too. Two threads
+// finding one block write the same bits.
+const std::uint64_t *NearestColor::labCandidates(Rgb c)
+{
+    const auto block = static_cast<std::size_t>(blockOf(c));
+    std::uint64_t *const bits = m_blockBits.data() + block * static_cast<std::size_t>(m_words);
+    if (__atomic_load_n(m_blockKnown.data() + block, __ATOMIC_ACQUIRE))
+        return bits;
+    constexpr auto mask = static_cast<std::uint8_t>(~(kBlockSize - 1));
+    const Rgb lo{static_cast<std::uint8_t>(c.r & mask), static_cast<std::uint8_t>(c.g & mask),
+                 static_cast<std::uint8_t>(c.b & mask)};
+    const Rgb hi{static_cast<std::uint8_t>(lo.r + kBlockSize - 1), static_cast<std::uint8_t>(lo.g + kBlockSize - 1),
+                 static_cast<std::uint8_t>(lo.b + kBlockSize - 1)};
+    const LabBox box = srgbBoxToLab(lo, hi);
+    double lower[kMaxColors];
+    double most = std::numeric_limits<double>::max();
+    int closest = -1;
+    for (int i = 0; i < size(); ++i) {
+        if (m_repeated[static_cast<std::size_t>(i)])
+            continue;
+        const DifferenceBounds d = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::AnyHue);
+        lower[i] = d.lo;
+        most = std::min(most, d.hi);
+        if (closest < 0 || d.lo < lower[closest])
+            closest = i;
+    }
+    most = std::min(most, ciede2000Bounds(box, m_labs[static_cast<std::size_t>(closest)], HueBounds::Arcs).hi);
+    const double beaten = most * most * (1 + 1e-9) + 1e-9;
+    std::uint64_t words[kMaxColors / 64] = {};
+    for (int i = 0; i < size(); ++i) {
+        if (m_repeated[static_cast<std::size_t>(i)] || lower[i] * lower[i] > beaten)
+            continue;
+        const double arcs = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::Arcs).lo;
+        if (arcs * arcs > beaten)
+            continue;
+        words[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+    for (int w = 0; w < m_words; ++w)
+        __atomic_store_n(bits + w, words[w], __ATOMIC_RELAXED);
+    __atomic_store_n(m_blockKnown.data() + block, std::uint8_t{1}, __ATOMIC_RELEASE);
+    return bits;
 }
 
 int NearestColor::fill(std::uint32_t key)
@@ -290,9 +358,11 @@ int NearestColor::fill(std::uint32_t key)
         // others find their own color alone meanwhile.
         const std::uint32_t cube = cubeOf(key);
         const std::uint64_t bit = std::uint64_t{1} << (cube & 63);
-        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit)
-            return searchLab({static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
-                              static_cast<std::uint8_t>(key >> 16)});
+        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit) {
+            const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                        static_cast<std::uint8_t>(key >> 16)};
+            return searchLab(c, labCandidates(c));
+        }
     }
     return fillCube(key);
 }
@@ -375,11 +445,13 @@ int NearestColor::fillCube(std::uint32_t key)
 // By CIEDE2000 the first color asked for in a cube is found on its own
 // (searchLab), and its entry k is the nearest of all 64 colors when the
 // largest difference from k over the cube is below the smallest difference
-// from every other entry. The differences from the other entries are bounded
-// over the box that holds the CIELAB colors of the 64 colors, taken from
-// the very values srgbToLab gives, so the box holds what ciede2000() is
-// given; the largest difference from k is bounded the same way, or where
-// that is too loose, taken from the 64 differences themselves.
+// from every other entry. Only the candidates of the cube's block are
+// looked at: every other entry is beaten everywhere in the block. The
+// differences from the other entries are bounded over the box that holds
+// the CIELAB colors of the 64 colors as srgbToLab gives them (srgbBoxToLab),
+// so the box holds what ciede2000() is given; the largest difference from k
+// is bounded the same way, or where that is too loose, taken from the 64
+// differences themselves.
 // The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
 // the bounds round in double, a few dozen operations each, on values below
 // 10^3 whose squares are below 10^6, so each is within about 10^-11 of its
@@ -388,27 +460,29 @@ int NearestColor::fillCube(std::uint32_t key)
 // at every color of the cube the computed difference from it is strictly
 // larger than from k, so it is neither nearer nor tied. Entries equal to an
 // earlier one give the same differences and lose every tie, so they need no
-// bound. The entries not ruled out hold the nearest entry of every color of
-// the cube; they are compared at each color exactly as the search over all
-// entries compares, the earlier entry winning a tie.
-void NearestColor::labCube(std::uint32_t key, std::int32_t which[64]) const
+// bound (nor are they candidates). The entries not ruled out hold the
+// nearest entry of every color of the cube; they are compared at each color
+// exactly as the search over all entries compares, the earlier entry
+// winning a tie.
+void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
 {
-    const int r0 = static_cast<int>(key & 0xFCu), g0 = static_cast<int>((key >> 8) & 0xFCu),
-              b0 = static_cast<int>((key >> 16) & 0xFCu);
-    const int entry = searchLab({static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
-                                 static_cast<std::uint8_t>(key >> 16)});
+    const Rgb asked{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                    static_cast<std::uint8_t>(key >> 16)};
+    const std::uint64_t *const among = labCandidates(asked);
+    const int entry = searchLab(asked, among);
     for (int j = 0; j < 64; ++j)
         which[j] = entry + 1;
-    Lab labs[64];
-    LabBox box;
-    for (int i = 0; i < 64; ++i) {
-        labs[i] = srgbToLab({static_cast<std::uint8_t>(r0 + (i & 3)), static_cast<std::uint8_t>(g0 + ((i >> 2) & 3)),
-                             static_cast<std::uint8_t>(b0 + (i >> 4))});
-        const Lab &lab = labs[i];
-        box.lo = i == 0 ? lab : Lab{std::min(box.lo.L, lab.L), std::min(box.lo.a, lab.a), std::min(box.lo.b, lab.b)};
-        box.hi = i == 0 ? lab : Lab{std::max(box.hi.L, lab.L), std::max(box.hi.a, lab.a), std::max(box.hi.b, lab.b)};
-    }
-    // The colors of the eight 2 x 2 x 2 parts of the cube, and their boxes.
+    // A block with one candidate has it everywhere.
+    int candidates = 0;
+    for (int w = 0; w < m_words; ++w)
+        candidates += std::popcount(among[w]);
+    if (candidates == 1)
+        return;
+    const Rgb lo{static_cast<std::uint8_t>(asked.r & 0xFC), static_cast<std::uint8_t>(asked.g & 0xFC),
+                 static_cast<std::uint8_t>(asked.b & 0xFC)};
+    const LabBox box = srgbBoxToLab(lo, {static_cast<std::uint8_t>(lo.r + 3), static_cast<std::uint8_t>(lo.g + 3),
+                                         static_cast<std::uint8_t>(lo.b + 3)});
+    // The colors of the eight 2 x 2 x 2 parts of the cube.
     static constexpr auto partColors = [] {
         std::array<std::array<int, 8>, 8> colors{};
         for (int j = 0; j < 64; ++j) {
@@ -418,16 +492,10 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64]) const
         }
         return colors;
     }();
+    // The cube's 64 CIELAB colors and the boxes of its parts, found only
+    // where some entry is not ruled out over the whole cube.
+    Lab labs[64];
     LabBox parts[8];
-    for (int part = 0; part < 8; ++part) {
-        LabBox &b = parts[part];
-        b = {labs[partColors[part][0]], labs[partColors[part][0]]};
-        for (const int j : partColors[part]) {
-            const Lab &lab = labs[j];
-            b.lo = {std::min(b.lo.L, lab.L), std::min(b.lo.a, lab.a), std::min(b.lo.b, lab.b)};
-            b.hi = {std::max(b.hi.L, lab.L), std::max(b.hi.a, lab.a), std::max(b.hi.b, lab.b)};
-        }
-    }
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
     double most = ciede2000Bounds(box, nearest, HueBounds::Arcs).hi;
     bool exact = false;
@@ -443,38 +511,53 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64]) const
         const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs).lo;
         return arcs * arcs > beaten;
     };
-    for (int i = 0; i < size(); ++i) {
-        if (i == entry || m_repeated[static_cast<std::size_t>(i)] || ruledOut(i))
-            continue;
-        if (!exact) {
-            exact = true;
-            most = 0;
-            for (int j = 0; j < 64; ++j) {
-                differences[j] = ciede2000(labs[j], nearest);
-                most = std::max(most, differences[j]);
+    for (int w = 0; w < m_words; ++w)
+        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
+            const int i = w * 64 + std::countr_zero(bits);
+            if (i == entry || ruledOut(i))
+                continue;
+            if (!exact) {
+                exact = true;
+                most = 0;
+                for (int j = 0; j < 64; ++j) {
+                    labs[j] = srgbToLab({static_cast<std::uint8_t>(lo.r + (j & 3)),
+                                         static_cast<std::uint8_t>(lo.g + ((j >> 2) & 3)),
+                                         static_cast<std::uint8_t>(lo.b + (j >> 4))});
+                    differences[j] = ciede2000(labs[j], nearest);
+                    most = std::max(most, differences[j]);
+                }
+                for (int part = 0; part < 8; ++part) {
+                    LabBox &b = parts[part];
+                    b = {labs[partColors[part][0]], labs[partColors[part][0]]};
+                    for (const int j : partColors[part]) {
+                        const Lab &lab = labs[j];
+                        b.lo = {std::min(b.lo.L, lab.L), std::min(b.lo.a, lab.a), std::min(b.lo.b, lab.b)};
+                        b.hi = {std::max(b.hi.L, lab.L), std::max(b.hi.a, lab.a), std::max(b.hi.b, lab.b)};
+                    }
+                }
+                if (ruledOut(i))
+                    continue;
             }
-            if (ruledOut(i))
-                continue;
-        }
-        // Each 2 x 2 x 2 part of the cube whose own box rules the entry out
-        // against the nearest found so far at its colors is passed over.
-        const Lab &other = m_labs[static_cast<std::size_t>(i)];
-        for (int part = 0; part < 8; ++part) {
-            double partMost = 0;
-            for (const int j : partColors[part])
-                partMost = std::max(partMost, differences[j]);
-            const double lo = ciede2000Bounds(parts[part], other, HueBounds::Arcs).lo;
-            if (lo * lo > partMost * partMost * (1 + 1e-9) + 1e-9)
-                continue;
-            for (const int j : partColors[part]) {
-                const double d = ciede2000(labs[j], other);
-                if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
-                    differences[j] = d;
-                    which[j] = i + 1;
+            // Each 2 x 2 x 2 part of the cube whose own box rules the entry
+            // out against the nearest found so far at its colors is passed
+            // over.
+            const Lab &other = m_labs[static_cast<std::size_t>(i)];
+            for (int part = 0; part < 8; ++part) {
+                double partMost = 0;
+                for (const int j : partColors[part])
+                    partMost = std::max(partMost, differences[j]);
+                const double partLo = ciede2000Bounds(parts[part], other, HueBounds::Arcs).lo;
+                if (partLo * partLo > partMost * partMost * (1 + 1e-9) + 1e-9)
+                    continue;
+                for (const int j : partColors[part]) {
+                    const double d = ciede2000(labs[j], other);
+                    if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
+                        differences[j] = d;
+                        which[j] = i + 1;
+                    }
                 }
             }
         }
-    }
 }
 
 } // namespace tesserin

@@ -102,9 +102,13 @@ private:
     }
     int fill(std::uint32_t key);
     int fillCube(std::uint32_t key);
-    void labCube(std::uint32_t key, std::int32_t which[64]) const;
+    void labCube(std::uint32_t key, std::int32_t which[64]);
     int searchRgb(Rgb c) const;
-    int searchLab(Rgb c) const;
+    // The nearest entry by CIEDE2000 among the entries whose bits are set.
+    int searchLab(Rgb c, const std::uint64_t *among) const;
+    // The bits of the entries that can be nearest by CIEDE2000 somewhere in
+    // the 8 x 8 x 8 block of c, found when the block is first asked for.
+    const std::uint64_t *labCandidates(Rgb c);
 
     std::vector<Rgb> m_colors;
     ColorMetric m_metric;
@@ -114,6 +118,11 @@ private:
     std::vector<double> m_labL, m_labA, m_labB, m_chromas;
     // Entries equal to an earlier one, which is nearest wherever they are.
     std::vector<bool> m_repeated;
+    // CIEDE2000: per block, whether its candidates are known, and their
+    // bits, m_words words a block.
+    int m_words = 0;
+    std::vector<std::uint8_t> m_blockKnown;
+    std::vector<std::uint64_t> m_blockBits;
     // One bit per cube, set by the thread that fills it (CIEDE2000).
     std::vector<std::uint64_t> m_claims;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].

@@ -958,6 +958,58 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
     }
 }
 
+// The CIELAB box of a box of sRGB colors is found from a few corners where
+// the slopes of a and b settle their signs, from every color elsewhere: it
+// must hold every color's CIELAB value and be no wider than they need, on
+// boxes of several sizes at random and where the slopes are unsettled (dark
+// saturated reds and blues, and the near-black linear part).
+TEST(Ciede2000, SrgbBoxToLabHoldsEveryColorAndNoMore)
+{
+    const struct {
+        const char *what;
+        int side;
+        Rgb lo, hi; // corners are drawn between these
+    } cases[] = {
+        {"cubes of 4", 4, {0, 0, 0}, {252, 252, 252}},
+        {"blocks of 8", 8, {0, 0, 0}, {248, 248, 248}},
+        {"blocks of 16", 16, {0, 0, 0}, {240, 240, 240}},
+        {"dark reds", 8, {96, 0, 0}, {248, 24, 24}},
+        {"dark blues", 8, {0, 0, 96}, {24, 24, 248}},
+        {"near black", 4, {0, 0, 0}, {12, 12, 12}},
+    };
+    std::mt19937 rng(34);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int outside = 0, wide = 0;
+        std::string first;
+        for (int i = 0; i < 200; ++i) {
+            const auto draw = [&](int lo, int hi) {
+                return static_cast<std::uint8_t>(lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)));
+            };
+            const Rgb corner{draw(c.lo.r, c.hi.r), draw(c.lo.g, c.hi.g), draw(c.lo.b, c.hi.b)};
+            const auto side = static_cast<std::uint8_t>(c.side - 1);
+            const LabBox box = srgbBoxToLab(
+                corner, {static_cast<std::uint8_t>(corner.r + side), static_cast<std::uint8_t>(corner.g + side),
+                         static_cast<std::uint8_t>(corner.b + side)});
+            const LabBox least = boxOf(cubeLabs(corner, c.side));
+            const std::string where = std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
+                                      + std::to_string(corner.b);
+            for (const Lab &l : cubeLabs(corner, c.side))
+                if ((l.L < box.lo.L || l.L > box.hi.L || l.a < box.lo.a || l.a > box.hi.a || l.b < box.lo.b
+                     || l.b > box.hi.b)
+                    && outside++ == 0)
+                    first = "a color outside the box at " + where;
+            const double room = 1e-8;
+            if ((box.lo.L < least.lo.L - room || box.lo.a < least.lo.a - room || box.lo.b < least.lo.b - room
+                 || box.hi.L > least.hi.L + room || box.hi.a > least.hi.a + room || box.hi.b > least.hi.b + room)
+                && wide++ == 0)
+                first = "a box wider than its colors at " + where;
+        }
+        EXPECT_EQ(outside, 0) << first;
+        EXPECT_EQ(wide, 0) << first;
+    }
+}
+
 // A box of one color has no room: the bounds by hue arcs close in on the
 // difference itself (away from the gray axis, where the hue is every hue,
 // and from opposite hues, where the mean hue may be either), so no part of
