@@ -42,21 +42,29 @@ cmp -s "$work/old.csv" "$disk/second.csv" || fail "full disk: the second name ch
 umount "$disk"
 
 # --- a stop signal while the hard-linked CSV changes: all of it is written -
-# The signal is sent as soon as the file's size moves.
+# The signal is sent as soon as the file's size moves. On a busy machine the
+# tool may finish before this shell gets to send it (exit 0 with the whole
+# CSV): that round proves nothing, so it is tried again, a few times at most.
 for signal in TERM INT HUP; do
-  rm -f "$work/out.csv" "$work/second.csv"
-  printf 'old\r\n' >"$work/out.csv"
-  ln "$work/out.csv" "$work/second.csv"
-  # Without job control a background job starts with SIGINT ignored.
-  set -m
-  "$batch" --mode 3 --csv "$work/out.csv" "$work/big.bmp" 2>"$work/err" &
-  pid=$!
-  set +m
-  while kill -0 "$pid" 2>/dev/null && [ "$(stat -c %s "$work/out.csv")" = 5 ]; do :; done
-  kill -"$signal" "$pid" 2>/dev/null
-  wait "$pid"
-  code=$?
-  [ "$code" = $((128 + $(kill -l "$signal"))) ] || fail "$signal during the write: exit $code, not ended by the signal"
+  for attempt in 1 2 3 4 5 6 7 8; do
+    rm -f "$work/out.csv" "$work/second.csv"
+    printf 'old\r\n' >"$work/out.csv"
+    ln "$work/out.csv" "$work/second.csv"
+    # Without job control a background job starts with SIGINT ignored.
+    set -m
+    "$batch" --mode 3 --csv "$work/out.csv" "$work/big.bmp" 2>"$work/err" &
+    pid=$!
+    set +m
+    while kill -0 "$pid" 2>/dev/null && [ "$(stat -c %s "$work/out.csv")" = 5 ]; do :; done
+    kill -"$signal" "$pid" 2>/dev/null
+    wait "$pid"
+    code=$?
+    if [ "$code" = 0 ] && cmp -s "$work/want.csv" "$work/second.csv" && [ "$attempt" -lt 8 ]; then
+      continue
+    fi
+    break
+  done
+  [ "$code" = $((128 + $(kill -l "$signal"))) ] || fail "$signal during the write: exit $code, not ended by the signal (in $attempt tries)"
   if cmp -s "$work/want.csv" "$work/second.csv"; then
     :
   else
