@@ -30,18 +30,24 @@ public:
     void read(const QCommandLineParser &parser) override
     {
         m_path = readOutputName(parser, kBill);
-        if (!m_path.isEmpty() && parser.value(QStringLiteral("palette")).isEmpty())
+        // A project's replayed steps bring their own palette, checked when
+        // the list is made.
+        if (!m_path.isEmpty() && parser.value(QStringLiteral("palette")).isEmpty() && !replaysSteps(parser))
             throw UsageError(QCoreApplication::translate("BatchTool", "--%1: needs --palette").arg(kBill));
     }
     void prepare(BatchContext &settings) override { m_stock = settings.stock; }
     QStringList outputs() const override { return m_path.isEmpty() ? QStringList() : QStringList{m_path}; }
     void run(BatchContext &context) override
     {
-        if (m_path.isEmpty() || !context.ws.palette())
+        if (m_path.isEmpty())
             return;
-        // The counts of the color text as the viewer shows them.
+        if (!context.ws.palette())
+            throw Error(QCoreApplication::translate("BatchTool", "--%1: needs --palette").arg(kBill));
+        // The counts of the color text as the viewer shows them; the packs
+        // and prices of the stock file, or of the replayed plan's stock.
         convertToColorText(context.ws);
-        const ShoppingList list = ShoppingList::ofColorText(context.ws.colorTextGrid(), m_stock.get());
+        const StockList *stock = m_stock ? m_stock.get() : context.ws.planStock().get();
+        const ShoppingList list = ShoppingList::ofColorText(context.ws.colorTextGrid(), stock);
         const QString path = context.output(m_path);
         writeNamedOutput(path, [&] {
             if (isStandardStream(path)) {

@@ -1,6 +1,7 @@
 #include "batch/BatchGroup.h"
 #include "batch/Drawing.h"
 
+#include "base/Error.h"
 #include "colortext/Palette.h"
 #include "colortext/ShoppingList.h"
 #include "workspace/ColorTextConversion.h"
@@ -74,7 +75,7 @@ public:
         m_billPage = parser.isSet(kBillPage);
         if (m_billPage && m_path.isEmpty())
             throw UsageError(QCoreApplication::translate("BatchTool", "--bill-page: needs --chart"));
-        if (m_billPage && parser.value(QStringLiteral("palette")).isEmpty())
+        if (m_billPage && parser.value(QStringLiteral("palette")).isEmpty() && !replaysSteps(parser))
             throw UsageError(QCoreApplication::translate("BatchTool", "--bill-page: needs --palette"));
         if (parser.isSet(kBoard)) {
             const QString text = parser.value(kBoard);
@@ -123,8 +124,12 @@ public:
         const Workspace &ws = context.ws;
         // The counts of the color text the chart prints: the viewer's, and
         // the bill's CSV's.
-        if (m_billPage)
-            options.bill = std::make_shared<const ShoppingList>(ShoppingList::ofColorText(ws.colorTextGrid(), m_stock.get()));
+        if (m_billPage) {
+            if (!palette)
+                throw Error(QCoreApplication::translate("BatchTool", "--bill-page: needs --palette"));
+            const StockList *stock = m_stock ? m_stock.get() : ws.planStock().get();
+            options.bill = std::make_shared<const ShoppingList>(ShoppingList::ofColorText(ws.colorTextGrid(), stock));
+        }
         const QString path = context.output(m_path);
         writeNamedOutput(path, [&] {
             if (isStandardStream(path))

@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "colortext/CsvWriter.h"
 #include "colortext/GplFile.h"
+#include "colortext/ShoppingList.h"
 #include "colortext/StockList.h"
 #include "picture/PictureFile.h"
 #include "print/ChartPdf.h"
@@ -370,6 +371,9 @@ TEST_F(ProjectSteps, BatchRunsDesktopProjectToTheSameOutputs)
     chart.open(QIODevice::WriteOnly);
     convertToColorText(ws, TextEncoding::Utf8);
     writeChartPdf(chart, ws.colorTextGrid(), ws.openedWidth(), ws.openedHeight(), ChartOptions{});
+    // The shopping list of a replayed project: its palette comes from the
+    // steps, not from --palette.
+    const QByteArray bill = ShoppingList::ofColorText(ws.colorTextGrid(), nullptr).csv(TextEncoding::Utf8);
 
     Project project = Project::of(source);
     project.replaysSteps = true;
@@ -388,9 +392,11 @@ TEST_F(ProjectSteps, BatchRunsDesktopProjectToTheSameOutputs)
     QString err;
     test::run(test::batchTool(),
               {QStringLiteral("--project"), path, QStringLiteral("--quiet"), QStringLiteral("--csv"), dir.filePath(QStringLiteral("b.csv")),
-               QStringLiteral("--save"), dir.filePath(QStringLiteral("b.png")), QStringLiteral("--chart"), dir.filePath(QStringLiteral("b.pdf"))},
+               QStringLiteral("--save"), dir.filePath(QStringLiteral("b.png")), QStringLiteral("--chart"), dir.filePath(QStringLiteral("b.pdf")),
+               QStringLiteral("--bill"), dir.filePath(QStringLiteral("b-bill.csv"))},
               &exitCode, &err);
     ASSERT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("b-bill.csv"))), bill);
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("b.csv"))), csv.data());
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("b.png"))), stretched.data());
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("b.pdf"))), chart.data());
