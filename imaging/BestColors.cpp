@@ -257,6 +257,35 @@ std::vector<int> nearestEntries(const std::vector<ColorCount> &colors, const std
                                 ColorMetric metric)
 {
     std::vector<int> nearest(colors.size(), 0);
+    // Up to a few tens of thousands of colors are compared with every entry
+    // directly, in less time than the lookup tables take to build: the
+    // distances of one color to all entries in one pass over whole arrays,
+    // then the first entry at the least of them (ties to the earlier one).
+    if (metric == ColorMetric::Rgb && colors.size() * entries.size() <= (std::size_t{1} << 25)) {
+        const std::size_t m = entries.size();
+        const std::size_t padded = (m + 7) & ~std::size_t{7};
+        // Padding entries lie far outside the cube, so none is ever least.
+        std::vector<std::int32_t> er(padded, 4096), eg(padded, 4096), eb(padded, 4096), d(padded);
+        for (std::size_t j = 0; j < m; ++j) {
+            er[j] = entries[j].r;
+            eg[j] = entries[j].g;
+            eb[j] = entries[j].b;
+        }
+        for (std::size_t u = 0; u < colors.size(); ++u) {
+            const std::int32_t r = colors[u].color.r, g = colors[u].color.g, b = colors[u].color.b;
+            std::int32_t least = std::numeric_limits<std::int32_t>::max();
+            for (std::size_t j = 0; j < padded; ++j) {
+                const std::int32_t dr = r - er[j], dg = g - eg[j], db = b - eb[j];
+                d[j] = dr * dr + dg * dg + db * db;
+                least = std::min(least, d[j]);
+            }
+            std::size_t j = 0;
+            while (d[j] != least)
+                ++j;
+            nearest[u] = static_cast<int>(j);
+        }
+        return nearest;
+    }
     std::vector<double> nearestCost(colors.size(), 0);
     for (std::size_t from = 0; from < entries.size(); from += 256) {
         const std::size_t to = std::min(entries.size(), from + 256);
