@@ -70,38 +70,15 @@ struct SearchSpace {
 constexpr std::size_t kSearchCells = std::size_t{1} << 20;
 
 // The colors themselves when there are at most limit of them; otherwise
-// colors that agree in their high bits are merged into their weighted mean,
-// with fewer bits until at most limit remain. For squared RGB distances the
-// mean stands exactly for its colors wherever they all go to one entry, so
-// little is lost.
+// colors that agree in their high bits are merged into their weighted mean
+// (see mergeByHighBits), with fewer bits until at most limit remain.
 std::vector<ColorCount> mergeColors(const std::vector<ColorCount> &colors, std::size_t limit)
 {
     if (colors.size() <= limit)
         return colors;
     std::vector<ColorCount> merged;
     for (int bits = 7; bits >= 1; --bits) {
-        const int shift = 8 - bits;
-        struct Sum {
-            double r = 0, g = 0, b = 0, w = 0;
-        };
-        std::vector<Sum> sums(std::size_t{1} << (3 * bits));
-        for (const ColorCount &c : colors) {
-            const std::size_t cell = (std::size_t(c.color.r) >> shift) | ((std::size_t(c.color.g) >> shift) << bits)
-                                     | ((std::size_t(c.color.b) >> shift) << (2 * bits));
-            Sum &s = sums[cell];
-            const double w = static_cast<double>(c.count);
-            s.r += w * c.color.r;
-            s.g += w * c.color.g;
-            s.b += w * c.color.b;
-            s.w += w;
-        }
-        merged.clear();
-        for (const Sum &s : sums) {
-            if (s.w == 0)
-                continue;
-            const auto channel = [&](double v) { return static_cast<std::uint8_t>(std::lround(v / s.w)); };
-            merged.push_back({Rgb{channel(s.r), channel(s.g), channel(s.b)}, static_cast<std::int64_t>(s.w)});
-        }
+        merged = mergeByHighBits(colors, bits);
         if (merged.size() <= limit)
             break;
     }

@@ -85,4 +85,41 @@ std::vector<ColorCount> countDistinctColors(const Picture &picture)
     return colors;
 }
 
+std::vector<ColorCount> mergeByHighBits(const std::vector<ColorCount> &colors, int bits, std::vector<int> *mergedOf)
+{
+    struct Sum {
+        std::int64_t r = 0, g = 0, b = 0, n = 0;
+    };
+    const int shift = 8 - bits;
+    const auto binOf = [&](Rgb c) {
+        return static_cast<std::size_t>((c.r >> shift) | ((c.g >> shift) << bits) | ((c.b >> shift) << (2 * bits)));
+    };
+    std::vector<Sum> sums(std::size_t{1} << (3 * bits));
+    for (const ColorCount &c : colors) {
+        Sum &s = sums[binOf(c.color)];
+        s.r += c.color.r * c.count;
+        s.g += c.color.g * c.count;
+        s.b += c.color.b * c.count;
+        s.n += c.count;
+    }
+    std::vector<ColorCount> merged;
+    std::vector<int> index(mergedOf ? sums.size() : 0, -1);
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+        const Sum &s = sums[k];
+        if (s.n == 0)
+            continue;
+        if (mergedOf)
+            index[k] = static_cast<int>(merged.size());
+        // Halves round up, as the channels are never negative.
+        const auto mean = [&](std::int64_t sum) { return static_cast<std::uint8_t>((sum + s.n / 2) / s.n); };
+        merged.push_back({Rgb{mean(s.r), mean(s.g), mean(s.b)}, s.n});
+    }
+    if (mergedOf) {
+        mergedOf->resize(colors.size());
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            (*mergedOf)[u] = index[binOf(colors[u].color)];
+    }
+    return merged;
+}
+
 } // namespace tesserin

@@ -20,4 +20,13 @@ struct ColorCount {
 // its pixels.
 std::vector<ColorCount> countDistinctColors(const Picture &picture);
 
+// The colors merged by their high bits (1 to 8 a channel): the colors of one
+// bin become their weighted mean, rounded, with their counts summed; bins in
+// the order of their key. mergedOf, when given, tells for each color the
+// index of the merged color it went to. For squared RGB distances the mean
+// stands exactly for its colors wherever they all go to one entry, which is
+// why plans made on merged colors stay close to those of the colors.
+std::vector<ColorCount> mergeByHighBits(const std::vector<ColorCount> &colors, int bits,
+                                        std::vector<int> *mergedOf = nullptr);
+
 } // namespace tesserin

@@ -374,42 +374,6 @@ std::vector<StockFlow> solveStock(const std::vector<ColorCount> &colors, const s
     }
 }
 
-// The colors merged by their high bits into their weighted means, with
-// which merged color each one went to.
-std::vector<ColorCount> mergeColors(const std::vector<ColorCount> &colors, int bits, std::vector<int> &mergedOf)
-{
-    struct Sum {
-        std::int64_t r = 0, g = 0, b = 0, n = 0;
-    };
-    const int shift = 8 - bits;
-    const auto binOf = [&](Rgb c) {
-        return static_cast<std::size_t>((c.r >> shift) | ((c.g >> shift) << bits) | ((c.b >> shift) << (2 * bits)));
-    };
-    std::vector<Sum> sums(std::size_t{1} << (3 * bits));
-    for (const ColorCount &c : colors) {
-        Sum &s = sums[binOf(c.color)];
-        s.r += c.color.r * c.count;
-        s.g += c.color.g * c.count;
-        s.b += c.color.b * c.count;
-        s.n += c.count;
-    }
-    std::vector<ColorCount> merged;
-    std::vector<int> index(sums.size(), -1);
-    for (std::size_t k = 0; k < sums.size(); ++k) {
-        const Sum &s = sums[k];
-        if (s.n == 0)
-            continue;
-        index[k] = static_cast<int>(merged.size());
-        merged.push_back({Rgb{static_cast<std::uint8_t>((s.r + s.n / 2) / s.n), static_cast<std::uint8_t>((s.g + s.n / 2) / s.n),
-                              static_cast<std::uint8_t>((s.b + s.n / 2) / s.n)},
-                          s.n});
-    }
-    mergedOf.resize(colors.size());
-    for (std::size_t u = 0; u < colors.size(); ++u)
-        mergedOf[u] = index[binOf(colors[u].color)];
-    return merged;
-}
-
 } // namespace
 
 std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries,
@@ -424,14 +388,13 @@ std::vector<StockFlow> planStock(const std::vector<ColorCount> &colors, const st
     // Colors merged by their high 4 bits into their weighted mean: at most
     // 4096, planned fast, and their prices near the exact ones.
     std::vector<int> mergedOf;
-    const std::vector<ColorCount> merged = mergeColors(colors, 4, mergedOf);
+    const std::vector<ColorCount> merged = mergeByHighBits(colors, 4, &mergedOf);
     const std::vector<StockFlow> coarse = solveStock(merged, entries, limits, metric, prices, progress);
     if (colors.size() <= kExactColors) {
         // Merged by 5 bits the colors are still far fewer, and their prices
         // come close enough to the exact ones that most colors stay fixed
         // in the exact plan.
-        std::vector<int> finerOf;
-        const std::vector<ColorCount> finer = mergeColors(colors, 5, finerOf);
+        const std::vector<ColorCount> finer = mergeByHighBits(colors, 5);
         if (finer.size() * 2 < colors.size())
             solveStock(finer, entries, limits, metric, prices, progress);
         return solveStock(colors, entries, limits, metric, prices, progress);
