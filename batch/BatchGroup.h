@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
 
 #include <QSize>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -40,6 +42,13 @@ struct BatchContext {
     QSize divisions{1, 1}; // --divisions COLUMNSxROWS, shared by the printed outputs
     bool paletteFinishes = false; // --finishes: a material palette's special finishes may be used
     std::shared_ptr<const StockList> stock; // --stock, read once by the plan group for the bill
+    // The picture the opening group left to the preparation to open (see
+    // preparesOnOpen): its path and, when --format gave it, its format.
+    struct PendingOpen {
+        QString path;
+        std::optional<PictureFormat> format;
+    };
+    std::optional<PendingOpen> pendingOpen;
 
     // The output name an option's template gives for this input.
     QString output(const QString &nameTemplate) const
@@ -105,6 +114,10 @@ std::unique_ptr<BatchGroup> makeReplayGroup();    // the steps of a project made
 // Whether the run replays a project's steps, which need the opened picture
 // kept for a restore among them.
 bool replaysSteps(const QCommandLineParser &parser);
+// Whether the run crops the picture or makes it cells right after opening
+// it: the preparation then opens the picture itself, reading only what the
+// crop and the cells use (see openPrepared), unless steps are replayed.
+bool preparesOnOpen(const QCommandLineParser &parser);
 
 // The command line that --project FILE stands for: the recorded options and
 // input in its place, the other arguments kept. Throws tesserin::Error for a

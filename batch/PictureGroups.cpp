@@ -44,10 +44,15 @@ public:
         if (format >= 0)
             m_format = std::array{PictureFormat::Bmp, PictureFormat::Jpeg, PictureFormat::Png}[std::size_t(format)];
         m_keepLoaded = replaysSteps(parser);
+        m_leftToPreparation = !m_keepLoaded && preparesOnOpen(parser);
     }
     void run(BatchContext &context) override
     {
         const QString path = isStandardStream(context.inputPath) ? QStringLiteral("/dev/stdin") : context.inputPath;
+        if (m_leftToPreparation) {
+            context.pendingOpen = BatchContext::PendingOpen{path, m_format};
+            return;
+        }
         // The file is read once and its format told from the bytes read, so
         // a pipe works as well as a file.
         openPicture(context.ws, path, m_format);
@@ -61,6 +66,7 @@ public:
 private:
     std::optional<PictureFormat> m_format;
     bool m_keepLoaded = false;
+    bool m_leftToPreparation = false;
 };
 
 class GrayGroup : public BatchGroup {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace tesserin::batch {
 
@@ -117,10 +118,15 @@ public:
 
     void run(BatchContext &context) override
     {
-        if (m_crop)
-            runCrop(context.ws, *m_crop);
-        if (m_cells)
-            runCells(context.ws, *m_cells);
+        if (context.pendingOpen) {
+            const BatchContext::PendingOpen open = *std::exchange(context.pendingOpen, std::nullopt);
+            openPrepared(context.ws, open.path, open.format, m_crop, m_cells);
+        } else {
+            if (m_crop)
+                runCrop(context.ws, *m_crop);
+            if (m_cells)
+                runCells(context.ws, *m_cells);
+        }
         if (!m_adjustments.isNeutral())
             runAdjustments(context.ws, m_adjustments);
         // The commands keep a loaded copy of their result, which nothing in
@@ -178,5 +184,10 @@ private:
 } // namespace
 
 std::unique_ptr<BatchGroup> makePrepareGroup() { return std::make_unique<PrepareGroup>(); }
+
+bool preparesOnOpen(const QCommandLineParser &parser)
+{
+    return parser.isSet(kCrop) || parser.isSet(kCells);
+}
 
 } // namespace tesserin::batch

@@ -207,4 +207,65 @@ Picture resizeToCells(const Picture &source, const CellOptions &options, int thr
     return out;
 }
 
+struct CellAverager::Axes {
+    AxisWeights x;
+    AxisWeights y;
+};
+
+CellAverager::CellAverager(int sourceWidth, int sourceHeight, const CellOptions &options)
+    : m_place(placeOnCells(sourceWidth, sourceHeight, options))
+{
+    m_axes = std::make_unique<Axes>(Axes{axisWeights(m_place.x, m_place.columns, sourceWidth),
+                                         axisWeights(m_place.y, m_place.rows, sourceHeight)});
+    m_out = m_place.columns == m_place.width && m_place.rows == m_place.height
+        ? Picture::uninitialized(m_place.width, m_place.height)
+        : Picture::filled(m_place.width, m_place.height, options.padColor);
+    m_rowSum.resize(std::size_t(m_place.columns) * 3);
+}
+
+CellAverager::~CellAverager() = default;
+
+void CellAverager::addRow(const uchar *pixels)
+{
+    const AxisWeights &wy = m_axes->y;
+    const int r = m_nextRow++;
+    // The rows of cells this row lies under: from the first one not finished
+    // on, as long as their footprints start at or above it (footprints go
+    // down the picture as the rows of cells do). A row under none (cut off
+    // by cover) adds nothing.
+    int j = m_firstOpen;
+    bool summed = false;
+    for (; j < m_place.rows && wy.first[std::size_t(j)] <= r; ++j) {
+        const int k = r - wy.first[std::size_t(j)];
+        if (k >= wy.count[std::size_t(j)])
+            continue;
+        if (!summed) {
+            sumRow(pixels, m_axes->x, m_place.columns, linearLevels(), m_rowSum.data());
+            summed = true;
+        }
+        const std::size_t slot = std::size_t(j - m_firstOpen);
+        if (m_open.size() <= slot)
+            m_open.resize(slot + 1, std::vector<std::int64_t>(m_rowSum.size(), 0));
+        const std::int64_t weight = wy.weight[std::size_t(wy.start[std::size_t(j)] + k)];
+        std::int64_t *sum = m_open[slot].data();
+        for (std::size_t c = 0; c < m_rowSum.size(); ++c)
+            sum[c] += weight * m_rowSum[c];
+    }
+    // The rows of cells whose last row this was are done, in order.
+    const std::int64_t total = m_place.x.step * m_place.y.step;
+    const auto &linear = linearLevels();
+    const auto &below = levelsAtOrBelow();
+    while (m_firstOpen < m_place.rows
+           && wy.first[std::size_t(m_firstOpen)] + wy.count[std::size_t(m_firstOpen)] - 1 <= r) {
+        std::vector<std::int64_t> done = m_open.empty() ? std::vector<std::int64_t>(m_rowSum.size(), 0)
+                                                        : std::move(m_open.front());
+        if (!m_open.empty())
+            m_open.erase(m_open.begin());
+        uchar *dst = m_out.row(m_place.top + m_firstOpen) + 3 * std::size_t(m_place.left);
+        for (std::size_t c = 0; c < done.size(); ++c)
+            dst[c] = levelOfMean(done[c], total, linear, below);
+        ++m_firstOpen;
+    }
+}
+
 } // namespace tesserin

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace tesserin {
 
@@ -71,5 +73,36 @@ const std::array<std::uint16_t, 256> &linearLevels();
 // nearest to it, the lower one on a tie. threads > 1 shares the rows of
 // cells among that many threads; the result does not depend on it.
 Picture resizeToCells(const Picture &source, const CellOptions &options, int threads = 1);
+
+// The same cells from a picture handed over one row at a time, top row
+// first, as a reader decodes it: the picture itself is never held, only the
+// sums of the rows of cells that its rows reach so far. The result is the
+// one resizeToCells gives, to the byte: the sums are whole numbers, which
+// do not depend on the order they are added in.
+class CellAverager {
+public:
+    // Throws as placeOnCells does.
+    CellAverager(int sourceWidth, int sourceHeight, const CellOptions &options);
+    ~CellAverager();
+    CellAverager(const CellAverager &) = delete;
+    CellAverager &operator=(const CellAverager &) = delete;
+
+    // The next row of the picture: sourceWidth pixels as R, G, B bytes.
+    void addRow(const uchar *pixels);
+    // The cells, once every row has been added.
+    Picture result() const { return m_out; }
+
+private:
+    struct Axes;
+    std::unique_ptr<Axes> m_axes;
+    CellPlacement m_place;
+    Picture m_out;
+    int m_nextRow = 0;       // of the picture
+    int m_firstOpen = 0;     // the first row of cells not yet finished
+    // The sums of the rows of cells from m_firstOpen on that rows so far
+    // reach, three a cell, and one row's sums under each column of cells.
+    std::vector<std::vector<std::int64_t>> m_open;
+    std::vector<std::int64_t> m_rowSum;
+};
 
 } // namespace tesserin

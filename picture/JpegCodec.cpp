@@ -94,7 +94,10 @@ QString libjpegMessage(j_common_ptr cinfo)
 
 // ---- decoding ----
 
-enum class DecodeResult { Ok, Failed, TooLarge, Unsupported };
+enum class DecodeResult { Ok, Failed, TooLarge, Unsupported, SinkFailed };
+
+// Rows decoded at a time.
+constexpr int kBatch = 16;
 
 struct DecodeContext {
     ErrorManager err;
@@ -110,6 +113,13 @@ struct DecodeContext {
     Picture image;
     int width;
     int height;
+    // Given a sink, the rows of its window go to it through scratch, a
+    // batch of rows, and image stays empty; unless it wants the picture.
+    PictureRowSink *sink;
+    bool streaming;
+    PixelWindow window;
+    std::unique_ptr<uchar[]> scratch;
+    std::exception_ptr sinkError;
 };
 
 bool allocateImage(DecodeContext *ctx) noexcept
@@ -118,6 +128,35 @@ bool allocateImage(DecodeContext *ctx) noexcept
         ctx->image = Picture::uninitialized(ctx->width, ctx->height);
         return !ctx->image.isEmpty();
     } catch (...) {
+        return false;
+    }
+}
+
+// Asks the sink what it wants and makes room for a batch of rows; false,
+// with the exception kept, when that failed.
+bool askWindow(DecodeContext *ctx) noexcept
+{
+    try {
+        const std::optional<PixelWindow> wanted = ctx->sink->window(ctx->width, ctx->height);
+        ctx->streaming = wanted.has_value();
+        if (wanted) {
+            ctx->window = checkedWindow(*wanted, ctx->width, ctx->height);
+            ctx->scratch.reset(new uchar[std::size_t(kBatch) * 3 * std::size_t(ctx->width)]);
+        }
+        return true;
+    } catch (...) {
+        ctx->sinkError = std::current_exception();
+        return false;
+    }
+}
+
+bool passRow(DecodeContext *ctx, const uchar *row) noexcept
+{
+    try {
+        ctx->sink->row(row + 3 * std::size_t(ctx->window.x));
+        return true;
+    } catch (...) {
+        ctx->sinkError = std::current_exception();
         return false;
     }
 }
@@ -210,6 +249,11 @@ DecodeResult decodeInto(DecodeContext *ctx)
         jpeg_destroy_decompress(&ctx->cinfo);
         return DecodeResult::Unsupported;
     }
+    ctx->streaming = false;
+    if (ctx->sink && !askWindow(ctx)) {
+        jpeg_destroy_decompress(&ctx->cinfo);
+        return DecodeResult::SinkFailed;
+    }
     ctx->cinfo.scale_num = 1;
     ctx->cinfo.scale_denom = 1;
     ctx->cinfo.dct_method = JDCT_FLOAT;
@@ -221,18 +265,23 @@ DecodeResult decodeInto(DecodeContext *ctx)
     jpeg_start_decompress(&ctx->cinfo);
     if (static_cast<int>(ctx->cinfo.output_width) != ctx->width
         || static_cast<int>(ctx->cinfo.output_height) != ctx->height
-        || ctx->cinfo.output_components != (gray ? 1 : 3) || !allocateImage(ctx)) {
+        || ctx->cinfo.output_components != (gray ? 1 : 3) || (!ctx->streaming && !allocateImage(ctx))) {
         jpeg_destroy_decompress(&ctx->cinfo);
         return DecodeResult::TooLarge;
     }
 
-    constexpr int kBatch = 16;
+    // Streaming, every row is still decoded, the window's passed on and the
+    // others let go. Passing over the rows outside the window undecoded
+    // (jpeg_skip_scanlines) would be faster, but libjpeg does not then
+    // notice a file cut short there, which a full decode refuses; and a
+    // grayscale file's dithering carries from each row into the next.
+    const std::size_t rowBytes = 3 * std::size_t(ctx->width);
     JSAMPROW rows[kBatch];
     while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
         const int first = static_cast<int>(ctx->cinfo.output_scanline);
         const int count = std::min(kBatch, ctx->height - first);
         for (int i = 0; i < count; ++i)
-            rows[i] = ctx->image.row(first + i);
+            rows[i] = ctx->streaming ? ctx->scratch.get() + std::size_t(i) * rowBytes : ctx->image.row(first + i);
         const JDIMENSION got = jpeg_read_scanlines(&ctx->cinfo, rows, static_cast<JDIMENSION>(count));
         if (got == 0) { // only a suspending source does this; ours never suspends
             jpeg_destroy_decompress(&ctx->cinfo);
@@ -241,6 +290,13 @@ DecodeResult decodeInto(DecodeContext *ctx)
         if (gray)
             for (JDIMENSION i = 0; i < got; ++i)
                 expandGrayRow(rows[i], ctx->width, ctx->cinfo.colormap[0]);
+        if (ctx->streaming)
+            for (JDIMENSION i = 0; i < got; ++i)
+                if (first + static_cast<int>(i) >= ctx->window.y
+                    && first + static_cast<int>(i) < ctx->window.y + ctx->window.height && !passRow(ctx, rows[i])) {
+                    jpeg_destroy_decompress(&ctx->cinfo);
+                    return DecodeResult::SinkFailed;
+                }
     }
     // Reads on to the end of the image, so a file cut off in its last scan
     // (progressive files) is noticed too.
@@ -382,7 +438,9 @@ std::int64_t StreamEnd::operator()(const unsigned char *data, std::size_t size)
     }
 }
 
-Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixels)
+namespace {
+
+Picture decodeWith(const unsigned char *data, std::size_t size, std::int64_t maxPixels, PictureRowSink *sink)
 {
     if (size == 0)
         throw Error(msg::fileEmpty());
@@ -392,9 +450,12 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
     ctx->data = data;
     ctx->size = size;
     ctx->maxPixels = maxPixels;
+    ctx->sink = sink;
     switch (decodeInto(ctx.get())) {
     case DecodeResult::Ok:
         return ctx->image;
+    case DecodeResult::SinkFailed:
+        std::rethrow_exception(ctx->sinkError);
     case DecodeResult::TooLarge:
         throw Error(msg::pictureTooLarge(ctx->width, ctx->height));
     case DecodeResult::Unsupported:
@@ -410,6 +471,18 @@ Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixe
     // libjpeg's own text is English and names bytes: the user reads what
     // it means instead.
     throw Error(ctx->cinfo.err->msg_code == JERR_NO_SOI ? msg::notAJpeg() : msg::jpegUnreadable());
+}
+
+} // namespace
+
+Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixels)
+{
+    return decodeWith(data, size, maxPixels, nullptr);
+}
+
+Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixels, PictureRowSink &sink)
+{
+    return decodeWith(data, size, maxPixels, &sink);
 }
 
 void encode(const Picture &picture, const std::function<void(const char *, std::size_t)> &write)

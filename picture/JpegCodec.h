@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/Picture.h"
+#include "picture/PictureRows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,14 @@ namespace tesserin::jpeg {
 // g, g, g. The pixels go straight into the picture's rows. Throws
 // tesserin::Error on damaged or cut-off data or a picture above maxPixels.
 Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixels);
+
+// The same decoding, handing the rows of a window to sink instead of
+// keeping the whole picture: only a batch of rows is held at a time. Every
+// row is decoded, so damage outside the window is refused as decode()
+// refuses it, and each pixel is the one decode() gives. When sink wants the whole picture instead, it is returned;
+// else the result is empty. Throws as decode() does, and passes on what
+// sink throws.
+Picture decode(const unsigned char *data, std::size_t size, std::int64_t maxPixels, PictureRowSink &sink);
 
 // Encodes a 24-bit picture as a baseline JFIF at quality 90 with the
 // floating-point forward DCT, handing the bytes to write in pieces. An

@@ -206,7 +206,7 @@ bool startsAs(const QByteArray &head, PictureFormat format)
 // through the file's bytes. The format is told (or checked) from the first
 // bytes, so an input that is no picture is refused before the rest is read;
 // a BMP's size is refused from its header, before the pixels are read.
-Picture readPictureFile(const QString &path, std::optional<PictureFormat> format)
+Picture readPictureFile(const QString &path, std::optional<PictureFormat> format, PictureRowSink *sink = nullptr)
 {
     // Given back only once the file's bytes below are gone.
     FileBytesBudget::Share share;
@@ -243,9 +243,16 @@ Picture readPictureFile(const QString &path, std::optional<PictureFormat> format
         return -1;
     };
     const QByteArray bytes = readFileBytes(path, -1, &block, checkHead, streamEnd, &share);
+    if (!sink)
+        return direct ? std::move(*direct) : readPictureData(bytes, content);
     if (direct)
-        return std::move(*direct);
-    return readPictureData(bytes, content);
+        return passRows(std::move(*direct), *sink);
+    // Only the JPEG reader decodes row by row; the others' pictures are
+    // handed out whole.
+    if (content == PictureFormat::Jpeg)
+        return jpeg::decode(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()),
+                            kMaxPicturePixels, *sink);
+    return passRows(readPictureData(bytes, content), *sink);
 }
 
 } // namespace
@@ -258,6 +265,11 @@ Picture readPicture(const QString &path, PictureFormat format)
 Picture readPictureByContent(const QString &path)
 {
     return readPictureFile(path, std::nullopt);
+}
+
+Picture readPictureRows(const QString &path, std::optional<PictureFormat> format, PictureRowSink &sink)
+{
+    return readPictureFile(path, format, &sink);
 }
 
 PictureFormat sniffPictureFormat(const QString &path)

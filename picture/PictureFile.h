@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/Picture.h"
+#include "picture/PictureRows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,12 @@ PictureFormat sniffPictureData(const QByteArray &head);
 // sniffPictureFormat followed by readPicture this works on a pipe too, which
 // can be read only once.
 Picture readPictureByContent(const QString &path);
+// Reads the file as readPicture (format given) or readPictureByContent
+// (none) do, handing the rows of the window sink asks for to sink (see
+// PictureRowSink): a JPEG is decoded a batch of rows at a time, so a large
+// photo is never held whole. Returns the picture when sink wants it whole,
+// else an empty picture.
+Picture readPictureRows(const QString &path, std::optional<PictureFormat> format, PictureRowSink &sink);
 
 // Writes a picture file atomically (temporary file beside the target,
 // renamed over it when complete; a failure leaves the old file as it was):

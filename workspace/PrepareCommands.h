@@ -3,7 +3,12 @@
 #include "imaging/Adjustments.h"
 #include "imaging/CellResize.h"
 #include "imaging/Crop.h"
+#include "picture/PictureFile.h"
 #include "workspace/Workspace.h"
+
+#include <QString>
+
+#include <optional>
 
 namespace tesserin {
 
@@ -19,6 +24,15 @@ void runCrop(Workspace &ws, const CropRect &rect);
 
 // "セル数": the working picture becomes one pixel per cell.
 void runCells(Workspace &ws, const CellOptions &options);
+
+// Opens the picture at path (format as openPicture takes it) and crops it,
+// reduces it to cells, or both: the same picture and steps as openPicture
+// followed by runCrop and runCells, reading only what they use. A JPEG is
+// decoded a batch of rows at a time straight into the crop or the cells,
+// so a large photo is never held whole. A crop that does not fit the
+// picture is refused by runCrop, as after any open.
+void openPrepared(Workspace &ws, const QString &path, std::optional<PictureFormat> format,
+                  const std::optional<CropRect> &crop, const std::optional<CellOptions> &cells);
 
 // "色調補正": brightness, contrast, gamma and saturation.
 void runAdjustments(Workspace &ws, const Adjustments &adjustments);

@@ -23,10 +23,12 @@
 #include <csignal>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -261,6 +263,152 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NoEndMarker", 67, 45, false, {}, true},
         DecodeCase{"ProgressiveNoEndMarker", 70, 50, false, {QStringLiteral("-progressive")}, true}),
     [](const ::testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
+
+// ---- reading a window row by row ----
+
+// Collects the rows of the window it asks for into a picture of their own.
+class WindowRows : public PictureRowSink {
+public:
+    explicit WindowRows(std::optional<PixelWindow> want) : m_want(want) {}
+    std::optional<PixelWindow> window(int width, int height) override
+    {
+        sizeSeen = {width, height};
+        if (m_want)
+            picture = Picture::uninitialized(m_want->width, m_want->height);
+        return m_want;
+    }
+    void row(const uchar *pixels) override
+    {
+        ASSERT_LT(rows, picture.height()) << "more rows than the window has";
+        std::memcpy(picture.row(rows++), pixels, 3 * std::size_t(picture.width()));
+    }
+    std::pair<int, int> sizeSeen{-1, -1};
+    Picture picture;
+    int rows = 0;
+
+private:
+    std::optional<PixelWindow> m_want;
+};
+
+Picture windowOf(const Picture &whole, const PixelWindow &w)
+{
+    Picture out(w.width, w.height);
+    for (int y = 0; y < w.height; ++y)
+        for (int x = 0; x < w.width; ++x)
+            out.setPixel(x, y, whole.pixel(w.x + x, w.y + y));
+    return out;
+}
+
+// The rows outside the window are passed over undecoded where the format
+// allows: the window's pixels must still be those of the whole picture,
+// whatever the sampling, the scans and the window's place against the
+// blocks (a window starting or ending inside a block row, one pixel, all).
+TEST_F(PictureFileTest, AWindowReadRowByRowIsThatPartOfTheWholePicture)
+{
+    struct File {
+        const char *name;
+        QStringList cjpegOptions;
+        bool gray = false;
+    };
+    const File files[] = {
+        {"420", {}},
+        {"422", {QStringLiteral("-sample"), QStringLiteral("2x1")}},
+        {"440", {QStringLiteral("-sample"), QStringLiteral("1x2")}},
+        {"444", {QStringLiteral("-sample"), QStringLiteral("1x1")}},
+        {"progressive", {QStringLiteral("-progressive")}},
+        {"restarts", {QStringLiteral("-restart"), QStringLiteral("1")}},
+        {"gray", {QStringLiteral("-grayscale")}, true},
+    };
+    constexpr int w = 83, h = 61;
+    const PixelWindow windows[] = {{0, 0, w, h},     {0, 0, 1, 1},    {w - 1, h - 1, 1, 1}, {5, 17, 40, 1},
+                                   {13, 15, 50, 18}, {0, 31, w, 30},  {7, 0, 9, 16},        {30, 16, 20, 33}};
+    for (const File &f : files) {
+        writeFile(path("in.jpg"), cjpeg(toPnm(patternPicture(w, h, 3), f.gray), f.cjpegOptions));
+        const Picture whole = readPicture(path("in.jpg"), PictureFormat::Jpeg);
+        for (const PixelWindow &window : windows) {
+            SCOPED_TRACE(testing::Message() << f.name << " window " << window.width << "x" << window.height << "+"
+                                            << window.x << "+" << window.y);
+            WindowRows rows(window);
+            EXPECT_TRUE(readPictureRows(path("in.jpg"), std::nullopt, rows).isEmpty());
+            EXPECT_EQ(rows.sizeSeen, std::make_pair(w, h));
+            EXPECT_EQ(rows.rows, window.height);
+            EXPECT_EQ(rows.picture, windowOf(whole, window));
+        }
+    }
+    // The readers that hand out a whole picture's rows give the same.
+    const Picture pattern = patternPicture(w, h, 4);
+    for (PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png}) {
+        writeFile(path("in.pic"), test::pictureBytes(pattern, format));
+        WindowRows rows(PixelWindow{13, 15, 50, 18});
+        EXPECT_TRUE(readPictureRows(path("in.pic"), format, rows).isEmpty());
+        EXPECT_EQ(rows.picture, windowOf(pattern, {13, 15, 50, 18}));
+    }
+}
+
+TEST_F(PictureFileTest, ASinkThatWantsNoWindowGetsTheWholePicture)
+{
+    writeFile(path("in.jpg"), sampleJpeg(40, 24));
+    WindowRows rows(std::nullopt);
+    EXPECT_EQ(readPictureRows(path("in.jpg"), std::nullopt, rows), readPicture(path("in.jpg"), PictureFormat::Jpeg));
+    EXPECT_EQ(rows.rows, 0);
+}
+
+// Rows handed to a sink on a thread of its own arrive whole and in order,
+// and what the sink throws reaches the reader's caller.
+TEST_F(PictureFileTest, RowsOnAWorkerArriveInOrderAndItsFailureIsPassedOn)
+{
+    const Picture pattern = patternPicture(50, 140, 5);
+    writeFile(path("in.png"), test::pictureBytes(pattern, PictureFormat::Png));
+    WindowRows rows(PixelWindow{3, 2, 40, 131});
+    RowsOnWorker worker(rows);
+    EXPECT_TRUE(readPictureRows(path("in.png"), std::nullopt, worker).isEmpty());
+    worker.finish();
+    EXPECT_EQ(rows.picture, windowOf(pattern, {3, 2, 40, 131}));
+
+    struct Failing : WindowRows {
+        using WindowRows::WindowRows;
+        void row(const uchar *pixels) override
+        {
+            if (rows == 70)
+                throw std::runtime_error("the sink failed");
+            WindowRows::row(pixels);
+        }
+    } failing(PixelWindow{0, 0, 50, 140});
+    RowsOnWorker failingWorker(failing);
+    EXPECT_THROW(
+        {
+            readPictureRows(path("in.png"), std::nullopt, failingWorker);
+            failingWorker.finish();
+        },
+        std::runtime_error);
+    EXPECT_EQ(failing.rows, 70);
+}
+
+// A file cut short in the rows below a window is refused as when it is read
+// whole, though none of those rows is wanted.
+TEST_F(PictureFileTest, DamageBelowTheWindowIsStillRefused)
+{
+    for (const bool sampled : {true, false}) {
+        SCOPED_TRACE(sampled ? "4:2:0" : "4:4:4");
+        QByteArray jpeg = sampleJpeg(64, 64, sampled ? QStringList{} : QStringList{QStringLiteral("-sample"), QStringLiteral("1x1")});
+        jpeg.chop(jpeg.size() / 3);
+        writeFile(path("cut.jpg"), jpeg);
+        QString whole;
+        try {
+            readPicture(path("cut.jpg"), PictureFormat::Jpeg);
+        } catch (const Error &e) {
+            whole = e.message();
+        }
+        ASSERT_FALSE(whole.isEmpty());
+        WindowRows rows(PixelWindow{0, 0, 64, 8});
+        try {
+            readPictureRows(path("cut.jpg"), PictureFormat::Jpeg, rows);
+            ADD_FAILURE() << "a file cut short was read";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), whole);
+        }
+    }
+}
 
 TEST(JpegDecoder, BigPictureIsWritableAndCopiesStayApart)
 {

@@ -2,13 +2,20 @@
 #include "imaging/Adjustments.h"
 #include "imaging/CellResize.h"
 #include "imaging/Crop.h"
+#include "picture/PictureFile.h"
+#include "support/Files.h"
+#include "support/PictureBytes.h"
+#include "workspace/PictureCommands.h"
 #include "workspace/PrepareCommands.h"
 #include "workspace/Workspace.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -336,6 +343,12 @@ TEST(Cells, MatchesThePlainAreaAverageOnRandomPictures)
                                                     << int(fit) << " pad " << pad << " threads " << threads);
                     EXPECT_EQ(resizeToCells(source, options, threads), want);
                 }
+                // The same cells from the rows handed over one by one.
+                CellAverager rows(s.sw, s.sh, options);
+                for (int y = 0; y < s.sh; ++y)
+                    rows.addRow(source.constRow(y));
+                EXPECT_EQ(rows.result(), want) << s.sw << "x" << s.sh << " onto " << s.w << "x" << s.h << " fit "
+                                               << int(fit) << " pad " << pad << ", row by row";
             }
 }
 
@@ -355,6 +368,46 @@ TEST(Cells, TheCommandMakesTheWorkingPictureTheCells)
     EXPECT_EQ(ws.workingPicture().height(), 8);
     EXPECT_EQ(ws.sizeText(), QStringLiteral("8×8"));
     EXPECT_EQ(ws.workingPicture().pixel(0, 0), (Rgb{255, 255, 255})) << "the top row is padding";
+}
+
+// Opening straight into the crop and the cells leaves the workspace as
+// opening, cropping and making cells one after the other does: the same
+// picture, size and recorded steps. A crop that does not fit is refused as
+// after any open.
+TEST(Prepare, OpeningStraightIntoTheCropAndCellsIsOpeningThenPreparing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString jpeg = dir.filePath(QStringLiteral("in.jpg"));
+    test::writeFile(jpeg, test::pictureBytes(randomPicture(70, 45, 8), PictureFormat::Jpeg));
+    const QString png = dir.filePath(QStringLiteral("in.png"));
+    test::writeFile(png, test::pictureBytes(randomPicture(31, 20, 9), PictureFormat::Png));
+    struct Case {
+        QString path;
+        std::optional<CropRect> crop;
+        std::optional<CellOptions> cells;
+    } cases[] = {
+        {jpeg, CropRect{3, 9, 50, 30}, std::nullopt},
+        {jpeg, std::nullopt, CellOptions{12, 9, CellFit::Cover}},
+        {jpeg, CropRect{1, 17, 60, 28}, CellOptions{10, 10, CellFit::Contain, true, {9, 8, 7}}},
+        {png, CropRect{0, 0, 30, 20}, CellOptions{40, 7, CellFit::Stretch}},
+    };
+    for (const Case &c : cases) {
+        Workspace expected;
+        openPicture(expected, c.path, std::nullopt);
+        if (c.crop)
+            runCrop(expected, *c.crop);
+        if (c.cells)
+            runCells(expected, *c.cells);
+        Workspace ws;
+        openPrepared(ws, c.path, std::nullopt, c.crop, c.cells);
+        EXPECT_EQ(ws.workingPicture(), expected.workingPicture()) << c.path.toStdString();
+        EXPECT_EQ(ws.loadedPicture(), expected.loadedPicture());
+        EXPECT_EQ(ws.sizeText(), expected.sizeText());
+        EXPECT_EQ(ws.steps(), expected.steps());
+    }
+    Workspace ws;
+    EXPECT_THROW(openPrepared(ws, jpeg, std::nullopt, CropRect{30, 0, 41, 10}, CellOptions{5, 5}), Error);
 }
 
 // --- adjustments ------------------------------------------------------------
