@@ -1,6 +1,7 @@
 #include "imaging/BestColors.h"
 
 #include "imaging/Ciede2000.h"
+#include "imaging/ReductionKernels.h"
 #include "imaging/StockPlan.h"
 
 #include <algorithm>
@@ -52,6 +53,29 @@ private:
     const std::vector<Rgb> &m_entries;
     ColorMetric m_metric;
     std::vector<Lab> m_labs;
+};
+
+// The entries as planes of channels for the nearest-entry kernel, padded to
+// a multiple of 8 with entries that are never nearest.
+class EntryPlanes {
+public:
+    explicit EntryPlanes(const std::vector<Rgb> &entries)
+        : m_padded((entries.size() + 7) & ~std::size_t{7}), m_r(m_padded, kernels::kFarChannel),
+          m_g(m_padded, kernels::kFarChannel), m_b(m_padded, kernels::kFarChannel)
+    {
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            m_r[j] = entries[j].r;
+            m_g[j] = entries[j].g;
+            m_b[j] = entries[j].b;
+        }
+    }
+    // The first entry at the least squared RGB distance from c.
+    std::size_t nearest(Rgb c) const { return m_find(m_r.data(), m_g.data(), m_b.data(), m_padded, c.r, c.g, c.b); }
+
+private:
+    std::size_t m_padded;
+    std::vector<std::int32_t> m_r, m_g, m_b;
+    kernels::NearestEntry m_find = kernels::bestNearestEntry();
 };
 
 // The colors the search works on, each with its weight, and their costs
@@ -235,32 +259,11 @@ std::vector<int> nearestEntries(const std::vector<ColorCount> &colors, const std
 {
     std::vector<int> nearest(colors.size(), 0);
     // Up to a few tens of thousands of colors are compared with every entry
-    // directly, in less time than the lookup tables take to build: the
-    // distances of one color to all entries in one pass over whole arrays,
-    // then the first entry at the least of them (ties to the earlier one).
+    // directly, in less time than the lookup tables take to build.
     if (metric == ColorMetric::Rgb && colors.size() * entries.size() <= (std::size_t{1} << 25)) {
-        const std::size_t m = entries.size();
-        const std::size_t padded = (m + 7) & ~std::size_t{7};
-        // Padding entries lie far outside the cube, so none is ever least.
-        std::vector<std::int32_t> er(padded, 4096), eg(padded, 4096), eb(padded, 4096), d(padded);
-        for (std::size_t j = 0; j < m; ++j) {
-            er[j] = entries[j].r;
-            eg[j] = entries[j].g;
-            eb[j] = entries[j].b;
-        }
-        for (std::size_t u = 0; u < colors.size(); ++u) {
-            const std::int32_t r = colors[u].color.r, g = colors[u].color.g, b = colors[u].color.b;
-            std::int32_t least = std::numeric_limits<std::int32_t>::max();
-            for (std::size_t j = 0; j < padded; ++j) {
-                const std::int32_t dr = r - er[j], dg = g - eg[j], db = b - eb[j];
-                d[j] = dr * dr + dg * dg + db * db;
-                least = std::min(least, d[j]);
-            }
-            std::size_t j = 0;
-            while (d[j] != least)
-                ++j;
-            nearest[u] = static_cast<int>(j);
-        }
+        const EntryPlanes planes(entries);
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            nearest[u] = static_cast<int>(planes.nearest(colors[u].color));
         return nearest;
     }
     std::vector<double> nearestCost(colors.size(), 0);
@@ -293,6 +296,13 @@ double reductionCost(const std::vector<ColorCount> &colors, const std::vector<Rg
 {
     if (entries.empty())
         return 0;
+    if (metric == ColorMetric::Rgb) {
+        const EntryPlanes planes(entries);
+        double total = 0;
+        for (const ColorCount &c : colors)
+            total += static_cast<double>(c.count) * squaredDistance(c.color, entries[planes.nearest(c.color)]);
+        return total;
+    }
     const CostRow row(entries, metric);
     std::vector<double> cost(entries.size());
     double total = 0;
@@ -306,6 +316,8 @@ double reductionCost(const std::vector<ColorCount> &colors, const std::vector<Rg
 std::vector<int> mostUsedEntries(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
                                  ColorMetric metric)
 {
+    if (entries.empty())
+        return {};
     std::vector<std::int64_t> used(entries.size(), 0);
     const std::vector<int> nearest = nearestEntries(colors, entries, metric);
     for (std::size_t u = 0; u < colors.size(); ++u)

@@ -22,4 +22,23 @@ void pushBelowAvx2(unsigned char *below, const std::int16_t *err, std::size_t by
 // The fastest kernel this processor runs.
 PushBelow bestPushBelow();
 
+// The first entry at the least squared RGB distance from (r, g, b), of
+// entries given as three planes of channels (er, eg, eb) whose length padded
+// is a multiple of 8: the padding entries lie far outside the cube (4096 in
+// each channel), so none of them is ever nearest. Ties go to the earlier
+// entry, as in a plain search.
+using NearestEntry = std::size_t (*)(const std::int32_t *er, const std::int32_t *eg, const std::int32_t *eb,
+                                     std::size_t padded, int r, int g, int b);
+inline constexpr std::int32_t kFarChannel = 4096;
+
+std::size_t nearestEntryScalar(const std::int32_t *er, const std::int32_t *eg, const std::int32_t *eb,
+                               std::size_t padded, int r, int g, int b);
+#if defined(__x86_64__) || defined(__i386__)
+std::size_t nearestEntryAvx2(const std::int32_t *er, const std::int32_t *eg, const std::int32_t *eb,
+                             std::size_t padded, int r, int g, int b);
+#endif
+
+// The fastest kernel this processor runs.
+NearestEntry bestNearestEntry();
+
 } // namespace tesserin::kernels

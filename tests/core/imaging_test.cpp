@@ -14,6 +14,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -334,6 +335,43 @@ TEST(Diffusion, VectorKernelsMatchThePlainOne)
             std::vector<unsigned char> got = below;
             kernel(got.data(), err.data(), bytes);
             EXPECT_EQ(got, want) << bytes;
+        }
+    }
+}
+
+// The kernels that find a color's nearest entry must give the plain
+// search's answer: the earlier entry on a tie, never a padding entry. The
+// entries and colors lie on coarse grids, so ties are everywhere.
+TEST(NearestEntry, EveryKernelGivesTheFirstNearestEntry)
+{
+    std::vector<kernels::NearestEntry> kernelsToTry{kernels::nearestEntryScalar, kernels::bestNearestEntry()};
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        kernelsToTry.push_back(kernels::nearestEntryAvx2);
+#endif
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> step(0, 4), fine(0, 8);
+    const auto coarse = [&] { return std::min(64 * step(rng), 255); };
+    for (std::size_t m : {1u, 7u, 8u, 9u, 40u, 300u}) {
+        const std::size_t padded = (m + 7) & ~std::size_t{7};
+        std::vector<std::int32_t> er(padded, kernels::kFarChannel), eg = er, eb = er;
+        for (std::size_t j = 0; j < m; ++j) {
+            er[j] = coarse();
+            eg[j] = coarse();
+            eb[j] = coarse();
+        }
+        for (int k = 0; k < 500; ++k) {
+            const int r = std::min(32 * fine(rng), 255), g = std::min(32 * fine(rng), 255), b = std::min(32 * fine(rng), 255);
+            std::size_t want = 0;
+            for (std::size_t j = 1; j < m; ++j) {
+                const auto d = [&](std::size_t i) {
+                    return (r - er[i]) * (r - er[i]) + (g - eg[i]) * (g - eg[i]) + (b - eb[i]) * (b - eb[i]);
+                };
+                if (d(j) < d(want))
+                    want = j;
+            }
+            for (kernels::NearestEntry kernel : kernelsToTry)
+                ASSERT_EQ(kernel(er.data(), eg.data(), eb.data(), padded, r, g, b), want) << m << ' ' << r << ',' << g << ',' << b;
         }
     }
 }
