@@ -171,6 +171,10 @@ double priceSwaps(const SearchSpace &space, const std::vector<int> &chosen, std:
     const std::size_t n = chosen.size();
     std::vector<double> gain(m, 0.0), loss(n, 0.0);
     profit.assign(m * n, 0.0);
+    // Only the entries nearer than a color's second nearest chosen one
+    // change a swap's price: few of a row, found by the kernel.
+    const kernels::EntriesBelow entriesBelow = kernels::bestEntriesBelow();
+    std::vector<std::uint32_t> nearer(m);
     double cost = 0;
     for (std::size_t u = 0; u < colors; ++u) {
         const float *c = space.row(u);
@@ -190,13 +194,13 @@ double priceSwaps(const SearchSpace &space, const std::vector<int> &chosen, std:
         cost += w * a;
         loss[r] += w * (double(b) - a);
         double *extraOf = profit.data() + r;
-        for (std::size_t j = 0; j < m; ++j) {
+        const std::size_t count = entriesBelow(c, m, b, nearer.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t j = nearer[k];
             const float d = c[j];
-            if (d < b) {
-                if (d < a)
-                    gain[j] += w * (double(a) - d);
-                extraOf[j * n] += w * (double(b) - std::max(d, a));
-            }
+            if (d < a)
+                gain[j] += w * (double(a) - d);
+            extraOf[j * n] += w * (double(b) - std::max(d, a));
         }
     }
     for (std::size_t j = 0; j < m; ++j)

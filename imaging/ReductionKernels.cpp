@@ -37,7 +37,43 @@ std::size_t nearestEntryScalar(const std::int32_t *er, const std::int32_t *eg, c
     return nearest;
 }
 
+std::size_t entriesBelowScalar(const float *row, std::size_t n, float bound, std::uint32_t *out)
+{
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (row[j] < bound)
+            out[count++] = static_cast<std::uint32_t>(j);
+    }
+    return count;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
+
+__attribute__((target("avx2"))) std::size_t entriesBelowAvx2(const float *row, std::size_t n, float bound,
+                                                              std::uint32_t *out)
+{
+    const __m256 limit = _mm256_set1_ps(bound);
+    std::size_t count = 0;
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(row + j), limit, _CMP_LT_OQ)));
+        while (mask) {
+            out[count++] = static_cast<std::uint32_t>(j + static_cast<std::size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+    for (; j < n; ++j) {
+        if (row[j] < bound)
+            out[count++] = static_cast<std::uint32_t>(j);
+    }
+    return count;
+}
+
+EntriesBelow bestEntriesBelow()
+{
+    static const EntriesBelow best = __builtin_cpu_supports("avx2") ? entriesBelowAvx2 : entriesBelowScalar;
+    return best;
+}
 
 // Each of the 8 lanes keeps the least distance it has seen and the first
 // entry at it; the lanes are then compared, the earlier entry winning a tie,
@@ -139,6 +175,8 @@ PushBelow bestPushBelow()
 PushBelow bestPushBelow() { return pushBelowScalar; }
 
 NearestEntry bestNearestEntry() { return nearestEntryScalar; }
+
+EntriesBelow bestEntriesBelow() { return entriesBelowScalar; }
 
 #endif
 

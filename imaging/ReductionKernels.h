@@ -41,4 +41,17 @@ std::size_t nearestEntryAvx2(const std::int32_t *er, const std::int32_t *eg, con
 // The fastest kernel this processor runs.
 NearestEntry bestNearestEntry();
 
+// Writes to out, in increasing order, the indexes j < n with row[j] < bound,
+// and returns how many there are. A row of costs against every entry, where
+// only the few entries nearer than a bound matter, is skipped 8 at a time.
+using EntriesBelow = std::size_t (*)(const float *row, std::size_t n, float bound, std::uint32_t *out);
+
+std::size_t entriesBelowScalar(const float *row, std::size_t n, float bound, std::uint32_t *out);
+#if defined(__x86_64__) || defined(__i386__)
+std::size_t entriesBelowAvx2(const float *row, std::size_t n, float bound, std::uint32_t *out);
+#endif
+
+// The fastest kernel this processor runs.
+EntriesBelow bestEntriesBelow();
+
 } // namespace tesserin::kernels

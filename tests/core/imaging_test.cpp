@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -372,6 +373,36 @@ TEST(NearestEntry, EveryKernelGivesTheFirstNearestEntry)
             }
             for (kernels::NearestEntry kernel : kernelsToTry)
                 ASSERT_EQ(kernel(er.data(), eg.data(), eb.data(), padded, r, g, b), want) << m << ' ' << r << ',' << g << ',' << b;
+        }
+    }
+}
+
+// The kernels that list a row's entries below a bound must list exactly
+// those, in order, tails included; a cost equal to the bound is not below.
+TEST(EntriesBelow, EveryKernelListsTheEntriesBelowTheBoundInOrder)
+{
+    std::vector<kernels::EntriesBelow> kernelsToTry{kernels::entriesBelowScalar, kernels::bestEntriesBelow()};
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        kernelsToTry.push_back(kernels::entriesBelowAvx2);
+#endif
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int> cost(0, 20);
+    for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 33u, 300u}) {
+        std::vector<float> row(n);
+        for (float &c : row)
+            c = static_cast<float>(cost(rng));
+        for (const float bound : {0.0f, 3.0f, 10.0f, 20.5f, std::numeric_limits<float>::infinity()}) {
+            std::vector<std::uint32_t> want;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (row[j] < bound)
+                    want.push_back(static_cast<std::uint32_t>(j));
+            }
+            for (kernels::EntriesBelow kernel : kernelsToTry) {
+                std::vector<std::uint32_t> got(n);
+                got.resize(kernel(row.data(), n, bound, got.data()));
+                EXPECT_EQ(got, want) << n << ' ' << bound;
+            }
         }
     }
 }
