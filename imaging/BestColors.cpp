@@ -100,13 +100,25 @@ std::vector<ColorCount> mergeColors(const std::vector<ColorCount> &colors, std::
 {
     if (colors.size() <= limit)
         return colors;
-    std::vector<ColorCount> merged;
-    for (int bits = 7; bits >= 1; --bits) {
-        merged = mergeByHighBits(colors, bits);
-        if (merged.size() <= limit)
+    // The bins are counted first, with one bit each, and the colors merged
+    // only once, at the most bits whose bins are few enough.
+    int bits = 7;
+    std::vector<std::uint64_t> seen;
+    for (; bits > 1; --bits) {
+        const int shift = 8 - bits;
+        seen.assign(((std::size_t{1} << (3 * bits)) + 63) / 64, 0);
+        std::size_t bins = 0;
+        for (const ColorCount &c : colors) {
+            const std::size_t bin = static_cast<std::size_t>((c.color.r >> shift) | ((c.color.g >> shift) << bits)
+                                                             | ((c.color.b >> shift) << (2 * bits)));
+            const std::uint64_t bit = std::uint64_t{1} << (bin % 64);
+            bins += (seen[bin / 64] & bit) == 0;
+            seen[bin / 64] |= bit;
+        }
+        if (bins <= limit)
             break;
     }
-    return merged;
+    return mergeByHighBits(colors, bits);
 }
 
 // The exact colors when their table fits; otherwise merged until it does.
