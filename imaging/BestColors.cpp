@@ -348,21 +348,16 @@ std::vector<int> mostUsedEntries(const std::vector<ColorCount> &colors, const st
     return order;
 }
 
-std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
-                                  ColorMetric metric, const Progress &progress)
+namespace {
+
+// chooseBestColors' search, for 0 < n < the number of entries and some
+// colors, on the search space of the colors and from their most used
+// entries plain, which the search under stock starts from as well.
+std::vector<int> searchBestColors(const SearchSpace &space, const std::vector<ColorCount> &colors,
+                                  const std::vector<Rgb> &entries, const std::vector<int> &plain, ColorMetric metric,
+                                  const Progress &progress)
 {
-    const int m = static_cast<int>(entries.size());
-    if (n >= m) {
-        std::vector<int> all(static_cast<std::size_t>(m));
-        std::iota(all.begin(), all.end(), 0);
-        return all;
-    }
-    if (n <= 0)
-        return {};
-    const std::vector<int> plain = mostUsedEntries(colors, entries, n, metric);
-    if (colors.empty())
-        return plain;
-    const SearchSpace space = searchSpace(colors, entries, metric);
+    const int n = static_cast<int>(plain.size());
     std::vector<std::vector<int>> ends;
     ends.push_back(swapSearch(space, greedyStart(space, n, progress), progress));
     ends.push_back(swapSearch(space, plain, progress));
@@ -378,6 +373,25 @@ std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const s
         }
     }
     return best;
+}
+
+} // namespace
+
+std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
+                                  ColorMetric metric, const Progress &progress)
+{
+    const int m = static_cast<int>(entries.size());
+    if (n >= m) {
+        std::vector<int> all(static_cast<std::size_t>(m));
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    if (n <= 0)
+        return {};
+    const std::vector<int> plain = mostUsedEntries(colors, entries, n, metric);
+    if (colors.empty())
+        return plain;
+    return searchBestColors(searchSpace(colors, entries, metric), colors, entries, plain, metric, progress);
 }
 
 namespace {
@@ -522,9 +536,13 @@ std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors
     std::int64_t cells = 0;
     for (const ColorCount &c : colors)
         cells += c.count;
-    std::vector<int> free = chooseBestColors(colors, entries, n, metric, progress);
     if (n >= m || n <= 0 || colors.empty())
-        return free;
+        return chooseBestColors(colors, entries, n, metric, progress);
+    // The search space and the most used entries serve the free choice and
+    // the searches under stock alike.
+    const std::vector<int> plain = mostUsedEntries(colors, entries, n, metric);
+    const SearchSpace space = searchSpace(colors, entries, metric);
+    std::vector<int> free = searchBestColors(space, colors, entries, plain, metric, progress);
     // Stock plans are made on at most this many colors, merged as the
     // search's are: a photograph's plan is made hundreds of times.
     constexpr std::size_t kPlanColors = 1024;
@@ -535,13 +553,11 @@ std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors
     // the best free choice's stock does not bind, it stands.
     if (freeCost.missing == 0 && freeCost.cost <= reductionCost(planColors, freeColors, metric) * (1 + 1e-9))
         return free;
-    const SearchSpace space = searchSpace(colors, entries, metric);
-    std::vector<std::vector<int>> ends{free};
+    std::vector<std::vector<int>> ends;
     ends.push_back(stockSwapSearch(space, planColors, entries, limits, free, cells, metric, progress));
-    ends.push_back(stockSwapSearch(space, planColors, entries, limits, mostUsedEntries(colors, entries, n, metric), cells,
-                                   metric, progress));
-    std::vector<int> best;
-    StockedCost bestCost{std::numeric_limits<std::int64_t>::max(), 0};
+    ends.push_back(stockSwapSearch(space, planColors, entries, limits, plain, cells, metric, progress));
+    std::vector<int> best = free;
+    StockedCost bestCost = freeCost;
     for (std::vector<int> &end : ends) {
         std::sort(end.begin(), end.end());
         const StockedCost cost = stockedCost(planColors, entries, limits, end, cells, metric);
