@@ -481,14 +481,28 @@ std::vector<int> stockSwapSearch(const SearchSpace &space, const std::vector<Col
             double profit;
             std::size_t j, r;
         };
+        // The stock after a swap, from the choice's: its entries without a
+        // limit, and the sum of the others' limits.
+        int unlimited = 0;
+        std::int64_t stock = 0;
+        for (int i : chosen) {
+            const std::int64_t limit = limits[static_cast<std::size_t>(i)];
+            if (limit == kNoLimit)
+                ++unlimited;
+            else
+                stock += limit;
+        }
         std::vector<Swap> swaps;
         for (std::size_t j = 0; j < m; ++j) {
             if (in[j])
                 continue;
+            const std::int64_t added = limits[j];
             for (std::size_t r = 0; r < n; ++r) {
-                std::vector<int> after = chosen;
-                after[r] = static_cast<int>(j);
-                const std::int64_t missing = missingOf(stockOf(after, limits), cells);
+                const std::int64_t removed = limits[static_cast<std::size_t>(chosen[r])];
+                const int unlimitedAfter = unlimited - (removed == kNoLimit) + (added == kNoLimit);
+                const std::int64_t stockAfter =
+                    stock - (removed == kNoLimit ? 0 : removed) + (added == kNoLimit ? 0 : added);
+                const std::int64_t missing = missingOf(unlimitedAfter > 0 ? kNoLimit : stockAfter, cells);
                 if (missing <= current.missing)
                     swaps.push_back({missing, profit[j * n + r], j, r});
             }
