@@ -146,16 +146,12 @@ std::vector<int> greedyStart(const SearchSpace &space, int n, const Progress &pr
     std::vector<char> chosen(m, 0);
     std::vector<int> picked;
     std::vector<double> total(m);
+    const kernels::AddWeightedLeast addWeightedLeast = kernels::bestAddWeightedLeast();
     for (int step = 0; step < n; ++step) {
         reportOrStop(progress, step, n);
         std::fill(total.begin(), total.end(), 0.0);
-        for (std::size_t u = 0; u < colors; ++u) {
-            const float *c = space.row(u);
-            const float d = nearest[u];
-            const double w = space.weights[u];
-            for (std::size_t j = 0; j < m; ++j)
-                total[j] += w * std::min(d, c[j]);
-        }
+        for (std::size_t u = 0; u < colors; ++u)
+            addWeightedLeast(total.data(), space.row(u), m, nearest[u], space.weights[u]);
         std::size_t best = m;
         for (std::size_t j = 0; j < m; ++j) {
             if (!chosen[j] && (best == m || total[j] < total[best]))

@@ -2,6 +2,7 @@
 
 #include "imaging/Reduction.h"
 
+#include <algorithm>
 #include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -47,7 +48,36 @@ std::size_t entriesBelowScalar(const float *row, std::size_t n, float bound, std
     return count;
 }
 
+void addWeightedLeastScalar(double *total, const float *row, std::size_t n, float bound, double weight)
+{
+    for (std::size_t j = 0; j < n; ++j)
+        total[j] += weight * std::min(bound, row[j]);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
+
+// 4 entries at a time, products and sums of doubles as the plain loop makes
+// them (no fused multiply-add, which would round once instead of twice).
+__attribute__((target("avx2"))) void addWeightedLeastAvx2(double *total, const float *row, std::size_t n, float bound,
+                                                          double weight)
+{
+    const __m128 limit = _mm_set1_ps(bound);
+    const __m256d w = _mm256_set1_pd(weight);
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        // min(row, bound) takes the row's cost only when it is below the
+        // bound, as std::min(bound, cost) does.
+        const __m256d least = _mm256_cvtps_pd(_mm_min_ps(_mm_loadu_ps(row + j), limit));
+        _mm256_storeu_pd(total + j, _mm256_add_pd(_mm256_loadu_pd(total + j), _mm256_mul_pd(w, least)));
+    }
+    addWeightedLeastScalar(total + j, row + j, n - j, bound, weight);
+}
+
+AddWeightedLeast bestAddWeightedLeast()
+{
+    static const AddWeightedLeast best = __builtin_cpu_supports("avx2") ? addWeightedLeastAvx2 : addWeightedLeastScalar;
+    return best;
+}
 
 __attribute__((target("avx2"))) std::size_t entriesBelowAvx2(const float *row, std::size_t n, float bound,
                                                               std::uint32_t *out)
@@ -177,6 +207,8 @@ PushBelow bestPushBelow() { return pushBelowScalar; }
 NearestEntry bestNearestEntry() { return nearestEntryScalar; }
 
 EntriesBelow bestEntriesBelow() { return entriesBelowScalar; }
+
+AddWeightedLeast bestAddWeightedLeast() { return addWeightedLeastScalar; }
 
 #endif
 

@@ -54,4 +54,18 @@ std::size_t entriesBelowAvx2(const float *row, std::size_t n, float bound, std::
 // The fastest kernel this processor runs.
 EntriesBelow bestEntriesBelow();
 
+// total[j] += weight * min(bound, row[j]) for every j < n, each product and
+// sum rounded as in plain double arithmetic, so every kernel gives the same
+// totals to the bit: what adding one color costs every entry when the color
+// is already bound away by its nearest chosen entry.
+using AddWeightedLeast = void (*)(double *total, const float *row, std::size_t n, float bound, double weight);
+
+void addWeightedLeastScalar(double *total, const float *row, std::size_t n, float bound, double weight);
+#if defined(__x86_64__) || defined(__i386__)
+void addWeightedLeastAvx2(double *total, const float *row, std::size_t n, float bound, double weight);
+#endif
+
+// The fastest kernel this processor runs.
+AddWeightedLeast bestAddWeightedLeast();
+
 } // namespace tesserin::kernels

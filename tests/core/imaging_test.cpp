@@ -407,6 +407,38 @@ TEST(EntriesBelow, EveryKernelListsTheEntriesBelowTheBoundInOrder)
     }
 }
 
+// The kernels that add a color's weighted costs to every entry's total must
+// give the plain loop's totals to the bit, over many colors and tails
+// included: the greedy choice compares those totals.
+TEST(AddWeightedLeast, EveryKernelGivesThePlainTotalsToTheBit)
+{
+    std::vector<kernels::AddWeightedLeast> kernelsToTry{kernels::bestAddWeightedLeast()};
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        kernelsToTry.push_back(kernels::addWeightedLeastAvx2);
+#endif
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> cost(0.0f, 200000.0f);
+    std::uniform_real_distribution<double> weight(1.0, 5000.0);
+    for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 300u}) {
+        std::vector<double> want(n, 0.0);
+        std::vector<std::vector<double>> got(kernelsToTry.size(), want);
+        for (int color = 0; color < 50; ++color) {
+            std::vector<float> row(n);
+            for (float &c : row)
+                c = cost(rng);
+            const float bound = color == 0 ? std::numeric_limits<float>::infinity() : cost(rng);
+            const double w = std::floor(weight(rng)) + (color % 3 == 0 ? 0.0 : 0.1);
+            kernels::addWeightedLeastScalar(want.data(), row.data(), n, bound, w);
+            for (std::size_t k = 0; k < kernelsToTry.size(); ++k)
+                kernelsToTry[k](got[k].data(), row.data(), n, bound, w);
+        }
+        for (const std::vector<double> &totals : got)
+            for (std::size_t j = 0; j < n; ++j)
+                ASSERT_EQ(totals[j], want[j]) << n << ' ' << j;
+    }
+}
+
 TEST(Reduction, SecondRunChangesNothingAndLeavesOnlyTargetColors)
 {
     for (auto method : {S, D})
