@@ -2,9 +2,11 @@
 // benchmarks' 5000 x 5000 photo, sampled down to the side given, so every
 // pixel keeps its grain and the picture has as many colors as a photo of
 // that size): the best 12 of 300 entries (the choice and the reduction to
-// them, from the pixels), the exact plan under stock limits that bind on
-// every entry, the walk with stock, and the clean-up of small regions.
+// them, from the pixels), the best 12 of DMC's range or of 300 entries under
+// a stock that binds, the exact plan under stock limits that bind on every
+// entry, the walk with stock, and the clean-up of small regions.
 // Items per second are pixels.
+#include "colortext/Palette.h"
 #include "imaging/BestColors.h"
 #include "imaging/ColorHistogram.h"
 #include "imaging/PaletteReduction.h"
@@ -68,6 +70,43 @@ BENCHMARK(BM_BestTwelveOf300)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::k
 
 void BM_BestTwelveOf300Ciede2000(benchmark::State &state) { bestTwelve(state, ColorMetric::Ciede2000); }
 BENCHMARK(BM_BestTwelveOf300Ciede2000)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The best 12 under stock, as the plan makes it: the choice, then the exact
+// plan with the chosen entries' stock. Every entry may fill a little more
+// than an eighth of the cells, one and a half times a twelfth: the entries
+// the free choice uses most run out, and the choice must move.
+void bestTwelveWithStock(benchmark::State &state, const std::vector<Rgb> &entries)
+{
+    const int side = static_cast<int>(state.range(0));
+    const Picture &source = photoOf(side);
+    const std::vector<std::int64_t> limits(entries.size(), std::int64_t{side} * side / 8 + 1);
+    for (auto _ : state) {
+        Picture p = source;
+        const std::vector<int> chosen = chooseBestColorsWithStock(countDistinctColors(p), entries, limits, 12, ColorMetric::Rgb);
+        std::vector<Rgb> colors;
+        std::vector<std::int64_t> chosenLimits;
+        for (int i : chosen) {
+            colors.push_back(entries[static_cast<std::size_t>(i)]);
+            chosenLimits.push_back(limits[static_cast<std::size_t>(i)]);
+        }
+        reduceWithStock(p, colors, chosenLimits, ReductionMethod::Simple, ColorMetric::Rgb);
+        benchmark::DoNotOptimize(p.constRow(0));
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_BestTwelveOfDmcWithStock(benchmark::State &state)
+{
+    std::vector<Rgb> entries;
+    const Palette dmc = Palette::shipped(QStringLiteral("dmc"));
+    for (int i = 0; i < dmc.size(); ++i)
+        entries.push_back(dmc.entry(i).rgb);
+    bestTwelveWithStock(state, entries);
+}
+BENCHMARK(BM_BestTwelveOfDmcWithStock)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BestTwelveOf300WithStock(benchmark::State &state) { bestTwelveWithStock(state, range300()); }
+BENCHMARK(BM_BestTwelveOf300WithStock)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each entry may fill twice its fair share of the cells: most entries near
 // the photo's colors run out.

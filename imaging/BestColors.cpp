@@ -1,6 +1,7 @@
 #include "imaging/BestColors.h"
 
 #include "imaging/Ciede2000.h"
+#include "imaging/ReductionKernels.h"
 #include "imaging/StockPlan.h"
 
 #include <algorithm>
@@ -54,6 +55,29 @@ private:
     std::vector<Lab> m_labs;
 };
 
+// The entries as planes of channels for the nearest-entry kernel, padded to
+// a multiple of 8 with entries that are never nearest.
+class EntryPlanes {
+public:
+    explicit EntryPlanes(const std::vector<Rgb> &entries)
+        : m_padded((entries.size() + 7) & ~std::size_t{7}), m_r(m_padded, kernels::kFarChannel),
+          m_g(m_padded, kernels::kFarChannel), m_b(m_padded, kernels::kFarChannel)
+    {
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            m_r[j] = entries[j].r;
+            m_g[j] = entries[j].g;
+            m_b[j] = entries[j].b;
+        }
+    }
+    // The first entry at the least squared RGB distance from c.
+    std::size_t nearest(Rgb c) const { return m_find(m_r.data(), m_g.data(), m_b.data(), m_padded, c.r, c.g, c.b); }
+
+private:
+    std::size_t m_padded;
+    std::vector<std::int32_t> m_r, m_g, m_b;
+    kernels::NearestEntry m_find = kernels::bestNearestEntry();
+};
+
 // The colors the search works on, each with its weight, and their costs
 // against every entry as one row per color.
 struct SearchSpace {
@@ -76,13 +100,25 @@ std::vector<ColorCount> mergeColors(const std::vector<ColorCount> &colors, std::
 {
     if (colors.size() <= limit)
         return colors;
-    std::vector<ColorCount> merged;
-    for (int bits = 7; bits >= 1; --bits) {
-        merged = mergeByHighBits(colors, bits);
-        if (merged.size() <= limit)
+    // The bins are counted first, with one bit each, and the colors merged
+    // only once, at the most bits whose bins are few enough.
+    int bits = 7;
+    std::vector<std::uint64_t> seen;
+    for (; bits > 1; --bits) {
+        const int shift = 8 - bits;
+        seen.assign(((std::size_t{1} << (3 * bits)) + 63) / 64, 0);
+        std::size_t bins = 0;
+        for (const ColorCount &c : colors) {
+            const std::size_t bin = static_cast<std::size_t>((c.color.r >> shift) | ((c.color.g >> shift) << bits)
+                                                             | ((c.color.b >> shift) << (2 * bits)));
+            const std::uint64_t bit = std::uint64_t{1} << (bin % 64);
+            bins += (seen[bin / 64] & bit) == 0;
+            seen[bin / 64] |= bit;
+        }
+        if (bins <= limit)
             break;
     }
-    return merged;
+    return mergeByHighBits(colors, bits);
 }
 
 // The exact colors when their table fits; otherwise merged until it does.
@@ -110,16 +146,12 @@ std::vector<int> greedyStart(const SearchSpace &space, int n, const Progress &pr
     std::vector<char> chosen(m, 0);
     std::vector<int> picked;
     std::vector<double> total(m);
+    const kernels::AddWeightedLeast addWeightedLeast = kernels::bestAddWeightedLeast();
     for (int step = 0; step < n; ++step) {
         reportOrStop(progress, step, n);
         std::fill(total.begin(), total.end(), 0.0);
-        for (std::size_t u = 0; u < colors; ++u) {
-            const float *c = space.row(u);
-            const float d = nearest[u];
-            const double w = space.weights[u];
-            for (std::size_t j = 0; j < m; ++j)
-                total[j] += w * std::min(d, c[j]);
-        }
+        for (std::size_t u = 0; u < colors; ++u)
+            addWeightedLeast(total.data(), space.row(u), m, nearest[u], space.weights[u]);
         std::size_t best = m;
         for (std::size_t j = 0; j < m; ++j) {
             if (!chosen[j] && (best == m || total[j] < total[best]))
@@ -147,6 +179,10 @@ double priceSwaps(const SearchSpace &space, const std::vector<int> &chosen, std:
     const std::size_t n = chosen.size();
     std::vector<double> gain(m, 0.0), loss(n, 0.0);
     profit.assign(m * n, 0.0);
+    // Only the entries nearer than a color's second nearest chosen one
+    // change a swap's price: few of a row, found by the kernel.
+    const kernels::EntriesBelow entriesBelow = kernels::bestEntriesBelow();
+    std::vector<std::uint32_t> nearer(m);
     double cost = 0;
     for (std::size_t u = 0; u < colors; ++u) {
         const float *c = space.row(u);
@@ -166,13 +202,13 @@ double priceSwaps(const SearchSpace &space, const std::vector<int> &chosen, std:
         cost += w * a;
         loss[r] += w * (double(b) - a);
         double *extraOf = profit.data() + r;
-        for (std::size_t j = 0; j < m; ++j) {
+        const std::size_t count = entriesBelow(c, m, b, nearer.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t j = nearer[k];
             const float d = c[j];
-            if (d < b) {
-                if (d < a)
-                    gain[j] += w * (double(a) - d);
-                extraOf[j * n] += w * (double(b) - std::max(d, a));
-            }
+            if (d < a)
+                gain[j] += w * (double(a) - d);
+            extraOf[j * n] += w * (double(b) - std::max(d, a));
         }
     }
     for (std::size_t j = 0; j < m; ++j)
@@ -235,32 +271,11 @@ std::vector<int> nearestEntries(const std::vector<ColorCount> &colors, const std
 {
     std::vector<int> nearest(colors.size(), 0);
     // Up to a few tens of thousands of colors are compared with every entry
-    // directly, in less time than the lookup tables take to build: the
-    // distances of one color to all entries in one pass over whole arrays,
-    // then the first entry at the least of them (ties to the earlier one).
+    // directly, in less time than the lookup tables take to build.
     if (metric == ColorMetric::Rgb && colors.size() * entries.size() <= (std::size_t{1} << 25)) {
-        const std::size_t m = entries.size();
-        const std::size_t padded = (m + 7) & ~std::size_t{7};
-        // Padding entries lie far outside the cube, so none is ever least.
-        std::vector<std::int32_t> er(padded, 4096), eg(padded, 4096), eb(padded, 4096), d(padded);
-        for (std::size_t j = 0; j < m; ++j) {
-            er[j] = entries[j].r;
-            eg[j] = entries[j].g;
-            eb[j] = entries[j].b;
-        }
-        for (std::size_t u = 0; u < colors.size(); ++u) {
-            const std::int32_t r = colors[u].color.r, g = colors[u].color.g, b = colors[u].color.b;
-            std::int32_t least = std::numeric_limits<std::int32_t>::max();
-            for (std::size_t j = 0; j < padded; ++j) {
-                const std::int32_t dr = r - er[j], dg = g - eg[j], db = b - eb[j];
-                d[j] = dr * dr + dg * dg + db * db;
-                least = std::min(least, d[j]);
-            }
-            std::size_t j = 0;
-            while (d[j] != least)
-                ++j;
-            nearest[u] = static_cast<int>(j);
-        }
+        const EntryPlanes planes(entries);
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            nearest[u] = static_cast<int>(planes.nearest(colors[u].color));
         return nearest;
     }
     std::vector<double> nearestCost(colors.size(), 0);
@@ -293,6 +308,13 @@ double reductionCost(const std::vector<ColorCount> &colors, const std::vector<Rg
 {
     if (entries.empty())
         return 0;
+    if (metric == ColorMetric::Rgb) {
+        const EntryPlanes planes(entries);
+        double total = 0;
+        for (const ColorCount &c : colors)
+            total += static_cast<double>(c.count) * squaredDistance(c.color, entries[planes.nearest(c.color)]);
+        return total;
+    }
     const CostRow row(entries, metric);
     std::vector<double> cost(entries.size());
     double total = 0;
@@ -306,6 +328,8 @@ double reductionCost(const std::vector<ColorCount> &colors, const std::vector<Rg
 std::vector<int> mostUsedEntries(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
                                  ColorMetric metric)
 {
+    if (entries.empty())
+        return {};
     std::vector<std::int64_t> used(entries.size(), 0);
     const std::vector<int> nearest = nearestEntries(colors, entries, metric);
     for (std::size_t u = 0; u < colors.size(); ++u)
@@ -320,21 +344,16 @@ std::vector<int> mostUsedEntries(const std::vector<ColorCount> &colors, const st
     return order;
 }
 
-std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
-                                  ColorMetric metric, const Progress &progress)
+namespace {
+
+// chooseBestColors' search, for 0 < n < the number of entries and some
+// colors, on the search space of the colors and from their most used
+// entries plain, which the search under stock starts from as well.
+std::vector<int> searchBestColors(const SearchSpace &space, const std::vector<ColorCount> &colors,
+                                  const std::vector<Rgb> &entries, const std::vector<int> &plain, ColorMetric metric,
+                                  const Progress &progress)
 {
-    const int m = static_cast<int>(entries.size());
-    if (n >= m) {
-        std::vector<int> all(static_cast<std::size_t>(m));
-        std::iota(all.begin(), all.end(), 0);
-        return all;
-    }
-    if (n <= 0)
-        return {};
-    const std::vector<int> plain = mostUsedEntries(colors, entries, n, metric);
-    if (colors.empty())
-        return plain;
-    const SearchSpace space = searchSpace(colors, entries, metric);
+    const int n = static_cast<int>(plain.size());
     std::vector<std::vector<int>> ends;
     ends.push_back(swapSearch(space, greedyStart(space, n, progress), progress));
     ends.push_back(swapSearch(space, plain, progress));
@@ -350,6 +369,25 @@ std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const s
         }
     }
     return best;
+}
+
+} // namespace
+
+std::vector<int> chooseBestColors(const std::vector<ColorCount> &colors, const std::vector<Rgb> &entries, int n,
+                                  ColorMetric metric, const Progress &progress)
+{
+    const int m = static_cast<int>(entries.size());
+    if (n >= m) {
+        std::vector<int> all(static_cast<std::size_t>(m));
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    if (n <= 0)
+        return {};
+    const std::vector<int> plain = mostUsedEntries(colors, entries, n, metric);
+    if (colors.empty())
+        return plain;
+    return searchBestColors(searchSpace(colors, entries, metric), colors, entries, plain, metric, progress);
 }
 
 namespace {
@@ -439,14 +477,28 @@ std::vector<int> stockSwapSearch(const SearchSpace &space, const std::vector<Col
             double profit;
             std::size_t j, r;
         };
+        // The stock after a swap, from the choice's: its entries without a
+        // limit, and the sum of the others' limits.
+        int unlimited = 0;
+        std::int64_t stock = 0;
+        for (int i : chosen) {
+            const std::int64_t limit = limits[static_cast<std::size_t>(i)];
+            if (limit == kNoLimit)
+                ++unlimited;
+            else
+                stock += limit;
+        }
         std::vector<Swap> swaps;
         for (std::size_t j = 0; j < m; ++j) {
             if (in[j])
                 continue;
+            const std::int64_t added = limits[j];
             for (std::size_t r = 0; r < n; ++r) {
-                std::vector<int> after = chosen;
-                after[r] = static_cast<int>(j);
-                const std::int64_t missing = missingOf(stockOf(after, limits), cells);
+                const std::int64_t removed = limits[static_cast<std::size_t>(chosen[r])];
+                const int unlimitedAfter = unlimited - (removed == kNoLimit) + (added == kNoLimit);
+                const std::int64_t stockAfter =
+                    stock - (removed == kNoLimit ? 0 : removed) + (added == kNoLimit ? 0 : added);
+                const std::int64_t missing = missingOf(unlimitedAfter > 0 ? kNoLimit : stockAfter, cells);
                 if (missing <= current.missing)
                     swaps.push_back({missing, profit[j * n + r], j, r});
             }
@@ -494,9 +546,13 @@ std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors
     std::int64_t cells = 0;
     for (const ColorCount &c : colors)
         cells += c.count;
-    std::vector<int> free = chooseBestColors(colors, entries, n, metric, progress);
     if (n >= m || n <= 0 || colors.empty())
-        return free;
+        return chooseBestColors(colors, entries, n, metric, progress);
+    // The search space and the most used entries serve the free choice and
+    // the searches under stock alike.
+    const std::vector<int> plain = mostUsedEntries(colors, entries, n, metric);
+    const SearchSpace space = searchSpace(colors, entries, metric);
+    std::vector<int> free = searchBestColors(space, colors, entries, plain, metric, progress);
     // Stock plans are made on at most this many colors, merged as the
     // search's are: a photograph's plan is made hundreds of times.
     constexpr std::size_t kPlanColors = 1024;
@@ -507,13 +563,11 @@ std::vector<int> chooseBestColorsWithStock(const std::vector<ColorCount> &colors
     // the best free choice's stock does not bind, it stands.
     if (freeCost.missing == 0 && freeCost.cost <= reductionCost(planColors, freeColors, metric) * (1 + 1e-9))
         return free;
-    const SearchSpace space = searchSpace(colors, entries, metric);
-    std::vector<std::vector<int>> ends{free};
+    std::vector<std::vector<int>> ends;
     ends.push_back(stockSwapSearch(space, planColors, entries, limits, free, cells, metric, progress));
-    ends.push_back(stockSwapSearch(space, planColors, entries, limits, mostUsedEntries(colors, entries, n, metric), cells,
-                                   metric, progress));
-    std::vector<int> best;
-    StockedCost bestCost{std::numeric_limits<std::int64_t>::max(), 0};
+    ends.push_back(stockSwapSearch(space, planColors, entries, limits, plain, cells, metric, progress));
+    std::vector<int> best = free;
+    StockedCost bestCost = freeCost;
     for (std::vector<int> &end : ends) {
         std::sort(end.begin(), end.end());
         const StockedCost cost = stockedCost(planColors, entries, limits, end, cells, metric);

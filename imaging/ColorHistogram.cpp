@@ -92,30 +92,59 @@ std::vector<ColorCount> mergeByHighBits(const std::vector<ColorCount> &colors, i
     };
     const int shift = 8 - bits;
     const auto binOf = [&](Rgb c) {
-        return static_cast<std::size_t>((c.r >> shift) | ((c.g >> shift) << bits) | ((c.b >> shift) << (2 * bits)));
+        return static_cast<std::uint32_t>((c.r >> shift) | ((c.g >> shift) << bits) | ((c.b >> shift) << (2 * bits)));
     };
-    std::vector<Sum> sums(std::size_t{1} << (3 * bits));
-    for (const ColorCount &c : colors) {
-        Sum &s = sums[binOf(c.color)];
+    // Halves round up, as the channels are never negative.
+    const auto meanOf = [](const Sum &s) {
+        const auto mean = [&](std::int64_t sum) { return static_cast<std::uint8_t>((sum + s.n / 2) / s.n); };
+        return ColorCount{Rgb{mean(s.r), mean(s.g), mean(s.b)}, s.n};
+    };
+    const auto add = [](Sum &s, const ColorCount &c) {
         s.r += c.color.r * c.count;
         s.g += c.color.g * c.count;
         s.b += c.color.b * c.count;
         s.n += c.count;
-    }
+    };
     std::vector<ColorCount> merged;
+    if (mergedOf)
+        mergedOf->resize(colors.size());
+    const std::size_t bins = std::size_t{1} << (3 * bits);
+    if (bins > 4 * colors.size()) {
+        // Far more bins than colors (a photograph's tens of thousands of
+        // colors in 2^21 bins of 7 bits take 64 MiB of sums, mostly empty):
+        // the colors sorted by bin, each with its place in the list, give the
+        // same bins in the same order.
+        std::vector<std::uint64_t> keys(colors.size());
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            keys[u] = (std::uint64_t{binOf(colors[u].color)} << 32) | u;
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < keys.size();) {
+            Sum s;
+            std::size_t j = i;
+            for (; j < keys.size() && keys[j] >> 32 == keys[i] >> 32; ++j)
+                add(s, colors[static_cast<std::uint32_t>(keys[j])]);
+            // A bin of colors counted nought times is left out, as below.
+            const int index = s.n == 0 ? -1 : static_cast<int>(merged.size());
+            if (s.n != 0)
+                merged.push_back(meanOf(s));
+            for (; mergedOf && i < j; ++i)
+                (*mergedOf)[static_cast<std::uint32_t>(keys[i])] = index;
+            i = j;
+        }
+        return merged;
+    }
+    std::vector<Sum> sums(bins);
+    for (const ColorCount &c : colors)
+        add(sums[binOf(c.color)], c);
     std::vector<int> index(mergedOf ? sums.size() : 0, -1);
     for (std::size_t k = 0; k < sums.size(); ++k) {
-        const Sum &s = sums[k];
-        if (s.n == 0)
+        if (sums[k].n == 0)
             continue;
         if (mergedOf)
             index[k] = static_cast<int>(merged.size());
-        // Halves round up, as the channels are never negative.
-        const auto mean = [&](std::int64_t sum) { return static_cast<std::uint8_t>((sum + s.n / 2) / s.n); };
-        merged.push_back({Rgb{mean(s.r), mean(s.g), mean(s.b)}, s.n});
+        merged.push_back(meanOf(sums[k]));
     }
     if (mergedOf) {
-        mergedOf->resize(colors.size());
         for (std::size_t u = 0; u < colors.size(); ++u)
             (*mergedOf)[u] = index[binOf(colors[u].color)];
     }

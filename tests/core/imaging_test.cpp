@@ -14,8 +14,10 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -335,6 +337,105 @@ TEST(Diffusion, VectorKernelsMatchThePlainOne)
             kernel(got.data(), err.data(), bytes);
             EXPECT_EQ(got, want) << bytes;
         }
+    }
+}
+
+// The kernels that find a color's nearest entry must give the plain
+// search's answer: the earlier entry on a tie, never a padding entry. The
+// entries and colors lie on coarse grids, so ties are everywhere.
+TEST(NearestEntry, EveryKernelGivesTheFirstNearestEntry)
+{
+    std::vector<kernels::NearestEntry> kernelsToTry{kernels::nearestEntryScalar, kernels::bestNearestEntry()};
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        kernelsToTry.push_back(kernels::nearestEntryAvx2);
+#endif
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> step(0, 4), fine(0, 8);
+    const auto coarse = [&] { return std::min(64 * step(rng), 255); };
+    for (std::size_t m : {1u, 7u, 8u, 9u, 40u, 300u}) {
+        const std::size_t padded = (m + 7) & ~std::size_t{7};
+        std::vector<std::int32_t> er(padded, kernels::kFarChannel), eg = er, eb = er;
+        for (std::size_t j = 0; j < m; ++j) {
+            er[j] = coarse();
+            eg[j] = coarse();
+            eb[j] = coarse();
+        }
+        for (int k = 0; k < 500; ++k) {
+            const int r = std::min(32 * fine(rng), 255), g = std::min(32 * fine(rng), 255), b = std::min(32 * fine(rng), 255);
+            std::size_t want = 0;
+            for (std::size_t j = 1; j < m; ++j) {
+                const auto d = [&](std::size_t i) {
+                    return (r - er[i]) * (r - er[i]) + (g - eg[i]) * (g - eg[i]) + (b - eb[i]) * (b - eb[i]);
+                };
+                if (d(j) < d(want))
+                    want = j;
+            }
+            for (kernels::NearestEntry kernel : kernelsToTry)
+                ASSERT_EQ(kernel(er.data(), eg.data(), eb.data(), padded, r, g, b), want) << m << ' ' << r << ',' << g << ',' << b;
+        }
+    }
+}
+
+// The kernels that list a row's entries below a bound must list exactly
+// those, in order, tails included; a cost equal to the bound is not below.
+TEST(EntriesBelow, EveryKernelListsTheEntriesBelowTheBoundInOrder)
+{
+    std::vector<kernels::EntriesBelow> kernelsToTry{kernels::entriesBelowScalar, kernels::bestEntriesBelow()};
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        kernelsToTry.push_back(kernels::entriesBelowAvx2);
+#endif
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int> cost(0, 20);
+    for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 33u, 300u}) {
+        std::vector<float> row(n);
+        for (float &c : row)
+            c = static_cast<float>(cost(rng));
+        for (const float bound : {0.0f, 3.0f, 10.0f, 20.5f, std::numeric_limits<float>::infinity()}) {
+            std::vector<std::uint32_t> want;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (row[j] < bound)
+                    want.push_back(static_cast<std::uint32_t>(j));
+            }
+            for (kernels::EntriesBelow kernel : kernelsToTry) {
+                std::vector<std::uint32_t> got(n);
+                got.resize(kernel(row.data(), n, bound, got.data()));
+                EXPECT_EQ(got, want) << n << ' ' << bound;
+            }
+        }
+    }
+}
+
+// The kernels that add a color's weighted costs to every entry's total must
+// give the plain loop's totals to the bit, over many colors and tails
+// included: the greedy choice compares those totals.
+TEST(AddWeightedLeast, EveryKernelGivesThePlainTotalsToTheBit)
+{
+    std::vector<kernels::AddWeightedLeast> kernelsToTry{kernels::bestAddWeightedLeast()};
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        kernelsToTry.push_back(kernels::addWeightedLeastAvx2);
+#endif
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> cost(0.0f, 200000.0f);
+    std::uniform_real_distribution<double> weight(1.0, 5000.0);
+    for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 300u}) {
+        std::vector<double> want(n, 0.0);
+        std::vector<std::vector<double>> got(kernelsToTry.size(), want);
+        for (int color = 0; color < 50; ++color) {
+            std::vector<float> row(n);
+            for (float &c : row)
+                c = cost(rng);
+            const float bound = color == 0 ? std::numeric_limits<float>::infinity() : cost(rng);
+            const double w = std::floor(weight(rng)) + (color % 3 == 0 ? 0.0 : 0.1);
+            kernels::addWeightedLeastScalar(want.data(), row.data(), n, bound, w);
+            for (std::size_t k = 0; k < kernelsToTry.size(); ++k)
+                kernelsToTry[k](got[k].data(), row.data(), n, bound, w);
+        }
+        for (const std::vector<double> &totals : got)
+            for (std::size_t j = 0; j < n; ++j)
+                ASSERT_EQ(totals[j], want[j]) << n << ' ' << j;
     }
 }
 

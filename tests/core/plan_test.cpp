@@ -365,6 +365,52 @@ TEST(ColorHistogram, CountsEveryPixelOnceOnBothPaths)
     }
 }
 
+TEST(ColorHistogram, MergesByHighBitsIntoRoundedMeansInBinOrder)
+{
+    // Coarse bits take a table over all bins, fine bits (far more bins than
+    // colors) sort the colors: both must give every bin's rounded mean, in
+    // the order of the bin's key, and tell each color where it went.
+    Lcg rng(19);
+    const std::vector<ColorCount> colors = clusteredColors(rng, 6, 60);
+    for (const int bits : {1, 2, 3, 5, 7, 8}) {
+        SCOPED_TRACE(bits);
+        const int shift = 8 - bits;
+        const auto binOf = [&](Rgb c) {
+            return std::uint32_t(c.r >> shift) | (std::uint32_t(c.g >> shift) << bits)
+                   | (std::uint32_t(c.b >> shift) << (2 * bits));
+        };
+        struct Sum {
+            std::int64_t r = 0, g = 0, b = 0, n = 0;
+        };
+        std::map<std::uint32_t, Sum> bins;
+        for (const ColorCount &c : colors) {
+            Sum &s = bins[binOf(c.color)];
+            s.r += c.color.r * c.count;
+            s.g += c.color.g * c.count;
+            s.b += c.color.b * c.count;
+            s.n += c.count;
+        }
+        std::vector<int> mergedOf;
+        const std::vector<ColorCount> merged = mergeByHighBits(colors, bits, &mergedOf);
+        ASSERT_EQ(merged.size(), bins.size());
+        std::map<std::uint32_t, std::size_t> placeOf;
+        auto it = bins.begin();
+        for (std::size_t k = 0; k < merged.size(); ++k, ++it) {
+            const Sum &s = it->second;
+            // floor(mean + 1/2), halves up
+            const auto round = [&](std::int64_t sum) { return int((2 * sum + s.n) / (2 * s.n)); };
+            EXPECT_EQ(merged[k].count, s.n);
+            EXPECT_EQ(int(merged[k].color.r), round(s.r));
+            EXPECT_EQ(int(merged[k].color.g), round(s.g));
+            EXPECT_EQ(int(merged[k].color.b), round(s.b));
+            placeOf[it->first] = k;
+        }
+        ASSERT_EQ(mergedOf.size(), colors.size());
+        for (std::size_t u = 0; u < colors.size(); ++u)
+            EXPECT_EQ(mergedOf[u], int(placeOf[binOf(colors[u].color)]));
+    }
+}
+
 // ---- Stock limits --------------------------------------------------------
 
 TEST(StockPlan, MissingStockTable)
