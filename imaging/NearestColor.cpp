@@ -450,20 +450,24 @@ int NearestColor::fillCube(std::uint32_t key)
 // differences from the other entries are bounded over the box that holds
 // the CIELAB colors of the 64 colors as srgbToLab gives them (srgbBoxToLab),
 // so the box holds what ciede2000() is given; the largest difference from k
-// is bounded the same way, or where that is too loose, taken from the 64
-// differences themselves.
+// is bounded the same way.
+// The entries left are bounded again at each color of the cube, with the
+// hue terms taken over the box (ciede2000PointBounds), and k from above the
+// same way: at most colors of a cube through which no border between
+// entries passes, that settles it. Only at the colors where it does not are
+// the differences computed, from k and from the entry.
 // The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
 // the bounds round in double, a few dozen operations each, on values below
-// 10^3 whose squares are below 10^6, so each is within about 10^-11 of its
+// 10^3 whose squares are below 10^6, so each is within about 10^-10 of its
 // real value. An entry is ruled out when its squared lower bound is above
-// the square of k's largest difference by a part in 10^9 plus 10^-9: then
-// at every color of the cube the computed difference from it is strictly
-// larger than from k, so it is neither nearer nor tied. Entries equal to an
-// earlier one give the same differences and lose every tie, so they need no
-// bound (nor are they candidates). The entries not ruled out hold the
-// nearest entry of every color of the cube; they are compared at each color
-// exactly as the search over all entries compares, the earlier entry
-// winning a tie.
+// the square of an upper bound of the difference from k (or from the
+// nearest entry found so far) by a part in 10^9 plus 10^-9: then the
+// computed difference from it is strictly larger, so it is neither nearer
+// nor tied. Entries equal to an earlier one give the same differences and
+// lose every tie, so they need no bound (nor are they candidates). The
+// entries not ruled out hold the nearest entry of every color; they are
+// compared at each color exactly as the search over all entries compares,
+// the earlier entry winning a tie.
 void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
 {
     const Rgb asked{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
@@ -482,79 +486,61 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
                  static_cast<std::uint8_t>(asked.b & 0xFC)};
     const LabBox box = srgbBoxToLab(lo, {static_cast<std::uint8_t>(lo.r + 3), static_cast<std::uint8_t>(lo.g + 3),
                                          static_cast<std::uint8_t>(lo.b + 3)});
-    // The colors of the eight 2 x 2 x 2 parts of the cube.
-    static constexpr auto partColors = [] {
-        std::array<std::array<int, 8>, 8> colors{};
-        for (int j = 0; j < 64; ++j) {
-            const int part = ((j >> 1) & 1) | ((j >> 2) & 2) | ((j >> 3) & 4);
-            const int within = (j & 1) | ((j >> 1) & 2) | ((j >> 2) & 4);
-            colors[static_cast<std::size_t>(part)][static_cast<std::size_t>(within)] = j;
-        }
-        return colors;
-    }();
-    // The cube's 64 CIELAB colors and the boxes of its parts, found only
-    // where some entry is not ruled out over the whole cube.
-    Lab labs[64];
-    LabBox parts[8];
+    const auto beaten = [](double most) { return most * most * (1 + 1e-9) + 1e-9; };
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
-    double most = ciede2000Bounds(box, nearest, HueBounds::Arcs).hi;
-    bool exact = false;
-    double differences[64];
-    // The bound over every hue is cheaper and rules out most entries; the
-    // one by arcs of hues is tried on those left.
-    const auto ruledOut = [&](int i) {
-        const double beaten = most * most * (1 + 1e-9) + 1e-9;
-        const Lab &other = m_labs[static_cast<std::size_t>(i)];
-        const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
-        if (anyHue * anyHue > beaten)
-            return true;
-        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs).lo;
-        return arcs * arcs > beaten;
-    };
+    HueTerms nearestTerms;
+    const double most = ciede2000Bounds(box, nearest, HueBounds::Arcs, &nearestTerms).hi;
+    // The cube's 64 CIELAB colors, and per color an upper bound of the
+    // difference from its nearest entry so far, which is that difference
+    // itself once computed; found only where some entry is left.
+    bool started = false;
+    Lab labs[64];
+    DifferenceBounds nearBounds[64];
+    double upper[64];
+    bool known[64];
+    DifferenceBounds bounds[64];
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + std::countr_zero(bits);
-            if (i == entry || ruledOut(i))
+            if (i == entry)
                 continue;
-            if (!exact) {
-                exact = true;
-                most = 0;
+            // The bound over every hue is cheaper and rules out most
+            // entries; the one by arcs of hues is tried on those left.
+            const Lab &other = m_labs[static_cast<std::size_t>(i)];
+            const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
+            if (anyHue * anyHue > beaten(most))
+                continue;
+            HueTerms terms;
+            const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
+            if (arcs * arcs > beaten(most))
+                continue;
+            if (!started) {
+                started = true;
                 for (int j = 0; j < 64; ++j) {
                     labs[j] = srgbToLab({static_cast<std::uint8_t>(lo.r + (j & 3)),
                                          static_cast<std::uint8_t>(lo.g + ((j >> 2) & 3)),
                                          static_cast<std::uint8_t>(lo.b + (j >> 4))});
-                    differences[j] = ciede2000(labs[j], nearest);
-                    most = std::max(most, differences[j]);
+                    known[j] = false;
                 }
-                for (int part = 0; part < 8; ++part) {
-                    LabBox &b = parts[part];
-                    b = {labs[partColors[part][0]], labs[partColors[part][0]]};
-                    for (const int j : partColors[part]) {
-                        const Lab &lab = labs[j];
-                        b.lo = {std::min(b.lo.L, lab.L), std::min(b.lo.a, lab.a), std::min(b.lo.b, lab.b)};
-                        b.hi = {std::max(b.hi.L, lab.L), std::max(b.hi.a, lab.a), std::max(b.hi.b, lab.b)};
-                    }
-                }
-                if (ruledOut(i))
-                    continue;
+                ciede2000PointBounds(labs, 64, nearest, nearestTerms, nearBounds);
+                for (int j = 0; j < 64; ++j)
+                    upper[j] = nearBounds[j].hi;
             }
-            // Each 2 x 2 x 2 part of the cube whose own box rules the entry
-            // out against the nearest found so far at its colors is passed
-            // over.
-            const Lab &other = m_labs[static_cast<std::size_t>(i)];
-            for (int part = 0; part < 8; ++part) {
-                double partMost = 0;
-                for (const int j : partColors[part])
-                    partMost = std::max(partMost, differences[j]);
-                const double partLo = ciede2000Bounds(parts[part], other, HueBounds::Arcs).lo;
-                if (partLo * partLo > partMost * partMost * (1 + 1e-9) + 1e-9)
+            ciede2000PointBounds(labs, 64, other, terms, bounds);
+            for (int j = 0; j < 64; ++j) {
+                if (bounds[j].lo * bounds[j].lo > beaten(upper[j]))
                     continue;
-                for (const int j : partColors[part]) {
-                    const double d = ciede2000(labs[j], other);
-                    if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
-                        differences[j] = d;
-                        which[j] = i + 1;
-                    }
+                if (!known[j]) {
+                    // Until another entry wins here, k is the nearest.
+                    known[j] = true;
+                    upper[j] = ciede2000(labs[j], nearest);
+                    if (bounds[j].lo * bounds[j].lo > beaten(upper[j]))
+                        continue;
+                }
+                const double d = ciede2000(labs[j], other);
+                if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
+                    upper[j] = d;
+                    which[j] = i + 1;
                 }
             }
         }
