@@ -436,11 +436,10 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     const double shLo = 1 + 0.015 * cBarLo * t.lo, shHi = 1 + 0.015 * cBarHi * t.hi;
     // |RT| within rLo .. r (sin 60 degrees rounded up where dTheta may reach 30).
     const double sinHi = turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : 0.8660254037844387;
-    const double sinLo = std::sin(2 * turn.lo * kDeg) * (1 - 1e-12);
     if (terms)
-        *terms = {t.lo, t.hi, sinLo, sinHi};
+        *terms = {t.lo, t.hi, sinHi};
     const double r = sinHi * 2 * pow7ratio(cBarHi);
-    const double rLo = sinLo * 2 * pow7ratio(cBarLo);
+    const double rLo = std::sin(2 * turn.lo * kDeg) * 2 * pow7ratio(cBarLo) * (1 - 1e-12);
     // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. -rLo where dC'
     // and dH' have one sign, in rLo .. r where they have opposite signs.
     const int sign = signC * signH;
@@ -478,57 +477,6 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     qLo = std::max({0.0, qLo, (1 + 0.5 * std::min(0.0, kLo)) * apartLo / (scHi * scHi)});
 
     return {std::sqrt(tlLo * tlLo + qLo), std::sqrt(tlHi * tlHi + qHi)};
-}
-
-// At one color p the chromas, 1 + G, dC', the lightness term and the
-// squared distance of the two (a', b) are computed as ciede2000() does, and
-// dH'^2 = (da'^2 + db^2) - dC'^2 (see ciede2000Bounds); only SH and RT need
-// the mean hue, and take the ranges of T and sin(2 dTheta) found over the
-// box, which holds p. With u = |tc|, v = |th| in [vLo, vHi] and
-// rt tc th = k u v, k in [kLo, kHi]: Q = u^2 + v^2 + k u v is largest at
-// kHi and an end of v (convex in v), least at kLo at the vertex
-// v = -kLo u / 2 clamped into [vLo, vHi]. The sign of tc th, which settles
-// the sign of k (RT <= 0), is taken only where dC' and the cross product of
-// the two (a', b), whose sign is that of dh' while the hues are less than
-// 180 degrees apart, are far from 0 against their rounding.
-// dH'^2 is a difference of nearly equal numbers where the hues are close:
-// it is widened both ways by far more than its rounding, whose absolute
-// error is below 10^-10 for the chromas of CIELAB colors of sRGB.
-void ciede2000PointBounds(const Lab *p, int n, const Lab &q, const HueTerms &terms, DifferenceBounds *out)
-{
-    const double c2 = norm(q.a, q.b);
-    for (int j = 0; j < n; ++j) {
-        const Lab &x = p[j];
-        const double c1 = norm(x.a, x.b);
-        const double g = 1.5 - 0.5 * pow7ratio((c1 + c2) / 2);
-        const double a1 = g * x.a, a2 = g * q.a;
-        const double cp1 = norm(a1, x.b), cp2 = norm(a2, q.b);
-        const double dC = cp2 - cp1, da = a2 - a1, db = q.b - x.b;
-        const double apart = da * da + db * db;
-        const double dH2 = apart - dC * dC, widen = 1e-12 * (apart + dC * dC) + 1e-10;
-        const double cBar = 0.5 * (cp1 + cp2);
-        const double sc = 1 + 0.045 * cBar;
-        const double shLo = 1 + 0.015 * cBar * terms.tLo, shHi = 1 + 0.015 * cBar * terms.tHi;
-        const double u = std::abs(dC) / sc;
-        const double vLo = std::sqrt(std::max(0.0, dH2 - widen)) / shHi;
-        const double vHi = std::sqrt(std::max(0.0, dH2 + widen)) / shLo;
-        const double rc = 2 * pow7ratio(cBar);
-        const double rHi = terms.sinHi * rc, rLo = terms.sinLo * rc;
-        const double cross = a1 * q.b - x.b * a2;
-        const double tolerance = 1e-9 * (cp1 + cp2) * (1 + cp1 + cp2);
-        const int signC = dC > tolerance ? 1 : dC < -tolerance ? -1 : 0;
-        const int signH = cross > tolerance * (cp1 + cp2) ? 1 : cross < -tolerance * (cp1 + cp2) ? -1 : 0;
-        const int sign = signC * signH;
-        const double kLo = sign < 0 ? rLo : -rHi;
-        const double kHi = sign > 0 ? -rLo : rHi;
-        const double lBar = 0.5 * (x.L + q.L) - 50;
-        const double l50 = lBar * lBar;
-        const double tl = (q.L - x.L) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
-        const auto form = [u](double v, double k) { return u * u + v * v + k * u * v; };
-        const double qHi = std::max(form(vLo, kHi), form(vHi, kHi));
-        const double qLo = std::max(0.0, form(std::clamp(-0.5 * kLo * u, vLo, vHi), kLo));
-        out[j] = {std::sqrt(tl * tl + qLo), std::sqrt(tl * tl + qHi)};
-    }
 }
 
 } // namespace tesserin

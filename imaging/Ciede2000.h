@@ -40,18 +40,13 @@ struct DifferenceBounds {
     double hi = 0;
 };
 // What the terms of the mean hue can be for q and any color of a box: the
-// weight T of the hue term and |sin(2 dTheta)| of the rotation term.
+// weight T of the hue term, and the largest |sin(2 dTheta)| of the rotation
+// term.
 struct HueTerms {
     double tLo = 0.36, tHi = 1.58;
-    double sinLo = 0, sinHi = 0.8660254037844387;
+    double sinHi = 0.8660254037844387;
 };
 // With terms, also gives the hue terms over the box (tighter with arcs).
 DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms = nullptr);
-
-// Bounds of ciede2000(p[j], q) at each of n colors, all within a box whose
-// hue terms for q are `terms`: everything but the hue terms is taken at the
-// color itself, so the bounds close in on the difference where the box's
-// arc of hues is narrow, at the cost of a few square roots a color.
-void ciede2000PointBounds(const Lab *p, int n, const Lab &q, const HueTerms &terms, DifferenceBounds *out);
 
 } // namespace tesserin

@@ -246,6 +246,67 @@ namespace {
     return static_cast<int>(smallest & 0x3FF);
 }
 
+// Bounds lo[j] <= ciede2000(p, q) <= hi[j] at each of the 64 colors
+// p = (L[j], a[j], b[j]) of a cube, all within a box whose hue terms for q
+// are `terms` (see ciede2000Bounds). At one color p the chromas, 1 + G,
+// dC', the lightness term and the squared distance of the two (a', b) are
+// computed as ciede2000() does, and dH'^2 = (da'^2 + db^2) - dC'^2 as in the
+// loop above; only SH and RT need the mean hue, and take the ranges of T and
+// sin(2 dTheta) found over the box, which holds p. So the bounds close in on
+// the difference where the box's arc of hues is narrow. With u = |tc|,
+// v = |th| in [vLo, vHi] and rt tc th = k u v, |k| <= r = sinHi RC:
+// Q = u^2 + v^2 + k u v is at most its largest at k = r and an end of v (it
+// is convex in v), and at least its least at k = -r, at the vertex
+// v = r u / 2 clamped into [vLo, vHi].
+// dH'^2 is a difference of nearly equal numbers where the hues are close:
+// it is widened both ways by far more than its rounding, whose absolute
+// error is below 10^-10 for the chromas of CIELAB colors of sRGB. The loop
+// has no branches, so that it runs on vector lanes; the arrays are aligned
+// to 32 bytes.
+[[gnu::target_clones("avx2", "default")]] void pointBounds(const double *__restrict L, const double *__restrict a,
+                                                           const double *__restrict b, const Lab &q,
+                                                           const HueTerms &terms, double *__restrict lo,
+                                                           double *__restrict hi)
+{
+    L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
+    a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
+    b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
+    lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
+    hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
+    // sqrt(c^7 / (c^7 + 25^7)).
+    const auto ratio7 = [](double c) {
+        const double c2 = c * c;
+        const double c7 = c2 * c2 * c2 * c;
+        return std::sqrt(c7 / (c7 + 6103515625.0));
+    };
+    const double qL = q.L, qa = q.a, qb = q.b, c2 = std::sqrt(qa * qa + qb * qb);
+    const double tLo = terms.tLo, tHi = terms.tHi, sinHi = terms.sinHi;
+    for (int j = 0; j < 64; ++j) {
+        const double c1 = std::sqrt(a[j] * a[j] + b[j] * b[j]);
+        const double g = 1.5 - 0.5 * ratio7((c1 + c2) / 2);
+        const double a1 = g * a[j], a2 = g * qa;
+        const double cp1 = std::sqrt(a1 * a1 + b[j] * b[j]), cp2 = std::sqrt(a2 * a2 + qb * qb);
+        const double dC = cp2 - cp1, da = a2 - a1, db = qb - b[j];
+        const double apart = da * da + db * db;
+        const double dH2 = apart - dC * dC, widen = 1e-12 * (apart + dC * dC) + 1e-10;
+        const double cBar = 0.5 * (cp1 + cp2);
+        const double sc = 1 + 0.045 * cBar;
+        const double shLo = 1 + 0.015 * cBar * tLo, shHi = 1 + 0.015 * cBar * tHi;
+        const double u = std::abs(dC) / sc;
+        const double vLo = std::sqrt(std::max(0.0, dH2 - widen)) / shHi;
+        const double vHi = std::sqrt(std::max(0.0, dH2 + widen)) / shLo;
+        const double r = sinHi * 2 * ratio7(cBar);
+        const double lBar = 0.5 * (L[j] + qL) - 50;
+        const double l50 = lBar * lBar;
+        const double tl = (qL - L[j]) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
+        const auto form = [u](double v, double k) { return u * u + v * v + k * u * v; };
+        const double qHi = std::max(form(vLo, r), form(vHi, r));
+        const double qLo = std::max(0.0, form(std::min(std::max(0.5 * r * u, vLo), vHi), -r));
+        lo[j] = std::sqrt(tl * tl + qLo);
+        hi[j] = std::sqrt(tl * tl + qHi);
+    }
+}
+
 } // namespace
 
 int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
@@ -452,7 +513,7 @@ int NearestColor::fillCube(std::uint32_t key)
 // so the box holds what ciede2000() is given; the largest difference from k
 // is bounded the same way.
 // The entries left are bounded again at each color of the cube, with the
-// hue terms taken over the box (ciede2000PointBounds), and k from above the
+// hue terms taken over the box (pointBounds), and k from above the
 // same way: at most colors of a cube through which no border between
 // entries passes, that settles it. Only at the colors where it does not are
 // the differences computed, from k and from the entry.
@@ -495,10 +556,9 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
     // itself once computed; found only where some entry is left.
     bool started = false;
     Lab labs[64];
-    DifferenceBounds nearBounds[64];
-    double upper[64];
+    alignas(32) double labL[64], labA[64], labB[64];
+    alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
-    DifferenceBounds bounds[64];
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + std::countr_zero(bits);
@@ -520,21 +580,22 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
                     labs[j] = srgbToLab({static_cast<std::uint8_t>(lo.r + (j & 3)),
                                          static_cast<std::uint8_t>(lo.g + ((j >> 2) & 3)),
                                          static_cast<std::uint8_t>(lo.b + (j >> 4))});
+                    labL[j] = labs[j].L;
+                    labA[j] = labs[j].a;
+                    labB[j] = labs[j].b;
                     known[j] = false;
                 }
-                ciede2000PointBounds(labs, 64, nearest, nearestTerms, nearBounds);
-                for (int j = 0; j < 64; ++j)
-                    upper[j] = nearBounds[j].hi;
+                pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
             }
-            ciede2000PointBounds(labs, 64, other, terms, bounds);
+            pointBounds(labL, labA, labB, other, terms, lower, unused);
             for (int j = 0; j < 64; ++j) {
-                if (bounds[j].lo * bounds[j].lo > beaten(upper[j]))
+                if (lower[j] * lower[j] > beaten(upper[j]))
                     continue;
                 if (!known[j]) {
                     // Until another entry wins here, k is the nearest.
                     known[j] = true;
                     upper[j] = ciede2000(labs[j], nearest);
-                    if (bounds[j].lo * bounds[j].lo > beaten(upper[j]))
+                    if (lower[j] * lower[j] > beaten(upper[j]))
                         continue;
                 }
                 const double d = ciede2000(labs[j], other);
