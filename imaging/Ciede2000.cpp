@@ -47,6 +47,21 @@ double hueDegrees(double b, double a)
     return h < 0 ? h + 360 : h;
 }
 
+// T = 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63)
+// of the hue h of cosine cs and sine sn, its multiples of h from those
+// alone.
+double hueWeight(double cs, double sn)
+{
+    const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
+    const double cos3 = cs * (4 * cs * cs - 3), sin3 = sn * (3 - 4 * sn * sn);
+    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
+    static const double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
+    static const double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
+    static const double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
+    return 1 - 0.17 * (cs * cos30 + sn * sin30) + 0.24 * cos2 + 0.32 * (cos3 * cos6 - sin3 * sin6)
+           - 0.20 * (cos4 * cos63 + sin4 * sin63);
+}
+
 } // namespace
 
 namespace {
@@ -190,17 +205,7 @@ double ciede2000(const Lab &p, const Lab &q)
         else
             hBar = (h1 + h2 - 360) / 2;
     }
-    // T = 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63),
-    // its multiples of h from one sine and cosine of h.
-    const double cs = std::cos(hBar * kDeg), sn = std::sin(hBar * kDeg);
-    const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
-    const double cos3 = cs * (4 * cs * cs - 3), sin3 = sn * (3 - 4 * sn * sn);
-    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
-    static const double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
-    static const double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
-    static const double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
-    const double t = 1 - 0.17 * (cs * cos30 + sn * sin30) + 0.24 * cos2 + 0.32 * (cos3 * cos6 - sin3 * sin6)
-                     - 0.20 * (cos4 * cos63 + sin4 * sin63);
+    const double t = hueWeight(std::cos(hBar * kDeg), std::sin(hBar * kDeg));
     const double hx = (hBar - 275) / 25;
     const double dTheta = 30 * std::exp(-hx * hx);
     const double rc = 2 * pow7ratio(cBar);
@@ -312,15 +317,31 @@ constexpr Arc kEveryHue{0, 360};
 // The hues of the points of [a0, a1] x [b0, b1] (every hue when it holds
 // the origin). A box without the origin is seen from it under less than
 // 180 degrees, and every corner lies within that angle of the centre.
+// A corner's angle from the centre is atan(t), t = |cross| / dot of the two
+// directions. Where t <= 1/2 it is taken as t - t^3/3 + t^5/5, which is
+// never below atan(t) (the series of atan alternates with terms falling in
+// size) and above it by less than t^7/7 <= t / 448; the arc is then a hair
+// wider than its corners, and never narrower. Only farther corners, seen
+// near the gray axis, cost an atan2 each: most boxes need one, for the
+// centre.
 Arc hueArc(double a0, double a1, double b0, double b1)
 {
     if (a0 <= 0 && a1 >= 0 && b0 <= 0 && b1 >= 0)
         return kEveryHue;
-    const double mid = std::atan2(0.5 * (b0 + b1), 0.5 * (a0 + a1)) / kDeg;
+    const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1);
+    const double mid = std::atan2(mb, ma) / kDeg;
     double lo = 0, hi = 0;
     for (const double a : {a0, a1})
         for (const double b : {b0, b1}) {
-            const double d = wrapDegrees(std::atan2(b, a) / kDeg - mid);
+            const double cross = ma * b - mb * a, dot = ma * a + mb * b;
+            double d;
+            if (dot > 0 && 2 * std::abs(cross) <= dot) {
+                const double t = std::abs(cross) / dot, t2 = t * t;
+                const double above = t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5))) / kDeg;
+                d = cross < 0 ? -above : above;
+            } else {
+                d = wrapDegrees(std::atan2(b, a) / kDeg - mid);
+            }
             lo = std::min(lo, d);
             hi = std::max(hi, d);
         }
@@ -329,8 +350,7 @@ Arc hueArc(double a0, double a1, double b0, double b1)
 
 double hueT(double h)
 {
-    return 1 - 0.17 * std::cos((h - 30) * kDeg) + 0.24 * std::cos(2 * h * kDeg) + 0.32 * std::cos((3 * h + 6) * kDeg)
-           - 0.20 * std::cos((4 * h - 63) * kDeg);
+    return hueWeight(std::cos(h * kDeg), std::sin(h * kDeg));
 }
 
 double rotation(double h)
@@ -348,7 +368,7 @@ Range rotations(double lo, double hi)
 
 } // namespace
 
-DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues)
+DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms)
 {
     const auto onePlusG = [](double meanC) { return 1.5 - 0.5 * pow7ratio(meanC); };
     const Range aa = squares(box.lo.a, box.hi.a), bb = squares(box.lo.b, box.hi.b);
@@ -415,7 +435,10 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     const double scLo = 1 + 0.045 * cBarLo, scHi = 1 + 0.045 * cBarHi;
     const double shLo = 1 + 0.015 * cBarLo * t.lo, shHi = 1 + 0.015 * cBarHi * t.hi;
     // |RT| within rLo .. r (sin 60 degrees rounded up where dTheta may reach 30).
-    const double r = (turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : 0.8660254037844387) * 2 * pow7ratio(cBarHi);
+    const double sinHi = turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : 0.8660254037844387;
+    if (terms)
+        *terms = {t.lo, t.hi, sinHi};
+    const double r = sinHi * 2 * pow7ratio(cBarHi);
     const double rLo = std::sin(2 * turn.lo * kDeg) * 2 * pow7ratio(cBarLo) * (1 - 1e-12);
     // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. -rLo where dC'
     // and dH' have one sign, in rLo .. r where they have opposite signs.

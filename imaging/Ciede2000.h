@@ -39,6 +39,14 @@ struct DifferenceBounds {
     double lo = 0;
     double hi = 0;
 };
-DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues);
+// What the terms of the mean hue can be for q and any color of a box: the
+// weight T of the hue term, and the largest |sin(2 dTheta)| of the rotation
+// term.
+struct HueTerms {
+    double tLo = 0.36, tHi = 1.58;
+    double sinHi = 0.8660254037844387;
+};
+// With terms, also gives the hue terms over the box (tighter with arcs).
+DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms = nullptr);
 
 } // namespace tesserin

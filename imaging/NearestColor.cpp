@@ -246,6 +246,67 @@ namespace {
     return static_cast<int>(smallest & 0x3FF);
 }
 
+// Bounds lo[j] <= ciede2000(p, q) <= hi[j] at each of the 64 colors
+// p = (L[j], a[j], b[j]) of a cube, all within a box whose hue terms for q
+// are `terms` (see ciede2000Bounds). At one color p the chromas, 1 + G,
+// dC', the lightness term and the squared distance of the two (a', b) are
+// computed as ciede2000() does, and dH'^2 = (da'^2 + db^2) - dC'^2 as in the
+// loop above; only SH and RT need the mean hue, and take the ranges of T and
+// sin(2 dTheta) found over the box, which holds p. So the bounds close in on
+// the difference where the box's arc of hues is narrow. With u = |tc|,
+// v = |th| in [vLo, vHi] and rt tc th = k u v, |k| <= r = sinHi RC:
+// Q = u^2 + v^2 + k u v is at most its largest at k = r and an end of v (it
+// is convex in v), and at least its least at k = -r, at the vertex
+// v = r u / 2 clamped into [vLo, vHi].
+// dH'^2 is a difference of nearly equal numbers where the hues are close:
+// it is widened both ways by far more than its rounding, whose absolute
+// error is below 10^-10 for the chromas of CIELAB colors of sRGB. The loop
+// has no branches, so that it runs on vector lanes; the arrays are aligned
+// to 32 bytes.
+[[gnu::target_clones("avx2", "default")]] void pointBounds(const double *__restrict L, const double *__restrict a,
+                                                           const double *__restrict b, const Lab &q,
+                                                           const HueTerms &terms, double *__restrict lo,
+                                                           double *__restrict hi)
+{
+    L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
+    a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
+    b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
+    lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
+    hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
+    // sqrt(c^7 / (c^7 + 25^7)).
+    const auto ratio7 = [](double c) {
+        const double c2 = c * c;
+        const double c7 = c2 * c2 * c2 * c;
+        return std::sqrt(c7 / (c7 + 6103515625.0));
+    };
+    const double qL = q.L, qa = q.a, qb = q.b, c2 = std::sqrt(qa * qa + qb * qb);
+    const double tLo = terms.tLo, tHi = terms.tHi, sinHi = terms.sinHi;
+    for (int j = 0; j < 64; ++j) {
+        const double c1 = std::sqrt(a[j] * a[j] + b[j] * b[j]);
+        const double g = 1.5 - 0.5 * ratio7((c1 + c2) / 2);
+        const double a1 = g * a[j], a2 = g * qa;
+        const double cp1 = std::sqrt(a1 * a1 + b[j] * b[j]), cp2 = std::sqrt(a2 * a2 + qb * qb);
+        const double dC = cp2 - cp1, da = a2 - a1, db = qb - b[j];
+        const double apart = da * da + db * db;
+        const double dH2 = apart - dC * dC, widen = 1e-12 * (apart + dC * dC) + 1e-10;
+        const double cBar = 0.5 * (cp1 + cp2);
+        const double sc = 1 + 0.045 * cBar;
+        const double shLo = 1 + 0.015 * cBar * tLo, shHi = 1 + 0.015 * cBar * tHi;
+        const double u = std::abs(dC) / sc;
+        const double vLo = std::sqrt(std::max(0.0, dH2 - widen)) / shHi;
+        const double vHi = std::sqrt(std::max(0.0, dH2 + widen)) / shLo;
+        const double r = sinHi * 2 * ratio7(cBar);
+        const double lBar = 0.5 * (L[j] + qL) - 50;
+        const double l50 = lBar * lBar;
+        const double tl = (qL - L[j]) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
+        const auto form = [u](double v, double k) { return u * u + v * v + k * u * v; };
+        const double qHi = std::max(form(vLo, r), form(vHi, r));
+        const double qLo = std::max(0.0, form(std::min(std::max(0.5 * r * u, vLo), vHi), -r));
+        lo[j] = std::sqrt(tl * tl + qLo);
+        hi[j] = std::sqrt(tl * tl + qHi);
+    }
+}
+
 } // namespace
 
 int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
@@ -450,20 +511,24 @@ int NearestColor::fillCube(std::uint32_t key)
 // differences from the other entries are bounded over the box that holds
 // the CIELAB colors of the 64 colors as srgbToLab gives them (srgbBoxToLab),
 // so the box holds what ciede2000() is given; the largest difference from k
-// is bounded the same way, or where that is too loose, taken from the 64
-// differences themselves.
+// is bounded the same way.
+// The entries left are bounded again at each color of the cube, with the
+// hue terms taken over the box (pointBounds), and k from above the
+// same way: at most colors of a cube through which no border between
+// entries passes, that settles it. Only at the colors where it does not are
+// the differences computed, from k and from the entry.
 // The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
 // the bounds round in double, a few dozen operations each, on values below
-// 10^3 whose squares are below 10^6, so each is within about 10^-11 of its
+// 10^3 whose squares are below 10^6, so each is within about 10^-10 of its
 // real value. An entry is ruled out when its squared lower bound is above
-// the square of k's largest difference by a part in 10^9 plus 10^-9: then
-// at every color of the cube the computed difference from it is strictly
-// larger than from k, so it is neither nearer nor tied. Entries equal to an
-// earlier one give the same differences and lose every tie, so they need no
-// bound (nor are they candidates). The entries not ruled out hold the
-// nearest entry of every color of the cube; they are compared at each color
-// exactly as the search over all entries compares, the earlier entry
-// winning a tie.
+// the square of an upper bound of the difference from k (or from the
+// nearest entry found so far) by a part in 10^9 plus 10^-9: then the
+// computed difference from it is strictly larger, so it is neither nearer
+// nor tied. Entries equal to an earlier one give the same differences and
+// lose every tie, so they need no bound (nor are they candidates). The
+// entries not ruled out hold the nearest entry of every color; they are
+// compared at each color exactly as the search over all entries compares,
+// the earlier entry winning a tie.
 void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
 {
     const Rgb asked{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
@@ -482,79 +547,61 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
                  static_cast<std::uint8_t>(asked.b & 0xFC)};
     const LabBox box = srgbBoxToLab(lo, {static_cast<std::uint8_t>(lo.r + 3), static_cast<std::uint8_t>(lo.g + 3),
                                          static_cast<std::uint8_t>(lo.b + 3)});
-    // The colors of the eight 2 x 2 x 2 parts of the cube.
-    static constexpr auto partColors = [] {
-        std::array<std::array<int, 8>, 8> colors{};
-        for (int j = 0; j < 64; ++j) {
-            const int part = ((j >> 1) & 1) | ((j >> 2) & 2) | ((j >> 3) & 4);
-            const int within = (j & 1) | ((j >> 1) & 2) | ((j >> 2) & 4);
-            colors[static_cast<std::size_t>(part)][static_cast<std::size_t>(within)] = j;
-        }
-        return colors;
-    }();
-    // The cube's 64 CIELAB colors and the boxes of its parts, found only
-    // where some entry is not ruled out over the whole cube.
-    Lab labs[64];
-    LabBox parts[8];
+    const auto beaten = [](double most) { return most * most * (1 + 1e-9) + 1e-9; };
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
-    double most = ciede2000Bounds(box, nearest, HueBounds::Arcs).hi;
-    bool exact = false;
-    double differences[64];
-    // The bound over every hue is cheaper and rules out most entries; the
-    // one by arcs of hues is tried on those left.
-    const auto ruledOut = [&](int i) {
-        const double beaten = most * most * (1 + 1e-9) + 1e-9;
-        const Lab &other = m_labs[static_cast<std::size_t>(i)];
-        const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
-        if (anyHue * anyHue > beaten)
-            return true;
-        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs).lo;
-        return arcs * arcs > beaten;
-    };
+    HueTerms nearestTerms;
+    const double most = ciede2000Bounds(box, nearest, HueBounds::Arcs, &nearestTerms).hi;
+    // The cube's 64 CIELAB colors, and per color an upper bound of the
+    // difference from its nearest entry so far, which is that difference
+    // itself once computed; found only where some entry is left.
+    bool started = false;
+    Lab labs[64];
+    alignas(32) double labL[64], labA[64], labB[64];
+    alignas(32) double upper[64], lower[64], unused[64];
+    bool known[64];
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + std::countr_zero(bits);
-            if (i == entry || ruledOut(i))
+            if (i == entry)
                 continue;
-            if (!exact) {
-                exact = true;
-                most = 0;
+            // The bound over every hue is cheaper and rules out most
+            // entries; the one by arcs of hues is tried on those left.
+            const Lab &other = m_labs[static_cast<std::size_t>(i)];
+            const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
+            if (anyHue * anyHue > beaten(most))
+                continue;
+            HueTerms terms;
+            const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
+            if (arcs * arcs > beaten(most))
+                continue;
+            if (!started) {
+                started = true;
                 for (int j = 0; j < 64; ++j) {
                     labs[j] = srgbToLab({static_cast<std::uint8_t>(lo.r + (j & 3)),
                                          static_cast<std::uint8_t>(lo.g + ((j >> 2) & 3)),
                                          static_cast<std::uint8_t>(lo.b + (j >> 4))});
-                    differences[j] = ciede2000(labs[j], nearest);
-                    most = std::max(most, differences[j]);
+                    labL[j] = labs[j].L;
+                    labA[j] = labs[j].a;
+                    labB[j] = labs[j].b;
+                    known[j] = false;
                 }
-                for (int part = 0; part < 8; ++part) {
-                    LabBox &b = parts[part];
-                    b = {labs[partColors[part][0]], labs[partColors[part][0]]};
-                    for (const int j : partColors[part]) {
-                        const Lab &lab = labs[j];
-                        b.lo = {std::min(b.lo.L, lab.L), std::min(b.lo.a, lab.a), std::min(b.lo.b, lab.b)};
-                        b.hi = {std::max(b.hi.L, lab.L), std::max(b.hi.a, lab.a), std::max(b.hi.b, lab.b)};
-                    }
-                }
-                if (ruledOut(i))
-                    continue;
+                pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
             }
-            // Each 2 x 2 x 2 part of the cube whose own box rules the entry
-            // out against the nearest found so far at its colors is passed
-            // over.
-            const Lab &other = m_labs[static_cast<std::size_t>(i)];
-            for (int part = 0; part < 8; ++part) {
-                double partMost = 0;
-                for (const int j : partColors[part])
-                    partMost = std::max(partMost, differences[j]);
-                const double partLo = ciede2000Bounds(parts[part], other, HueBounds::Arcs).lo;
-                if (partLo * partLo > partMost * partMost * (1 + 1e-9) + 1e-9)
+            pointBounds(labL, labA, labB, other, terms, lower, unused);
+            for (int j = 0; j < 64; ++j) {
+                if (lower[j] * lower[j] > beaten(upper[j]))
                     continue;
-                for (const int j : partColors[part]) {
-                    const double d = ciede2000(labs[j], other);
-                    if (d < differences[j] || (d == differences[j] && i + 1 < which[j])) {
-                        differences[j] = d;
-                        which[j] = i + 1;
-                    }
+                if (!known[j]) {
+                    // Until another entry wins here, k is the nearest.
+                    known[j] = true;
+                    upper[j] = ciede2000(labs[j], nearest);
+                    if (lower[j] * lower[j] > beaten(upper[j]))
+                        continue;
+                }
+                const double d = ciede2000(labs[j], other);
+                if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
+                    upper[j] = d;
+                    which[j] = i + 1;
                 }
             }
         }

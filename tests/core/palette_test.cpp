@@ -878,6 +878,24 @@ double hueOf(const Lab &l)
     return h < 0 ? h + 360 : h;
 }
 
+// The terms of the mean hue in the difference of p and q, by the formula:
+// the weight T and |sin(2 dTheta)|.
+std::pair<double, double> meanHueTerms(const Lab &p, const Lab &q)
+{
+    constexpr double deg = 3.14159265358979323846 / 180;
+    const double cBar = (std::hypot(p.a, p.b) + std::hypot(q.a, q.b)) / 2;
+    const double g = 0.5 * (1 - std::sqrt(std::pow(cBar, 7) / (std::pow(cBar, 7) + std::pow(25.0, 7))));
+    const Lab p1{p.L, (1 + g) * p.a, p.b}, q1{q.L, (1 + g) * q.a, q.b};
+    const double h1 = hueOf(p1), h2 = hueOf(q1);
+    double h = h1 + h2;
+    if (std::hypot(p1.a, p1.b) * std::hypot(q1.a, q1.b) != 0)
+        h = std::abs(h1 - h2) <= 180 ? (h1 + h2) / 2 : h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+    const double t = 1 - 0.17 * std::cos((h - 30) * deg) + 0.24 * std::cos(2 * h * deg)
+                     + 0.32 * std::cos((3 * h + 6) * deg) - 0.20 * std::cos((4 * h - 63) * deg);
+    const double turn = 30 * std::exp(-std::pow((h - 275) / 25, 2));
+    return {t, std::abs(std::sin(2 * turn * deg))};
+}
+
 } // namespace
 
 // The bounds of the difference over a box must hold at every point of it,
@@ -943,13 +961,21 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
             entries.push_back({mid.L, -mid.a, -mid.b});
             for (const Lab &q : entries)
                 for (const HueBounds hues : {HueBounds::AnyHue, HueBounds::Arcs}) {
-                    const DifferenceBounds bounds = ciede2000Bounds(box, q, hues);
+                    HueTerms terms;
+                    const DifferenceBounds bounds = ciede2000Bounds(box, q, hues, &terms);
                     for (const Lab &p : points) {
                         const double d = ciede2000(p, q), slack = 1e-12 * (1 + d);
                         if ((bounds.lo > d + slack || bounds.hi < d - slack) && violations++ == 0)
                             first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
                                     + std::to_string(corner.b) + " difference " + std::to_string(d) + " outside "
                                     + std::to_string(bounds.lo) + " .. " + std::to_string(bounds.hi);
+                        // The hue terms given with the bounds hold too.
+                        const auto [t, turn] = meanHueTerms(p, q);
+                        if ((t < terms.tLo - 1e-9 || t > terms.tHi + 1e-9 || turn > terms.sinHi + 1e-9)
+                            && violations++ == 0)
+                            first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
+                                    + std::to_string(corner.b) + " T " + std::to_string(t) + " or sin "
+                                    + std::to_string(turn) + " outside the terms";
                     }
                 }
         }
