@@ -553,7 +553,10 @@ void diffuseWavefront(Picture &whole, const WalkContext<Quantizer, Shift> &walk,
 // calling thread itself pushes into the next row whatever the helper has
 // not (the end of the row, where the next row starts), once the helper has
 // finished every push of the row before. So every pixel gets its shares in
-// the same order as on one thread.
+// the same order as on one thread. The helper also writes the chosen colors
+// of the rows it has handed over, so that the calling thread does nothing
+// but walk; the entries it reads stay in their ring slot until the calling
+// thread has waited for the next row's handover.
 // On a machine where other work keeps taking the processors (see
 // walk::diffuseThreaded), the wait at every row's end for a helper the
 // system has stopped would cost more than the pushes: the walker then tells
@@ -605,6 +608,8 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer, Shift> &walk
                     // walker's; the row two below is not needed yet.
                     walk::publish(row.handedOver, pushed1);
                     push(y, 2, pushed2, w);
+                    writeChosen(picture.row(y), errs[static_cast<std::size_t>(y % kRing)].picked.data(),
+                                walk.colors, 0, w);
                     break;
                 }
                 seen = walked;
@@ -641,7 +646,6 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer, Shift> &walk
                 walk::publish(rows[static_cast<std::size_t>(y)].walked, i);
         }
         walk::publish(rows[static_cast<std::size_t>(y)].walked, w + 1);
-        writeChosen(row.row, row.picked, walk.colors, 0, w);
         // Either the helper hands the row over, or it has stopped before it.
         SerpentineRow &done = rows[static_cast<std::size_t>(y)];
         int handedOver = -1;
@@ -657,6 +661,7 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer, Shift> &walk
         } else {
             push(y, 2, 0, w);
             push(y, 1, 0, w);
+            writeChosen(row.row, row.picked, walk.colors, 0, w);
         }
         walk::reportRow(progress, y, h);
         if (!solo.load(std::memory_order_relaxed)) {
