@@ -388,9 +388,10 @@ template <typename Quantizer, bool Shift, int Rows>
 
 // Pixels the first row of a band advances per round.
 constexpr int kDitherChunk = 128;
-// Rows a thread walks at once: each step waits on its table read and its
-// divisions, so several chains side by side overlap the waiting.
-constexpr int kDitherBand = 6;
+// Rows a thread walks at once: each step waits on its table reads, so
+// several chains side by side overlap the waiting. Four keep every row's
+// state in registers; six spilled it and were slower.
+constexpr int kDitherBand = 4;
 
 // A band of Rows rows from y, each trailing the one above it. A row walks as
 // far as its pixels have their shares from above (the first row of the band
