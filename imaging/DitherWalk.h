@@ -641,8 +641,9 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer, Shift> &walk
         row.x = row.dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w;) {
             const int end = std::min(i + kChunk, w);
-            for (; i < end; ++i)
-                row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords);
+            // As a band of one row, so that its constants and errors stay in registers.
+            stepAll(&row, end - i, walk, std::make_index_sequence<1>{});
+            i = end;
             if (i < w)
                 walk::publish(rows[static_cast<std::size_t>(y)].walked, i);
         }
