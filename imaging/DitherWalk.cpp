@@ -49,6 +49,12 @@ __attribute__((target("avx2,fma"))) void pushSharesAvx2(uchar *below, const floa
         const __m128i w16 = _mm_packs_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(below + i), _mm_packus_epi16(w16, w16));
     }
+    // The walk that called this runs legacy SSE code: with the upper halves
+    // of the registers left set, every one of its instructions would wait on
+    // the last write of its register, and the rows walked side by side would
+    // no longer overlap (more than twice slower). The compiler does not
+    // clear them here by itself.
+    _mm256_zeroupper();
     pushSharesScalar(below, err, i, to, rules, N, dir);
 }
 

@@ -113,6 +113,22 @@ struct AlongShares {
         }
     }
     int a1 = 0, b1 = 1, a2 = 0, b2 = 1;
+
+    // Whether both shares are a / 2^s with 1 <= s <= kMaxShift (or none):
+    // the walk then rounds them in 16-bit integers (see RowWalker).
+    bool shifts() const { return shiftOf(a1, b1) >= 0 && shiftOf(a2, b2) >= 0; }
+    // s for a / b = a / 2^s, 1 when a is 0, -1 when neither.
+    static int shiftOf(int a, int b)
+    {
+        if (a == 0)
+            return 1;
+        for (int s = 1; s <= kMaxShift; ++s)
+            if (b == 1 << s)
+                return s;
+        return -1;
+    }
+    // 2^s 255 + 2^s 255 + 2^(s - 1) stays below 2^15.
+    static constexpr int kMaxShift = 6;
 };
 
 // One row being walked. The errors of the two pixels just visited stay in
@@ -128,6 +144,8 @@ struct RowWalker {
     int x = 0;            // next pixel
     int dir = 1;
 #if defined(__SSE2__)
+    // The errors of the last two pixels: floats, or in the shift form 16-bit
+    // integers (lanes 0..2, the rest 0) kept in the same registers.
     __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
 
     struct Lanes {
@@ -139,10 +157,36 @@ struct RowWalker {
             hi2 = _mm_set1_ps(r2.hi);
             lo2 = _mm_set1_ps(r2.lo);
             two = s.a2 != 0;
+            if (s.shifts()) {
+                const int s1 = AlongShares::shiftOf(s.a1, s.b1), s2 = AlongShares::shiftOf(s.a2, s.b2);
+                a1 = _mm_set1_epi16(static_cast<short>(s.a1));
+                a2 = _mm_set1_epi16(static_cast<short>(s.a2));
+                shift1 = _mm_cvtsi32_si128(s1);
+                shift2 = _mm_cvtsi32_si128(s2);
+                // Lanes 3..7 stay 0 through a share: (0 + 2^(s - 1) - 1) >> s.
+                bias1 = _mm_set1_epi16(static_cast<short>((1 << (s1 - 1)) - 1));
+                bias2 = _mm_set1_epi16(static_cast<short>((1 << (s2 - 1)) - 1));
+            }
         }
         __m128 hi1, lo1, hi2, lo2;
+        __m128i a1 = _mm_setzero_si128(), a2 = _mm_setzero_si128();
+        __m128i shift1 = _mm_setzero_si128(), shift2 = _mm_setzero_si128();
+        __m128i bias1 = _mm_setzero_si128(), bias2 = _mm_setzero_si128();
         bool two;
     };
+
+    // clamp(round-half-even((2^s v - a e) / 2^s)) in 16-bit lanes, exact:
+    // t = 2^s v - a e fits (AlongShares::kMaxShift); with t = 2^s q + r,
+    // adding 2^(s - 1) - 1 and the lowest bit of q carries into q exactly
+    // when r is above the half, or is the half and q is odd. The clamp is
+    // left to the caller.
+    [[gnu::always_inline]] static inline __m128i shiftShare(__m128i v, __m128i e, __m128i a, __m128i shift,
+                                                            __m128i bias)
+    {
+        const __m128i t = _mm_sub_epi16(_mm_sll_epi16(v, shift), _mm_mullo_epi16(e, a));
+        const __m128i odd = _mm_and_si128(_mm_sra_epi16(t, shift), _mm_set1_epi16(1));
+        return _mm_sra_epi16(_mm_add_epi16(_mm_add_epi16(t, bias), odd), shift);
+    }
 
     // v - e a / b before rounding; exact where it matters, see above.
     [[gnu::always_inline]] static inline __m128 share(__m128 v, __m128 e, __m128 hi, __m128 lo)
@@ -152,9 +196,12 @@ struct RowWalker {
 
     // Always inlined: the rows of a band interleave only when their steps
     // sit in one loop body.
-    template <typename Quantizer>
-    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes)
+    template <bool Shift, typename Quantizer>
+    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes,
+                                            const std::uint64_t *colorWords)
     {
+        if constexpr (Shift)
+            return stepShift(s, quantize, colorWords);
         const uchar *p = row + 3 * x;
         const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
         const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
@@ -184,6 +231,37 @@ struct RowWalker {
         picked[x] = chosen;
         x += dir;
     }
+
+    // The step when both shares along the row are shifts: the chain from one
+    // pixel to the next is then a few integer operations, and the key comes
+    // out of the saturating pack, which is the clamp.
+    template <typename Quantizer>
+    [[gnu::always_inline]] inline void stepShift(const Lanes &s, const Quantizer &quantize,
+                                                 const std::uint64_t *colorWords)
+    {
+        const uchar *p = row + 3 * x;
+        const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(in)), _mm_setzero_si128());
+        const __m128i d1 = _mm_castps_si128(e1);
+        if (s.two) {
+            v = shiftShare(v, _mm_castps_si128(e2), s.a2, s.shift2, s.bias2);
+            v = _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+        }
+        const __m128i c8 = _mm_packus_epi16(shiftShare(v, d1, s.a1, s.shift1, s.bias1), _mm_setzero_si128());
+        const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8));
+        const __m128i c = _mm_unpacklo_epi8(c8, _mm_setzero_si128());
+        const int chosen = quantize(key);
+        const __m128i d = _mm_sub_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(colorWords + chosen)), c);
+        e2 = e1;
+        e1 = _mm_castsi128_ps(d);
+        // The rows below take the error as floats, sign-extended from 16 bits.
+        const __m128 f = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(d, d), 16));
+        float *e = err + 3 * x;
+        _mm_storel_pi(reinterpret_cast<__m64 *>(e), f);
+        _mm_store_ss(e + 2, _mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 2, 2, 2)));
+        picked[x] = chosen;
+        x += dir;
+    }
 #else
     int e1[3] = {0, 0, 0}, e2[3] = {0, 0, 0};
 
@@ -192,8 +270,8 @@ struct RowWalker {
         AlongShares shares;
     };
 
-    template <typename Quantizer>
-    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes)
+    template <bool Shift, typename Quantizer>
+    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const std::uint64_t *)
     {
         const uchar *p = row + 3 * x;
         int v[3];
@@ -238,19 +316,20 @@ inline void writeChosen(uchar *row, const std::int32_t *picked, const Rgb *color
 }
 
 // What every walker of one picture shares.
-template <typename Quantizer>
+template <typename Quantizer, bool Shift>
 struct WalkContext {
     const Plan &plan;
     const Quantizer &quantize;
     const float *colorLanes;
+    const std::uint64_t *colorWords; // R, G, B, 0 as 16-bit lanes
     const Rgb *colors;
     RowWalker::Lanes lanes;
 };
 
 // Walks rows one after the other on the calling thread; serpentine rows
 // start where the row above ends, so they cannot overlap.
-template <typename Quantizer>
-void diffuseRows(Picture &picture, const WalkContext<Quantizer> &walk, const Progress &progress)
+template <typename Quantizer, bool Shift>
+void diffuseRows(Picture &picture, const WalkContext<Quantizer, Shift> &walk, const Progress &progress)
 {
     const int w = picture.width(), h = picture.height();
     ErrorRow errs(w);
@@ -263,7 +342,7 @@ void diffuseRows(Picture &picture, const WalkContext<Quantizer> &walk, const Pro
         row.dir = dir;
         row.x = dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w; ++i)
-            row.step(walk.lanes, walk.quantize, walk.colorLanes);
+            row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords);
         writeChosen(row.row, row.picked, walk.colors, 0, w);
         for (int dy = 1; dy <= walk.plan.rowsBelow && y + dy < h; ++dy) {
             const auto &rules = walk.plan.below[dy - 1];
@@ -281,8 +360,8 @@ struct alignas(64) RowHandoff {
     std::atomic<int> ready{0};
 };
 
-template <typename Quantizer, std::size_t... I>
-[[gnu::always_inline]] inline void stepAll(RowWalker *rows, int steps, const WalkContext<Quantizer> &walk,
+template <typename Quantizer, bool Shift, std::size_t... I>
+[[gnu::always_inline]] inline void stepAll(RowWalker *rows, int steps, const WalkContext<Quantizer, Shift> &walk,
                                            std::index_sequence<I...>)
 {
     // Locals, so that the compiler sees that nothing the steps store changes them.
@@ -290,27 +369,29 @@ template <typename Quantizer, std::size_t... I>
     const RowWalker::Lanes lanes = walk.lanes;
     const Quantizer quantize = walk.quantize;
     const float *const colorLanes = walk.colorLanes;
+    const std::uint64_t *const colorWords = walk.colorWords;
     for (int i = 0; i < steps; ++i)
-        (local[I].step(lanes, quantize, colorLanes), ...);
+        (local[I].template step<Shift>(lanes, quantize, colorLanes, colorWords), ...);
     ((rows[I] = local[I]), ...);
 }
 
 // Steps the first count rows (at most Rows) together.
-template <typename Quantizer, int Rows>
-[[gnu::always_inline]] inline void stepRows(RowWalker *rows, int count, int steps, const WalkContext<Quantizer> &walk)
+template <typename Quantizer, bool Shift, int Rows>
+[[gnu::always_inline]] inline void stepRows(RowWalker *rows, int count, int steps, const WalkContext<Quantizer, Shift> &walk)
 {
     if constexpr (Rows > 1) {
         if (count < Rows)
-            return stepRows<Quantizer, Rows - 1>(rows, count, steps, walk);
+            return stepRows<Quantizer, Shift, Rows - 1>(rows, count, steps, walk);
     }
     stepAll(rows, steps, walk, std::make_index_sequence<Rows>{});
 }
 
 // Pixels the first row of a band advances per round.
 constexpr int kDitherChunk = 128;
-// Rows a thread walks at once: each step waits on its table read and its
-// divisions, so several chains side by side overlap the waiting.
-constexpr int kDitherBand = 6;
+// Rows a thread walks at once: each step waits on its table reads, so
+// several chains side by side overlap the waiting. Four keep every row's
+// state in registers; six spilled it and were slower.
+constexpr int kDitherBand = 4;
 
 // A band of Rows rows from y, each trailing the one above it. A row walks as
 // far as its pixels have their shares from above (the first row of the band
@@ -319,9 +400,9 @@ constexpr int kDitherBand = 6;
 // row), then to the row below, once the row above has sent that row its
 // shares from two up. So every pixel gets the same shares in the same order
 // as on one thread, and the result is the same to the bit.
-template <typename Quantizer, int Rows>
+template <typename Quantizer, bool Shift, int Rows>
 void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow> &errs,
-                  const WalkContext<Quantizer> &walk, RowHandoff *handoffs, const int lag[2])
+                  const WalkContext<Quantizer, Shift> &walk, RowHandoff *handoffs, const int lag[2])
 {
     const int w = picture.width, h = picture.height;
     RowWalker rows[Rows];
@@ -357,11 +438,11 @@ void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow
         for (int j = first; j <= last; ++j)
             together = std::min(together, limit[j] - rows[j].x);
         if (together > 0)
-            stepRows<Quantizer, Rows>(rows + first, last - first + 1, together, walk);
+            stepRows<Quantizer, Shift, Rows>(rows + first, last - first + 1, together, walk);
         for (int j = 0; j < Rows; ++j) {
             RowWalker &row = rows[j];
             while (row.x < limit[j])
-                row.step(walk.lanes, walk.quantize, walk.colorLanes);
+                row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords);
             writeChosen(row.row, row.picked, walk.colors, written[j], row.x);
             written[j] = row.x;
             const int y = y0 + j;
@@ -394,23 +475,23 @@ void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow
     }
 }
 
-template <typename Quantizer, int Rows = kDitherBand>
+template <typename Quantizer, bool Shift, int Rows = kDitherBand>
 void walkAnyWaveBand(int rows, const walk::PictureRows &picture, int y0, std::vector<ErrorRow> &errs,
-                     const WalkContext<Quantizer> &walk, RowHandoff *handoffs, const int lag[2])
+                     const WalkContext<Quantizer, Shift> &walk, RowHandoff *handoffs, const int lag[2])
 {
     if constexpr (Rows > 1) {
         if (rows < Rows)
-            return walkAnyWaveBand<Quantizer, Rows - 1>(rows, picture, y0, errs, walk, handoffs, lag);
+            return walkAnyWaveBand<Quantizer, Shift, Rows - 1>(rows, picture, y0, errs, walk, handoffs, lag);
     }
-    walkWaveBand<Quantizer, Rows>(picture, y0, errs, walk, handoffs, lag);
+    walkWaveBand<Quantizer, Shift, Rows>(picture, y0, errs, walk, handoffs, lag);
 }
 
 // Rows walked left to right, in bands, on one thread or several as a
 // wavefront: each thread takes the next band not yet taken, and its first
 // row trails the last row of the band above just as the rows inside a band
 // trail each other.
-template <typename Quantizer>
-void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const Progress &progress, int threads)
+template <typename Quantizer, bool Shift>
+void diffuseWavefront(Picture &whole, const WalkContext<Quantizer, Shift> &walk, const Progress &progress, int threads)
 {
     const walk::PictureRows picture(whole);
     const int w = picture.width, h = picture.height;
@@ -473,7 +554,10 @@ void diffuseWavefront(Picture &whole, const WalkContext<Quantizer> &walk, const 
 // calling thread itself pushes into the next row whatever the helper has
 // not (the end of the row, where the next row starts), once the helper has
 // finished every push of the row before. So every pixel gets its shares in
-// the same order as on one thread.
+// the same order as on one thread. The helper also writes the chosen colors
+// of the rows it has handed over, so that the calling thread does nothing
+// but walk; the entries it reads stay in their ring slot until the calling
+// thread has waited for the next row's handover.
 // On a machine where other work keeps taking the processors (see
 // walk::diffuseThreaded), the wait at every row's end for a helper the
 // system has stopped would cost more than the pushes: the walker then tells
@@ -484,8 +568,8 @@ struct alignas(64) SerpentineRow {
     std::atomic<int> handedOver{-1}; // where the helper stopped pushing into the row below
 };
 
-template <typename Quantizer>
-void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const Progress &progress)
+template <typename Quantizer, bool Shift>
+void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer, Shift> &walk, const Progress &progress)
 {
     constexpr int kChunk = 256;
     constexpr int kRing = 4; // error rows: the helper is at most one row behind
@@ -525,6 +609,8 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const
                     // walker's; the row two below is not needed yet.
                     walk::publish(row.handedOver, pushed1);
                     push(y, 2, pushed2, w);
+                    writeChosen(picture.row(y), errs[static_cast<std::size_t>(y % kRing)].picked.data(),
+                                walk.colors, 0, w);
                     break;
                 }
                 seen = walked;
@@ -555,13 +641,13 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const
         row.x = row.dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w;) {
             const int end = std::min(i + kChunk, w);
-            for (; i < end; ++i)
-                row.step(walk.lanes, walk.quantize, walk.colorLanes);
+            // As a band of one row, so that its constants and errors stay in registers.
+            stepAll(&row, end - i, walk, std::make_index_sequence<1>{});
+            i = end;
             if (i < w)
                 walk::publish(rows[static_cast<std::size_t>(y)].walked, i);
         }
         walk::publish(rows[static_cast<std::size_t>(y)].walked, w + 1);
-        writeChosen(row.row, row.picked, walk.colors, 0, w);
         // Either the helper hands the row over, or it has stopped before it.
         SerpentineRow &done = rows[static_cast<std::size_t>(y)];
         int handedOver = -1;
@@ -577,6 +663,7 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const
         } else {
             push(y, 2, 0, w);
             push(y, 1, 0, w);
+            writeChosen(row.row, row.picked, walk.colors, 0, w);
         }
         walk::reportRow(progress, y, h);
         if (!solo.load(std::memory_order_relaxed)) {
@@ -592,16 +679,28 @@ void diffuseSerpentine(Picture &whole, const WalkContext<Quantizer> &walk, const
 
 // The walk on as many threads as a diffusion may take (see
 // setDiffusionThreads).
-template <typename Quantizer>
-void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
-             const Rgb *colors, const Progress &progress)
+template <typename Quantizer, bool Shift>
+void diffuseWith(Picture &picture, const WalkContext<Quantizer, Shift> &walk, const Progress &progress)
 {
-    const WalkContext<Quantizer> walk{plan, quantize, colorLanes, colors,
-                                      RowWalker::Lanes(AlongShares(plan.along))};
     const int threads = walk::walkThreads(picture.width(), picture.height(), kDitherBand);
-    if (plan.serpentine)
+    if (walk.plan.serpentine)
         return threads > 1 ? diffuseSerpentine(picture, walk, progress) : diffuseRows(picture, walk, progress);
     diffuseWavefront(picture, walk, progress, threads);
+}
+
+template <typename Quantizer>
+void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
+             const std::uint64_t *colorWords, const Rgb *colors, const Progress &progress)
+{
+    const AlongShares along(plan.along);
+    const RowWalker::Lanes lanes(along);
+#if defined(__SSE2__)
+    if (along.shifts())
+        return diffuseWith(picture, WalkContext<Quantizer, true>{plan, quantize, colorLanes, colorWords, colors, lanes},
+                           progress);
+#endif
+    diffuseWith(picture, WalkContext<Quantizer, false>{plan, quantize, colorLanes, colorWords, colors, lanes},
+                progress);
 }
 
 // The ordered pattern: an 8 x 8 Bayer matrix, thresholds 0..63.

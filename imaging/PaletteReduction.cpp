@@ -14,14 +14,18 @@ namespace {
 // overlap more of the waiting.
 constexpr int kPaletteBand = 8;
 
-// The entries as the walk's 16-bit lanes (R, G, B, 0), one 64-bit word each.
+// A color as the walks' 16-bit lanes (R, G, B, 0) in one 64-bit word.
+std::uint64_t laneWord(const Rgb &c)
+{
+    return c.r | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 32);
+}
+
+// The entries as such words.
 std::vector<std::uint64_t> entryLanes(const NearestColor &nearest)
 {
     std::vector<std::uint64_t> lanes;
-    for (int i = 0; i < nearest.size(); ++i) {
-        const Rgb c = nearest.color(i);
-        lanes.push_back(c.r | (std::uint64_t{c.g} << 16) | (std::uint64_t{c.b} << 32));
-    }
+    for (int i = 0; i < nearest.size(); ++i)
+        lanes.push_back(laneWord(nearest.color(i)));
     return lanes;
 }
 
@@ -69,12 +73,14 @@ void simpleNearest(Picture &picture, NearestColor &nearest, const Progress &prog
     }
 }
 
-// The colors as the dither walk reads them: R, G, B, 0 as floats, 16 bytes each.
+// The colors as the dither walk reads them: R, G, B, 0 as floats, 16 bytes
+// each, and as 16-bit lanes for its integer step.
 struct ColorLanes {
     explicit ColorLanes(const std::vector<Rgb> &colors)
         : lanes(new (std::align_val_t{16}) float[4 * colors.size()])
     {
         for (std::size_t i = 0; i < colors.size(); ++i) {
+            words.push_back(laneWord(colors[i]));
             lanes[4 * i] = colors[i].r;
             lanes[4 * i + 1] = colors[i].g;
             lanes[4 * i + 2] = colors[i].b;
@@ -85,6 +91,7 @@ struct ColorLanes {
     ColorLanes(const ColorLanes &) = delete;
     ColorLanes &operator=(const ColorLanes &) = delete;
     float *lanes;
+    std::vector<std::uint64_t> words;
 };
 
 template <typename Quantizer>
@@ -94,7 +101,8 @@ void ditherWith(Picture &picture, const std::vector<Rgb> &colors, const Quantize
     const ColorLanes lanes(colors);
     if (dither.kernel == DitherKernel::Ordered)
         return dither::orderedDither(picture, dither.strength, quantize, colors.data(), progress);
-    dither::diffuse(picture, dither::Plan(dither), quantize, lanes.lanes, colors.data(), progress);
+    dither::diffuse(picture, dither::Plan(dither), quantize, lanes.lanes, lanes.words.data(), colors.data(),
+                     progress);
 }
 
 template <ColorMetric Metric>

@@ -340,6 +340,44 @@ TEST(Dither, FloatSharesAreExactForEveryKernelAndStrength)
     }
 }
 
+#if defined(__SSE2__)
+// Shares of a power-of-two denominator are rounded in 16-bit integers along
+// the rows; for each such share of every kernel at every strength, and every
+// value and error, in all three lanes at once, that lands where the rule does.
+TEST(Dither, ShiftSharesAreExactForEveryKernelAndStrength)
+{
+    std::set<std::pair<int, int>> ratios;
+    for (const DitherKernel kernel : kKernels)
+        for (int strength = 0; strength <= 100; ++strength)
+            for (const ShareRule &r : shareRules(kernel, strength))
+                if (r.dy == 0 && dither::AlongShares::shiftOf(r.a, r.b) >= 0)
+                    ratios.insert({r.a, r.b});
+    ASSERT_TRUE(ratios.count({7, 16}) && ratios.count({1, 2}) && ratios.count({0, 1}));
+    for (const auto &[a, b] : ratios) {
+        const int s = dither::AlongShares::shiftOf(a, b);
+        const __m128i lanesA = _mm_set1_epi16(static_cast<short>(a)), shift = _mm_cvtsi32_si128(s);
+        const __m128i bias = _mm_set1_epi16(static_cast<short>((1 << (s - 1)) - 1));
+        for (int e = -255; e <= 255; ++e)
+            for (int v = 0; v <= 255; v += 2) {
+                // Two values and two errors in lanes 0..2.
+                const __m128i values = _mm_setr_epi16(static_cast<short>(v), static_cast<short>(v + 1),
+                                                      static_cast<short>(255 - v), 0, 0, 0, 0, 0);
+                const __m128i errors = _mm_setr_epi16(static_cast<short>(e), static_cast<short>(e),
+                                                      static_cast<short>(-e), 0, 0, 0, 0, 0);
+                const __m128i got = _mm_packus_epi16(dither::RowWalker::shiftShare(values, errors, lanesA, shift, bias),
+                                                     _mm_setzero_si128());
+                const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(got));
+                const int want[3] = {applyRationalShare(v, e, a, b), applyRationalShare(v + 1, e, a, b),
+                                     applyRationalShare(255 - v, -e, a, b)};
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(static_cast<int>((bytes >> (8 * c)) & 0xFFu), want[c])
+                        << a << " / " << b << ", lane " << c << ", v " << v << ", e " << e;
+                ASSERT_EQ(bytes >> 24, 0u) << "lane 3 stays 0";
+            }
+    }
+}
+#endif
+
 TEST(Dither, KernelNamesRoundTrip)
 {
     const QStringList names = ditherKernelNames();
