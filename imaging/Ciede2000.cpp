@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace tesserin {
@@ -15,10 +17,27 @@ double linear(int c)
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
+// The cube root of a positive normal number, within a few units in the last
+// place: a first guess from the bits (the exponent divided by three, within
+// 3.3%), then three Halley steps, each of which about cubes the relative
+// error (two reach 1e-14, the third leaves only its own rounding: within 5
+// units of std::cbrt over the range of labF). Plain arithmetic, unlike std::cbrt,
+// so that a cube's 64 colors are converted on vector lanes and give the
+// same values as one color at a time.
+double cubeRoot(double t)
+{
+    double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(t) / 3 + 0x2A9F7893782DA1CEull);
+    for (int step = 0; step < 3; ++step) {
+        const double y3 = y * y * y;
+        y = y * (y3 + 2 * t) / (2 * y3 + t);
+    }
+    return y;
+}
+
 double labF(double t)
 {
     constexpr double d = 6.0 / 29.0;
-    return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
+    return t > d * d * d ? cubeRoot(t) : t / (3 * d * d) + 4.0 / 29.0;
 }
 
 constexpr double kDeg = std::numbers::pi / 180.0;
@@ -84,13 +103,20 @@ constexpr double kToXyz[3][3] = {
     {0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}};
 constexpr double kWhite[3] = {0.95047, 1.0, 1.08883};
 
+// CIELAB from X, Y, Z, each the sum of its three per-channel terms (in the
+// order red, green, blue: the one order both conversions below add in).
+Lab labOfXyz(double x, double y, double z)
+{
+    const double fx = labF(x / kWhite[0]), fy = labF(y / kWhite[1]), fz = labF(z / kWhite[2]);
+    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
 Lab labOfLinear(double r, double g, double b)
 {
     const double x = kToXyz[0][0] * r + kToXyz[0][1] * g + kToXyz[0][2] * b;
     const double y = kToXyz[1][0] * r + kToXyz[1][1] * g + kToXyz[1][2] * b;
     const double z = kToXyz[2][0] * r + kToXyz[2][1] * g + kToXyz[2][2] * b;
-    const double fx = labF(x / kWhite[0]), fy = labF(y / kWhite[1]), fz = labF(z / kWhite[2]);
-    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+    return labOfXyz(x, y, z);
 }
 
 // The slope of labF, which falls as t grows (labF is concave, and its two
@@ -110,6 +136,30 @@ Lab srgbToLab(Rgb c)
 {
     const auto &t = linearValues();
     return labOfLinear(t[c.r], t[c.g], t[c.b]);
+}
+
+// The 4 values of each channel give 12 linear values and 36 terms of X, Y
+// and Z; each color adds its three. The sums and everything after them are
+// those of srgbToLab, so the values are equal to the bit (the file is built
+// without contracting a product and a sum into one rounding).
+void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
+{
+    const auto &t = linearValues();
+    double terms[3][3][4]; // [X, Y, Z][red, green, blue][level]
+    const int low[3] = {lo.r, lo.g, lo.b};
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 4; ++v)
+                terms[k][c][v] = kToXyz[k][c] * t[static_cast<std::size_t>(low[c] + v)];
+    for (int j = 0; j < 64; ++j) {
+        const int r = j & 3, g = (j >> 2) & 3, bl = j >> 4;
+        const Lab lab = labOfXyz(terms[0][0][r] + terms[0][1][g] + terms[0][2][bl],
+                                 terms[1][0][r] + terms[1][1][g] + terms[1][2][bl],
+                                 terms[2][0][r] + terms[2][1][g] + terms[2][2][bl]);
+        L[j] = lab.L;
+        a[j] = lab.a;
+        b[j] = lab.b;
+    }
 }
 
 // L grows with every channel. a = 500 (f(X) - f(Y)) and b = 200 (f(Y) - f(Z))
