@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
 namespace tesserin {
@@ -17,27 +15,29 @@ double linear(int c)
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-// The cube root of a positive normal number, within a few units in the last
-// place: a first guess from the bits (the exponent divided by three, within
-// 3.3%), then three Halley steps, each of which about cubes the relative
-// error (two reach 1e-14, the third leaves only its own rounding: within 5
-// units of std::cbrt over the range of labF). Plain arithmetic, unlike std::cbrt,
-// so that a cube's 64 colors are converted on vector lanes and give the
-// same values as one color at a time.
-double cubeRoot(double t)
+// The cube root of t for the t labF takes it of (6/29)^3 < t <= 1.01, within
+// a few units in the last place: from the line 0.35 + 0.65 t (within a
+// factor of 1.8 of the root there), four Halley steps, each of which about
+// cubes the relative error (below 1e-10 after three, below 1e-15 after
+// four, as a sweep of that range shows). Plain arithmetic, unlike
+// std::cbrt, so that a cube's 64 colors are converted on vector lanes and
+// give the same values as one color at a time.
+[[gnu::always_inline]] inline double cubeRoot(double t)
 {
-    double y = std::bit_cast<double>(std::bit_cast<std::uint64_t>(t) / 3 + 0x2A9F7893782DA1CEull);
-    for (int step = 0; step < 3; ++step) {
+    const auto step = [t](double y) {
         const double y3 = y * y * y;
-        y = y * (y3 + 2 * t) / (2 * y3 + t);
-    }
-    return y;
+        return y * (y3 + 2 * t) / (2 * y3 + t);
+    };
+    return step(step(step(step(0.35 + 0.65 * t))));
 }
 
-double labF(double t)
+// Both pieces taken, then one chosen: no branch, so that a loop of it runs
+// on vector lanes.
+[[gnu::always_inline]] inline double labF(double t)
 {
     constexpr double d = 6.0 / 29.0;
-    return t > d * d * d ? cubeRoot(t) : t / (3 * d * d) + 4.0 / 29.0;
+    const double root = cubeRoot(t), line = t / (3 * d * d) + 4.0 / 29.0;
+    return t > d * d * d ? root : line;
 }
 
 constexpr double kDeg = std::numbers::pi / 180.0;
@@ -142,7 +142,7 @@ Lab srgbToLab(Rgb c)
 // and Z; each color adds its three. The sums and everything after them are
 // those of srgbToLab, so the values are equal to the bit (the file is built
 // without contracting a product and a sum into one rounding).
-void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
+[[gnu::target_clones("avx2", "default")]] void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
 {
     const auto &t = linearValues();
     double terms[3][3][4]; // [X, Y, Z][red, green, blue][level]
@@ -151,14 +151,18 @@ void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 4; ++v)
                 terms[k][c][v] = kToXyz[k][c] * t[static_cast<std::size_t>(low[c] + v)];
+    // X, Y, Z over white, then labF of each on vector lanes.
+    double f[3][64];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 64; ++j)
+            f[k][j] = (terms[k][0][j & 3] + terms[k][1][(j >> 2) & 3] + terms[k][2][j >> 4]) / kWhite[k];
+    double *const all = &f[0][0];
+    for (int i = 0; i < 3 * 64; ++i)
+        all[i] = labF(all[i]);
     for (int j = 0; j < 64; ++j) {
-        const int r = j & 3, g = (j >> 2) & 3, bl = j >> 4;
-        const Lab lab = labOfXyz(terms[0][0][r] + terms[0][1][g] + terms[0][2][bl],
-                                 terms[1][0][r] + terms[1][1][g] + terms[1][2][bl],
-                                 terms[2][0][r] + terms[2][1][g] + terms[2][2][bl]);
-        L[j] = lab.L;
-        a[j] = lab.a;
-        b[j] = lab.b;
+        L[j] = 116 * f[1][j] - 16;
+        a[j] = 500 * (f[0][j] - f[1][j]);
+        b[j] = 200 * (f[1][j] - f[2][j]);
     }
 }
 
