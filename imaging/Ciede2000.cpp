@@ -15,10 +15,29 @@ double linear(int c)
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-double labF(double t)
+// The cube root of t for the t labF takes it of (6/29)^3 < t <= 1.01, within
+// a few units in the last place: from the line 0.35 + 0.65 t (within a
+// factor of 1.8 of the root there), four Halley steps, each of which about
+// cubes the relative error (below 1e-10 after three, below 1e-15 after
+// four, as a sweep of that range shows). Plain arithmetic, unlike
+// std::cbrt, so that a cube's 64 colors are converted on vector lanes and
+// give the same values as one color at a time.
+[[gnu::always_inline]] inline double cubeRoot(double t)
+{
+    const auto step = [t](double y) {
+        const double y3 = y * y * y;
+        return y * (y3 + 2 * t) / (2 * y3 + t);
+    };
+    return step(step(step(step(0.35 + 0.65 * t))));
+}
+
+// Both pieces taken, then one chosen: no branch, so that a loop of it runs
+// on vector lanes.
+[[gnu::always_inline]] inline double labF(double t)
 {
     constexpr double d = 6.0 / 29.0;
-    return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
+    const double root = cubeRoot(t), line = t / (3 * d * d) + 4.0 / 29.0;
+    return t > d * d * d ? root : line;
 }
 
 constexpr double kDeg = std::numbers::pi / 180.0;
@@ -84,13 +103,20 @@ constexpr double kToXyz[3][3] = {
     {0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}};
 constexpr double kWhite[3] = {0.95047, 1.0, 1.08883};
 
+// CIELAB from X, Y, Z, each the sum of its three per-channel terms (in the
+// order red, green, blue: the one order both conversions below add in).
+Lab labOfXyz(double x, double y, double z)
+{
+    const double fx = labF(x / kWhite[0]), fy = labF(y / kWhite[1]), fz = labF(z / kWhite[2]);
+    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
 Lab labOfLinear(double r, double g, double b)
 {
     const double x = kToXyz[0][0] * r + kToXyz[0][1] * g + kToXyz[0][2] * b;
     const double y = kToXyz[1][0] * r + kToXyz[1][1] * g + kToXyz[1][2] * b;
     const double z = kToXyz[2][0] * r + kToXyz[2][1] * g + kToXyz[2][2] * b;
-    const double fx = labF(x / kWhite[0]), fy = labF(y / kWhite[1]), fz = labF(z / kWhite[2]);
-    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+    return labOfXyz(x, y, z);
 }
 
 // The slope of labF, which falls as t grows (labF is concave, and its two
@@ -110,6 +136,34 @@ Lab srgbToLab(Rgb c)
 {
     const auto &t = linearValues();
     return labOfLinear(t[c.r], t[c.g], t[c.b]);
+}
+
+// The 4 values of each channel give 12 linear values and 36 terms of X, Y
+// and Z; each color adds its three. The sums and everything after them are
+// those of srgbToLab, so the values are equal to the bit (the file is built
+// without contracting a product and a sum into one rounding).
+[[gnu::target_clones("avx2", "default")]] void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
+{
+    const auto &t = linearValues();
+    double terms[3][3][4]; // [X, Y, Z][red, green, blue][level]
+    const int low[3] = {lo.r, lo.g, lo.b};
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 4; ++v)
+                terms[k][c][v] = kToXyz[k][c] * t[static_cast<std::size_t>(low[c] + v)];
+    // X, Y, Z over white, then labF of each on vector lanes.
+    double f[3][64];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 64; ++j)
+            f[k][j] = (terms[k][0][j & 3] + terms[k][1][(j >> 2) & 3] + terms[k][2][j >> 4]) / kWhite[k];
+    double *const all = &f[0][0];
+    for (int i = 0; i < 3 * 64; ++i)
+        all[i] = labF(all[i]);
+    for (int j = 0; j < 64; ++j) {
+        L[j] = 116 * f[1][j] - 16;
+        a[j] = 500 * (f[0][j] - f[1][j]);
+        b[j] = 200 * (f[1][j] - f[2][j]);
+    }
 }
 
 // L grows with every channel. a = 500 (f(X) - f(Y)) and b = 200 (f(Y) - f(Z))

@@ -13,6 +13,10 @@ struct Lab {
 // CIELAB of an sRGB color under the D65 white point.
 Lab srgbToLab(Rgb c);
 
+// srgbToLab of the 64 colors lo + (j & 3, (j >> 2) & 3, j >> 4), j < 64, of a
+// 4 x 4 x 4 cube whose channels of lo are at most 252, into L[j], a[j], b[j].
+void srgbCubeToLab(Rgb lo, double *L, double *a, double *b);
+
 // The CIEDE2000 color difference of two CIELAB colors (kL = kC = kH = 1).
 double ciede2000(const Lab &x, const Lab &y);
 

@@ -576,13 +576,9 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
                 continue;
             if (!started) {
                 started = true;
+                srgbCubeToLab(lo, labL, labA, labB);
                 for (int j = 0; j < 64; ++j) {
-                    labs[j] = srgbToLab({static_cast<std::uint8_t>(lo.r + (j & 3)),
-                                         static_cast<std::uint8_t>(lo.g + ((j >> 2) & 3)),
-                                         static_cast<std::uint8_t>(lo.b + (j >> 4))});
-                    labL[j] = labs[j].L;
-                    labA[j] = labs[j].a;
-                    labB[j] = labs[j].b;
+                    labs[j] = {labL[j], labA[j], labB[j]};
                     known[j] = false;
                 }
                 pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);

@@ -847,6 +847,59 @@ TEST(Ciede2000, SrgbToLabUnderD65)
     }
 }
 
+// The conversion takes its own cube root; against the formula computed with
+// the library's, every color of a sweep agrees to rounding (a root left at
+// its first guess or one step would be off by 1e-5 or more).
+TEST(Ciede2000, SrgbToLabAgreesWithTheFormulaToRounding)
+{
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const auto f = [](double t) {
+        constexpr double d = 6.0 / 29.0;
+        return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
+    };
+    double worst = 0;
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 1) {
+                const double lr = linear(r), lg = linear(g), lb = linear(b);
+                const double x = (0.4124564 * lr + 0.3575761 * lg + 0.1804375 * lb) / 0.95047;
+                const double y = 0.2126729 * lr + 0.7151522 * lg + 0.0721750 * lb;
+                const double z = (0.0193339 * lr + 0.1191920 * lg + 0.9503041 * lb) / 1.08883;
+                const Lab want{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+                const Lab got = srgbToLab({static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                           static_cast<std::uint8_t>(b)});
+                worst = std::max({worst, std::abs(got.L - want.L), std::abs(got.a - want.a), std::abs(got.b - want.b)});
+            }
+    EXPECT_LT(worst, 1e-11);
+}
+
+// A cube's 64 colors converted together are srgbToLab's values to the bit,
+// in the order of the cube's colors, for every cube.
+TEST(Ciede2000, SrgbCubeToLabEqualsEachColorsConversion)
+{
+    alignas(32) double L[64], a[64], b[64];
+    int differing = 0;
+    std::string first;
+    for (int blue = 0; blue < 256; blue += 4)
+        for (int green = 0; green < 256; green += 4)
+            for (int red = 0; red < 256; red += 4) {
+                const Rgb lo{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                             static_cast<std::uint8_t>(blue)};
+                srgbCubeToLab(lo, L, a, b);
+                for (int j = 0; j < 64; ++j) {
+                    const Rgb c{static_cast<std::uint8_t>(red + (j & 3)), static_cast<std::uint8_t>(green + ((j >> 2) & 3)),
+                                static_cast<std::uint8_t>(blue + (j >> 4))};
+                    const Lab lab = srgbToLab(c);
+                    if ((lab.L != L[j] || lab.a != a[j] || lab.b != b[j]) && differing++ == 0)
+                        first = std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+                }
+            }
+    EXPECT_EQ(differing, 0) << "first at " << first;
+}
+
 namespace {
 
 // The CIELAB colors of the side x side x side cube of colors at corner, and
