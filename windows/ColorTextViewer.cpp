@@ -393,6 +393,10 @@ bool ColorTextViewer::billPageWanted() const
     return m_ui->billPageCheck->isEnabled() && m_ui->billPageCheck->isChecked();
 }
 
+bool ColorTextViewer::billPageTicked() const { return m_ui->billPageCheck->isChecked(); }
+
+void ColorTextViewer::tickBillPage(bool ticked) { m_ui->billPageCheck->setChecked(ticked); }
+
 std::shared_ptr<const tesserin::ShoppingList> ColorTextViewer::bill() const
 {
     if (!m_bill)

@@ -74,6 +74,10 @@ public:
     // 買い物: whether the print and the PDF end with the shopping list of
     // the material plan (offered while the color text has one).
     bool billPageWanted() const;
+    // The box itself, ticked or not, as a project keeps it: a project saved
+    // before its plan ran still brings the tick back.
+    bool billPageTicked() const;
+    void tickBillPage(bool ticked);
     // Which page of how many the preview shows ("3/6頁").
     QString pageCountText() const;
 

@@ -424,8 +424,14 @@ void MainWindow::saveProject()
             project.settings.insert(QStringLiteral("serpentine"), m_ws.dither.serpentine);
             project.settings.insert(QStringLiteral("strength"), QString::number(m_ws.dither.strength));
         }
-        if (const auto *viewer = qobject_cast<const ColorTextViewer *>(m_viewer))
+        if (const auto *viewer = qobject_cast<const ColorTextViewer *>(m_viewer)) {
             putChartOptions(project.settings, viewer->chartOptions(), viewer->boardPreset());
+            // Under a key of its own: tesserin-batch takes "bill-page" as
+            // --bill-page, which needs --chart, while the box only offers
+            // the list to the viewer's prints.
+            if (viewer->billPageTicked())
+                project.settings.insert(QStringLiteral("viewer-bill-page"), true);
+        }
         if (const auto *tiles = qobject_cast<const PicturePrintWindow *>(m_picturePrintWindow))
             putTileSettings(project.settings, tiles->tileSettings());
         tesserin::AtomicFile file(choice.path);
@@ -466,8 +472,10 @@ void MainWindow::openProject()
         m_ws.setColorTextMode(mode >= 0 && mode <= 3 ? mode : 0);
         m_ws.csvNaming = s.value(QStringLiteral("names")).toString() == QLatin1String("code") ? tesserin::EntryNaming::Code
                                                                                               : tesserin::EntryNaming::Name;
-        if (auto *viewer = qobject_cast<ColorTextViewer *>(m_viewer))
+        if (auto *viewer = qobject_cast<ColorTextViewer *>(m_viewer)) {
             viewer->useChartOptions(chartOptionsOf(s), s.value(QStringLiteral("board-preset")).toString().toInt());
+            viewer->tickBillPage(s.value(QStringLiteral("viewer-bill-page")).toBool());
+        }
         if (auto *tiles = qobject_cast<PicturePrintWindow *>(m_picturePrintWindow))
             tiles->useTileSettings(tileSettingsOf(s));
         tesserin::DitherSettings dither;

@@ -262,6 +262,9 @@ private slots:
         QVERIFY(first.ws.hasPlan());
         QVERIFY(list->item(2)->text().contains(QStringLiteral("直した色")));
         QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+        first.main.viewColorText();
+        first.child<QCheckBox>(&first.viewer, "billPageCheck")->setChecked(true);
+        QVERIFY(first.viewer.billPageWanted());
         const QStringList before = materialOf(first);
         const QByteArray paletteInUse = tesserin::gplBytes(*first.ws.palette());
         const QString project = dir.filePath(QStringLiteral("work.tesserin"));
@@ -280,6 +283,7 @@ private slots:
         QVERIFY(second.ws.hasPlan());
         second.main.viewColorText();
         QVERIFY(second.child<QCheckBox>(&second.viewer, "billPageCheck")->isEnabled());
+        QVERIFY2(second.viewer.billPageWanted(), "the 買い物 box comes back ticked");
         // The entry switched off shows its stock once on again.
         auto *secondList = second.child<QListWidget>(&second.palettes, "swatchList");
         secondList->item(1)->setCheckState(Qt::Checked);
