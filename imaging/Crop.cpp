@@ -11,11 +11,7 @@ namespace tesserin {
 
 bool cropFits(const CropRect &rect, int pictureWidth, int pictureHeight)
 {
-    // In 64 bits, so that a huge offset plus a huge width cannot wrap round
-    // into the picture.
-    return rect.width > 0 && rect.height > 0 && rect.x >= 0 && rect.y >= 0
-        && static_cast<long long>(rect.x) + rect.width <= pictureWidth
-        && static_cast<long long>(rect.y) + rect.height <= pictureHeight;
+    return windowFits(rect, pictureWidth, pictureHeight);
 }
 
 Picture cropPicture(const Picture &source, const CropRect &rect)

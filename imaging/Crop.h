@@ -1,17 +1,12 @@
 #pragma once
 
 #include "picture/Picture.h"
+#include "picture/PictureRows.h"
 
 namespace tesserin {
 
 // A rectangle of picture pixels: left and top from 0, width and height.
-struct CropRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const CropRect &, const CropRect &) = default;
-};
+using CropRect = PixelWindow;
 
 // Whether the rectangle has at least one pixel and lies wholly inside a
 // picture of pictureWidth x pictureHeight.

@@ -17,6 +17,7 @@ struct PixelWindow {
     int y = 0;
     int width = 0;
     int height = 0;
+    friend bool operator==(const PixelWindow &, const PixelWindow &) = default;
 };
 
 // Takes a picture's pixels row by row as a reader decodes them, so that a
@@ -34,7 +35,8 @@ public:
 };
 
 // Whether the window has a pixel and lies wholly inside a width x height
-// picture.
+// picture. Offset plus size is never formed, so huge values cannot wrap
+// round into the picture.
 bool windowFits(const PixelWindow &window, int width, int height);
 // The window itself; std::invalid_argument when it does not fit, which is a
 // fault of the sink that asked for it.

@@ -66,7 +66,7 @@ public:
             // Refused where the whole picture is at hand, with the usual message.
             if (!cropFits(*m_crop, width, height))
                 return std::nullopt;
-            window = {m_crop->x, m_crop->y, m_crop->width, m_crop->height};
+            window = *m_crop;
         }
         if (m_cells)
             m_averager.emplace(window.width, window.height, *m_cells);
