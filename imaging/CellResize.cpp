@@ -257,10 +257,10 @@ void CellAverager::addRow(const uchar *pixels)
     const auto &below = levelsAtOrBelow();
     while (m_firstOpen < m_place.rows
            && wy.first[std::size_t(m_firstOpen)] + wy.count[std::size_t(m_firstOpen)] - 1 <= r) {
-        std::vector<std::int64_t> done = m_open.empty() ? std::vector<std::int64_t>(m_rowSum.size(), 0)
-                                                        : std::move(m_open.front());
-        if (!m_open.empty())
-            m_open.erase(m_open.begin());
+        // Every row of cells lies over at least one row of the picture, all
+        // added by now, so its sums are there.
+        const std::vector<std::int64_t> done = std::move(m_open.front());
+        m_open.pop_front();
         uchar *dst = m_out.row(m_place.top + m_firstOpen) + 3 * std::size_t(m_place.left);
         for (std::size_t c = 0; c < done.size(); ++c)
             dst[c] = levelOfMean(done[c], total, linear, below);

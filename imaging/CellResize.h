@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -101,7 +102,7 @@ private:
     int m_firstOpen = 0;     // the first row of cells not yet finished
     // The sums of the rows of cells from m_firstOpen on that rows so far
     // reach, three a cell, and one row's sums under each column of cells.
-    std::vector<std::vector<std::int64_t>> m_open;
+    std::deque<std::vector<std::int64_t>> m_open;
     std::vector<std::int64_t> m_rowSum;
 };
 
