@@ -428,6 +428,25 @@ TEST(StockPlan, MissingStockTable)
         EXPECT_EQ(missingStock(c.cells, c.limits), c.missing) << c.cells;
 }
 
+// What every plan must do: send all of each color's cells to the entries,
+// and no more cells to an entry than its stock (a limit below 0 is none).
+void expectPlanKeepsTheStock(const std::vector<ColorCount> &colors, const std::vector<std::int64_t> &limits,
+                             const std::vector<StockFlow> &flows)
+{
+    std::vector<std::int64_t> used(limits.size(), 0), sent(colors.size(), 0);
+    for (const StockFlow &f : flows) {
+        used[static_cast<std::size_t>(f.entry)] += f.pixels;
+        sent[static_cast<std::size_t>(f.color)] += f.pixels;
+    }
+    for (std::size_t u = 0; u < colors.size(); ++u)
+        EXPECT_EQ(sent[u], colors[u].count) << "color " << u;
+    for (std::size_t j = 0; j < limits.size(); ++j) {
+        if (limits[j] >= 0) {
+            EXPECT_LE(used[j], limits[j]) << "entry " << j;
+        }
+    }
+}
+
 struct StockCase {
     int seed;
     int colors;
@@ -493,20 +512,10 @@ TEST_P(StockPlanTest, EqualsBruteForceAndKeepsEveryLimit)
     ASSERT_EQ(missingStock(c.cells, limits), 0);
 
     const std::vector<StockFlow> flows = planStock(colors, entries, limits, c.metric);
-    std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
+    expectPlanKeepsTheStock(colors, limits, flows);
     std::int64_t cost = 0;
-    for (const StockFlow &f : flows) {
-        used[static_cast<std::size_t>(f.entry)] += f.pixels;
-        sent[static_cast<std::size_t>(f.color)] += f.pixels;
+    for (const StockFlow &f : flows)
         cost += f.pixels * stockCost(colors[static_cast<std::size_t>(f.color)].color, entries[static_cast<std::size_t>(f.entry)], c.metric);
-    }
-    for (std::size_t u = 0; u < colors.size(); ++u)
-        EXPECT_EQ(sent[u], colors[u].count) << "color " << u;
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-        if (limits[j] >= 0) {
-            EXPECT_LE(used[j], limits[j]) << "entry " << j;
-        }
-    }
     EXPECT_EQ(cost, bruteForceStock(colors, entries, limits, c.metric));
 }
 
@@ -580,18 +589,7 @@ TEST(StockPlan, ManyColorsArePlannedOptimally)
         limits[5] = kNoLimit;
         limits[6] = 0;
         const std::vector<StockFlow> flows = planStock(colors, entries, limits, metric);
-        std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
-        for (const StockFlow &f : flows) {
-            used[static_cast<std::size_t>(f.entry)] += f.pixels;
-            sent[static_cast<std::size_t>(f.color)] += f.pixels;
-        }
-        for (std::size_t u = 0; u < colors.size(); ++u)
-            ASSERT_EQ(sent[u], colors[u].count);
-        for (std::size_t j = 0; j < entries.size(); ++j) {
-            if (limits[j] >= 0) {
-                EXPECT_LE(used[j], limits[j]);
-            }
-        }
+        expectPlanKeepsTheStock(colors, limits, flows);
         EXPECT_FALSE(canImprove(colors, entries, limits, flows, metric));
     }
 }
@@ -630,18 +628,7 @@ TEST_P(CrowdedStockTest, FixedColorsAreFreedWhereTheyMustMove)
     }
     std::vector<std::int64_t> limits{c.darkStock, cells / 5, cells / 3, kNoLimit, cells / 10, 0};
     const std::vector<StockFlow> flows = planStock(colors, entries, limits, c.metric);
-    std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
-    for (const StockFlow &f : flows) {
-        used[static_cast<std::size_t>(f.entry)] += f.pixels;
-        sent[static_cast<std::size_t>(f.color)] += f.pixels;
-    }
-    for (std::size_t u = 0; u < colors.size(); ++u)
-        ASSERT_EQ(sent[u], colors[u].count);
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-        if (limits[j] >= 0) {
-            EXPECT_LE(used[j], limits[j]) << "entry " << j;
-        }
-    }
+    expectPlanKeepsTheStock(colors, limits, flows);
     EXPECT_FALSE(canImprove(colors, entries, limits, flows, c.metric));
 }
 
@@ -662,15 +649,7 @@ TEST(StockPlan, BeyondTheExactSizeThePlanStillKeepsEveryLimit)
     std::vector<std::int64_t> limits(entries.size(), 400 * 300 / 29 + 1);
     limits[2] = 0;
     const std::vector<StockFlow> flows = planStock(colors, entries, limits, ColorMetric::Rgb);
-    std::vector<std::int64_t> used(entries.size(), 0), sent(colors.size(), 0);
-    for (const StockFlow &f : flows) {
-        used[static_cast<std::size_t>(f.entry)] += f.pixels;
-        sent[static_cast<std::size_t>(f.color)] += f.pixels;
-    }
-    for (std::size_t u = 0; u < colors.size(); ++u)
-        ASSERT_EQ(sent[u], colors[u].count);
-    for (std::size_t j = 0; j < entries.size(); ++j)
-        EXPECT_LE(used[j], limits[j]);
+    expectPlanKeepsTheStock(colors, limits, flows);
 }
 
 TEST(StockPlan, TheOptimalityCheckFindsABetterPlan)
