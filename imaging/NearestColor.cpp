@@ -75,6 +75,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
         return;
     if (metric == ColorMetric::Ciede2000) {
         m_claims.assign(std::size_t{1} << 12, 0);
+        m_alone.assign(std::size_t{1} << 18, 0);
         m_words = (size() + 63) / 64;
         m_blockKnown.assign(std::size_t{1} << (3 * (8 - kBlockBits)), 0);
         m_blockBits.assign(m_blockKnown.size() * static_cast<std::size_t>(m_words), 0);
@@ -413,22 +414,50 @@ int NearestColor::fill(std::uint32_t key)
     if (m_colors.empty())
         return 0;
     if (m_metric == ColorMetric::Ciede2000) {
-        // A CIEDE2000 cube costs as much as a few dozen single colors, and
-        // threads walking neighbouring rows ask for the same new cubes at
+        // A CIEDE2000 cube costs as much as a dozen single colors, and one
+        // cube in six or so of a photograph is only ever asked for one
+        // color: the first color of a cube is answered alone, and the cube
+        // is filled, starting from that answer, when a second one is asked.
+        // (Answering more colors alone costs more in the cubes that are
+        // filled after all than it saves in the others.)
+        const std::uint32_t cube = cubeOf(key);
+        const std::uint64_t color = std::uint64_t{1} << (slotOf(key) & 63);
+        const std::uint64_t alone = __atomic_load_n(m_alone.data() + cube, __ATOMIC_ACQUIRE);
+        if (alone & color)
+            return m_wide ? __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED)
+                          : __atomic_load_n(m_bytes.get() + slotOf(key), __ATOMIC_RELAXED);
+        if (alone == 0)
+            return answerAlone(key);
+        // Threads walking neighbouring rows ask for the same new cubes at
         // the same moment: the first claims the cube and fills it, the
         // others find their own color alone meanwhile.
-        const std::uint32_t cube = cubeOf(key);
         const std::uint64_t bit = std::uint64_t{1} << (cube & 63);
-        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit) {
-            const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
-                        static_cast<std::uint8_t>(key >> 16)};
-            return searchLab(c, labCandidates(c));
-        }
+        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit)
+            return answerAlone(key);
+        const std::uint32_t first = (slotOf(key) & ~std::uint32_t{63}) | static_cast<std::uint32_t>(std::countr_zero(alone));
+        return fillCube(key, m_wide ? __atomic_load_n(m_table.get() + first, __ATOMIC_RELAXED)
+                                    : __atomic_load_n(m_bytes.get() + first, __ATOMIC_RELAXED));
     }
     return fillCube(key);
 }
 
-int NearestColor::fillCube(std::uint32_t key)
+int NearestColor::answerAlone(std::uint32_t key)
+{
+    const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
+    const int entry = searchLab(c, labCandidates(c));
+    // The entry is written where a filled cube keeps it, and marked known
+    // after it, so that a thread that sees the mark also sees the entry. A
+    // thread filling the cube meanwhile writes the same entry there.
+    const std::uint32_t slot = slotOf(key);
+    if (m_wide)
+        __atomic_store_n(m_table.get() + slot, static_cast<std::uint16_t>(entry), __ATOMIC_RELAXED);
+    else
+        __atomic_store_n(m_bytes.get() + slot, static_cast<std::uint8_t>(entry), __ATOMIC_RELAXED);
+    __atomic_fetch_or(m_alone.data() + cubeOf(key), std::uint64_t{1} << (slot & 63), __ATOMIC_RELEASE);
+    return entry;
+}
+
+int NearestColor::fillCube(std::uint32_t key, int entry)
 {
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     // Error diffusion visits many slightly different colors around each
@@ -451,7 +480,7 @@ int NearestColor::fillCube(std::uint32_t key)
     }();
     alignas(64) std::int32_t which[64];
     if (m_metric == ColorMetric::Ciede2000) {
-        labCube(key, which);
+        labCube(key, entry, which);
     } else {
         alignas(64) std::int32_t best[64];
         for (int i = 0; i < 64; ++i) {
@@ -503,10 +532,10 @@ int NearestColor::fillCube(std::uint32_t key)
     return which[slotOf(key) & 63] - 1;
 }
 
-// By CIEDE2000 the first color asked for in a cube is found on its own
-// (searchLab), and its entry k is the nearest of all 64 colors when the
-// largest difference from k over the cube is below the smallest difference
-// from every other entry. Only the candidates of the cube's block are
+// By CIEDE2000 one color of a cube is found on its own (searchLab, or
+// answered alone before), and its entry k is the nearest of all 64 colors
+// when the largest difference from k over the cube is below the smallest
+// difference from every other entry. Only the candidates of the cube's block are
 // looked at: every other entry is beaten everywhere in the block. The
 // differences from the other entries are bounded over the box that holds
 // the CIELAB colors of the 64 colors as srgbToLab gives them (srgbBoxToLab),
@@ -529,12 +558,13 @@ int NearestColor::fillCube(std::uint32_t key)
 // entries not ruled out hold the nearest entry of every color; they are
 // compared at each color exactly as the search over all entries compares,
 // the earlier entry winning a tie.
-void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
+void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
 {
     const Rgb asked{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
                     static_cast<std::uint8_t>(key >> 16)};
     const std::uint64_t *const among = labCandidates(asked);
-    const int entry = searchLab(asked, among);
+    if (entry < 0)
+        entry = searchLab(asked, among);
     for (int j = 0; j < 64; ++j)
         which[j] = entry + 1;
     // A block with one candidate has it everywhere.
