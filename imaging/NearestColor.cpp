@@ -380,22 +380,29 @@ const std::uint64_t *NearestColor::labCandidates(Rgb c)
     const Rgb hi{static_cast<std::uint8_t>(lo.r + kBlockSize - 1), static_cast<std::uint8_t>(lo.g + kBlockSize - 1),
                  static_cast<std::uint8_t>(lo.b + kBlockSize - 1)};
     const LabBox box = srgbBoxToLab(lo, hi);
-    double lower[kMaxColors];
+    alignas(32) double entryL[kMaxColors], entryA[kMaxColors], entryB[kMaxColors];
+    alignas(32) double lower[kMaxColors], upper[kMaxColors];
+    const int n = size(), padded = (n + 3) & ~3;
+    std::copy_n(m_labL.data(), n, entryL);
+    std::copy_n(m_labA.data(), n, entryA);
+    std::copy_n(m_labB.data(), n, entryB);
+    std::fill(entryL + n, entryL + padded, 0.0);
+    std::fill(entryA + n, entryA + padded, 0.0);
+    std::fill(entryB + n, entryB + padded, 0.0);
+    ciede2000AnyHueBounds(box, entryL, entryA, entryB, n, lower, upper);
     double most = std::numeric_limits<double>::max();
     int closest = -1;
-    for (int i = 0; i < size(); ++i) {
+    for (int i = 0; i < n; ++i) {
         if (m_repeated[static_cast<std::size_t>(i)])
             continue;
-        const DifferenceBounds d = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::AnyHue);
-        lower[i] = d.lo;
-        most = std::min(most, d.hi);
-        if (closest < 0 || d.lo < lower[closest])
+        most = std::min(most, upper[i]);
+        if (closest < 0 || lower[i] < lower[closest])
             closest = i;
     }
     most = std::min(most, ciede2000Bounds(box, m_labs[static_cast<std::size_t>(closest)], HueBounds::Arcs).hi);
     const double beaten = most * most * (1 + 1e-9) + 1e-9;
     std::uint64_t words[kMaxColors / 64] = {};
-    for (int i = 0; i < size(); ++i) {
+    for (int i = 0; i < n; ++i) {
         if (m_repeated[static_cast<std::size_t>(i)] || lower[i] * lower[i] > beaten)
             continue;
         const double arcs = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::Arcs).lo;
@@ -581,6 +588,25 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
     HueTerms nearestTerms;
     const double most = ciede2000Bounds(box, nearest, HueBounds::Arcs, &nearestTerms).hi;
+    // The bound over every hue is cheaper and rules out most entries, found
+    // for all at once; the one by arcs of hues is tried on those left.
+    alignas(32) double otherL[kMaxColors], otherA[kMaxColors], otherB[kMaxColors];
+    alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
+    std::uint16_t others[kMaxColors];
+    int n = 0;
+    for (int w = 0; w < m_words; ++w)
+        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
+            const int i = w * 64 + std::countr_zero(bits);
+            if (i == entry)
+                continue;
+            otherL[n] = m_labL[static_cast<std::size_t>(i)];
+            otherA[n] = m_labA[static_cast<std::size_t>(i)];
+            otherB[n] = m_labB[static_cast<std::size_t>(i)];
+            others[n++] = static_cast<std::uint16_t>(i);
+        }
+    for (int k = n; k < ((n + 3) & ~3); ++k)
+        otherL[k] = otherA[k] = otherB[k] = 0;
+    ciede2000AnyHueBounds(box, otherL, otherA, otherB, n, anyHue, unusedHi);
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
     // itself once computed; found only where some entry is left.
@@ -589,48 +615,42 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     alignas(32) double labL[64], labA[64], labB[64];
     alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
-    for (int w = 0; w < m_words; ++w)
-        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
-            const int i = w * 64 + std::countr_zero(bits);
-            if (i == entry)
-                continue;
-            // The bound over every hue is cheaper and rules out most
-            // entries; the one by arcs of hues is tried on those left.
-            const Lab &other = m_labs[static_cast<std::size_t>(i)];
-            const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
-            if (anyHue * anyHue > beaten(most))
-                continue;
-            HueTerms terms;
-            const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
-            if (arcs * arcs > beaten(most))
-                continue;
-            if (!started) {
-                started = true;
-                srgbCubeToLab(lo, labL, labA, labB);
-                for (int j = 0; j < 64; ++j) {
-                    labs[j] = {labL[j], labA[j], labB[j]};
-                    known[j] = false;
-                }
-                pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
-            }
-            pointBounds(labL, labA, labB, other, terms, lower, unused);
+    for (int k = 0; k < n; ++k) {
+        const int i = others[k];
+        if (anyHue[k] * anyHue[k] > beaten(most))
+            continue;
+        const Lab &other = m_labs[static_cast<std::size_t>(i)];
+        HueTerms terms;
+        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
+        if (arcs * arcs > beaten(most))
+            continue;
+        if (!started) {
+            started = true;
+            srgbCubeToLab(lo, labL, labA, labB);
             for (int j = 0; j < 64; ++j) {
+                labs[j] = {labL[j], labA[j], labB[j]};
+                known[j] = false;
+            }
+            pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
+        }
+        pointBounds(labL, labA, labB, other, terms, lower, unused);
+        for (int j = 0; j < 64; ++j) {
+            if (lower[j] * lower[j] > beaten(upper[j]))
+                continue;
+            if (!known[j]) {
+                // Until another entry wins here, k is the nearest.
+                known[j] = true;
+                upper[j] = ciede2000(labs[j], nearest);
                 if (lower[j] * lower[j] > beaten(upper[j]))
                     continue;
-                if (!known[j]) {
-                    // Until another entry wins here, k is the nearest.
-                    known[j] = true;
-                    upper[j] = ciede2000(labs[j], nearest);
-                    if (lower[j] * lower[j] > beaten(upper[j]))
-                        continue;
-                }
-                const double d = ciede2000(labs[j], other);
-                if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
-                    upper[j] = d;
-                    which[j] = i + 1;
-                }
+            }
+            const double d = ciede2000(labs[j], other);
+            if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
+                upper[j] = d;
+                which[j] = i + 1;
             }
         }
+    }
 }
 
 } // namespace tesserin

@@ -1014,7 +1014,8 @@ std::pair<double, double> meanHueTerms(const Lab &p, const Lab &q)
 // of opposite hue (where the mean hue turns over). The boxes: cubes of 4
 // and of 2 colors a side at random, and those chosen where the bounds have
 // special cases: holding the gray axis, across the hue of 0 degrees, and
-// blue, where the rotation term is largest.
+// blue, where the rotation term is largest. The bounds over every hue of
+// many entries at once are those of one at a time.
 TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
 {
     std::vector<Lab> palette;
@@ -1069,6 +1070,24 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
             const Lab mid = centre(box);
             entries.push_back(mid);
             entries.push_back({mid.L, -mid.a, -mid.b});
+            // The bounds over every hue of all entries at once, on vector
+            // lanes (46 entries: the last group of four is padded), are
+            // those of each entry alone to the bit.
+            alignas(32) double entryL[48] = {}, entryA[48] = {}, entryB[48] = {}, lo[48], hi[48];
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                entryL[i] = entries[i].L;
+                entryA[i] = entries[i].a;
+                entryB[i] = entries[i].b;
+            }
+            ciede2000AnyHueBounds(box, entryL, entryA, entryB, static_cast<int>(entries.size()), lo, hi);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const DifferenceBounds alone = ciede2000Bounds(box, entries[i], HueBounds::AnyHue);
+                if ((lo[i] != alone.lo || hi[i] != alone.hi) && violations++ == 0)
+                    first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
+                            + std::to_string(corner.b) + " entry " + std::to_string(i) + ": bounds of all at once "
+                            + std::to_string(lo[i]) + " .. " + std::to_string(hi[i]) + ", alone "
+                            + std::to_string(alone.lo) + " .. " + std::to_string(alone.hi);
+            }
             for (const Lab &q : entries)
                 for (const HueBounds hues : {HueBounds::AnyHue, HueBounds::Arcs}) {
                     HueTerms terms;
