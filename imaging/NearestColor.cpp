@@ -255,10 +255,16 @@ namespace {
 // loop above; only SH and RT need the mean hue, and take the ranges of T and
 // sin(2 dTheta) found over the box, which holds p. So the bounds close in on
 // the difference where the box's arc of hues is narrow. With u = |tc|,
-// v = |th| in [vLo, vHi] and rt tc th = k u v, |k| <= r = sinHi RC:
-// Q = u^2 + v^2 + k u v is at most its largest at k = r and an end of v (it
-// is convex in v), and at least its least at k = -r, at the vertex
-// v = r u / 2 clamped into [vLo, vHi].
+// v = |th| in [vLo, vHi] and rt tc th = k u v, |k| <= r = sinHi RC, and
+// k in kLo .. kHi: Q = u^2 + v^2 + k u v is at most its largest at k = kHi
+// and an end of v (it is convex in v), and at least its least at k = kLo,
+// at the vertex v = -kLo u / 2 clamped into [vLo, vHi]. As RT <= 0, k lies
+// in -r .. 0 where dC' and dH' have one sign and in 0 .. r where they have
+// opposite signs; dH' has the sign of the turn from p's (a', b) to q's, of
+// their cross product. Those signs are taken only where dC' and the sine
+// of the turn exceed 10^-9, far beyond their rounding (and that of the hues
+// ciede2000() finds, whose turn is then nowhere near 0 or 180 degrees);
+// elsewhere k is anywhere in -r .. r.
 // dH'^2 is a difference of nearly equal numbers where the hues are close:
 // it is widened both ways by far more than its rounding, whose absolute
 // error is below 10^-10 for the chromas of CIELAB colors of sRGB. The loop
@@ -300,9 +306,13 @@ namespace {
         const double lBar = 0.5 * (L[j] + qL) - 50;
         const double l50 = lBar * lBar;
         const double tl = (qL - L[j]) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
+        const double cross = a1 * qb - b[j] * a2;
+        const bool signs = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2;
+        const double kLo = signs && dC * cross < 0 ? 0.0 : -r;
+        const double kHi = signs && dC * cross > 0 ? 0.0 : r;
         const auto form = [u](double v, double k) { return u * u + v * v + k * u * v; };
-        const double qHi = std::max(form(vLo, r), form(vHi, r));
-        const double qLo = std::max(0.0, form(std::min(std::max(0.5 * r * u, vLo), vHi), -r));
+        const double qHi = std::max(form(vLo, kHi), form(vHi, kHi));
+        const double qLo = std::max(0.0, form(std::min(std::max(-0.5 * kLo * u, vLo), vHi), kLo));
         lo[j] = std::sqrt(tl * tl + qLo);
         hi[j] = std::sqrt(tl * tl + qHi);
     }
