@@ -197,7 +197,9 @@ int NearestColor::searchRgb(Rgb c) const
 //    0.86603 RC < 2.
 // Then tc^2 + th^2 + rt tc th >= tc^2 + th^2 - R |tc| |th|, which as a
 // function of |th| grows beyond R |tc| / 2, so it is at least its value at
-// the larger of that point and the bound of |th|.
+// the larger of that point and the bound of |th|. Where dC' and dH' are
+// settled to have opposite signs, rt tc th >= 0 (rt <= 0), and R is taken
+// as 0 (the signs as at a cube's colors below).
 // dH'^2 is a difference of nearly equal numbers where the colors have
 // nearly one hue, so it is taken a little smaller than computed, by far
 // more than its rounding; every other rounding is far below the margin of
@@ -231,12 +233,15 @@ namespace {
         const double cBar = 0.5 * (cp1 + cp2);
         const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
         const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
+        // dH' has the sign of the cross product of the two (a', b).
+        const double cross = a1 * entryB[i] - b * a2;
+        const double rt = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2 && dC * cross < 0 ? 0.0 : r;
         const double tc = std::abs(dC) / (1 + 0.045 * cBar);
-        const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * r * tc);
+        const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * rt * tc);
         const double lBar = 0.5 * (l + entryL[i]) - 50;
         const double l50 = lBar * lBar;
         const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
-        bound[i] = tl * tl + tc * tc + th * th - r * tc * th;
+        bound[i] = tl * tl + tc * tc + th * th - rt * tc * th;
     }
     std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < n; ++i) {
