@@ -44,7 +44,7 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 
 // sqrt(c^7 / (c^7 + 25^7)), the power by multiplication: std::pow costs
 // as much as the rest of the expression many times over.
-double pow7ratio(double c)
+[[gnu::always_inline]] inline double pow7ratio(double c)
 {
     const double c2 = c * c;
     const double c7 = c2 * c2 * c2 * c;
@@ -53,7 +53,7 @@ double pow7ratio(double c)
 
 // The length of (a, b). Lab values are far from overflow and underflow,
 // which std::hypot spends most of its time guarding against.
-double norm(double a, double b)
+[[gnu::always_inline]] inline double norm(double a, double b)
 {
     return std::sqrt(a * a + b * b);
 }
@@ -335,24 +335,37 @@ struct Range {
     double lo, hi;
 };
 
-// The squares of the values of [lo, hi].
-Range squares(double lo, double hi)
+// std::max, std::min and std::clamp of values rather than references,
+// the same values: taken of temporaries, the references keep a loop of
+// bounds over many colors off vector lanes.
+[[gnu::always_inline]] inline double larger(double x, double y)
 {
-    if (lo >= 0)
-        return {lo * lo, hi * hi};
-    if (hi <= 0)
-        return {hi * hi, lo * lo};
-    return {0, std::max(lo * lo, hi * hi)};
+    return x < y ? y : x;
+}
+
+[[gnu::always_inline]] inline double smaller(double x, double y)
+{
+    return y < x ? y : x;
+}
+
+[[gnu::always_inline]] inline double clampTo(double v, double lo, double hi)
+{
+    return v < lo ? lo : hi < v ? hi : v;
+}
+
+// The squares of the values of [lo, hi]: 0 when it holds 0, else those of
+// the ends. Written without branches, like magnitudes(), so that loops of
+// bounds run on vector lanes.
+[[gnu::always_inline]] inline Range squares(double lo, double hi)
+{
+    const double nearest = larger(0.0, larger(lo, -hi)), farthest = larger(-lo, hi);
+    return {nearest * nearest, farthest * farthest};
 }
 
 // |v| over [lo, hi].
-Range magnitudes(double lo, double hi)
+[[gnu::always_inline]] inline Range magnitudes(double lo, double hi)
 {
-    if (lo >= 0)
-        return {lo, hi};
-    if (hi <= 0)
-        return {-hi, -lo};
-    return {0, std::max(-lo, hi)};
+    return {larger(0.0, larger(lo, -hi)), larger(-lo, hi)};
 }
 
 // Wrapped into -180 .. 180 degrees.
@@ -420,28 +433,121 @@ Range rotations(double lo, double hi)
     return {std::min(rotation(lo), rotation(hi)), top};
 }
 
+// The differences under a square root, widened outward.
+[[gnu::always_inline]] inline double widenUp(double v)
+{
+    return v * (1 + 1e-12) + 1e-12;
+}
+
+[[gnu::always_inline]] inline double widenDown(double v)
+{
+    return v * (1 - 1e-12) - 1e-12;
+}
+
+// What the bounds of a box and a color q take before the hue terms: the
+// range of 1 + G, of C' of the box and of q, of |dC'| (x) and |dH'| (y),
+// of their squared sum, of C'bar and of the lightness term.
+struct Spread {
+    double g0, g1, cp1Lo, cp1Hi, cpqLo, cpqHi;
+    double x0, x1, yLo, yHi, apartLo, apartHi, cBarLo, cBarHi, tlLo, tlHi;
+};
+
+// Without branches, as is closeBounds(), so that a loop of both over many
+// colors runs on vector lanes.
+[[gnu::always_inline]] inline Spread spreadOf(const LabBox &box, double qL, double qa, double qb)
+{
+    const auto onePlusG = [](double meanC) { return 1.5 - 0.5 * pow7ratio(meanC); };
+    const Range aa = squares(box.lo.a, box.hi.a), bb = squares(box.lo.b, box.hi.b);
+    const double cq = norm(qa, qb);
+    const double g0 = onePlusG(0.5 * (std::sqrt(aa.hi + bb.hi) + cq));
+    const double g1 = onePlusG(0.5 * (std::sqrt(aa.lo + bb.lo) + cq));
+    const double cp1Lo = std::sqrt(g0 * g0 * aa.lo + bb.lo), cp1Hi = std::sqrt(g1 * g1 * aa.hi + bb.hi);
+    const double cpqLo = std::sqrt(g0 * g0 * qa * qa + qb * qb), cpqHi = std::sqrt(g1 * g1 * qa * qa + qb * qb);
+    const Range x = magnitudes(cpqLo - cp1Hi, cpqHi - cp1Lo);
+    const Range da = squares(box.lo.a - qa, box.hi.a - qa), db = squares(box.lo.b - qb, box.hi.b - qb);
+    const double apartLo = g0 * g0 * da.lo + db.lo, apartHi = g1 * g1 * da.hi + db.hi;
+    const double x0 = larger(0.0, widenDown(x.lo)), x1 = widenUp(x.hi);
+
+    const Range dl = magnitudes(qL - box.hi.L, qL - box.lo.L);
+    const Range fromMid = magnitudes(0.5 * (box.lo.L + qL) - 50, 0.5 * (box.hi.L + qL) - 50);
+    const auto sl = [](double m) { return 1 + 0.015 * m * m / std::sqrt(20 + m * m); };
+    return {g0,
+            g1,
+            cp1Lo,
+            cp1Hi,
+            cpqLo,
+            cpqHi,
+            x0,
+            x1,
+            std::sqrt(larger(0.0, widenDown(apartLo) - x1 * x1)),
+            std::sqrt(larger(0.0, widenUp(apartHi) - x0 * x0)),
+            apartLo,
+            apartHi,
+            0.5 * (cp1Lo + cpqLo),
+            0.5 * (cp1Hi + cpqHi),
+            dl.lo / sl(fromMid.hi),
+            dl.hi / sl(fromMid.lo)};
+}
+
+// The bounds from a spread, T within t, |sin(2 dTheta)| within sinLo ..
+// sinHi and the sign of dC' dH' (+1 or -1 where known, 0 where not).
+[[gnu::always_inline]] inline DifferenceBounds closeBounds(const Spread &s, Range t, double sinLo, double sinHi,
+                                                            int sign)
+{
+    const double x0 = s.x0, x1 = s.x1, yLo = s.yLo, yHi = s.yHi, apartLo = s.apartLo, apartHi = s.apartHi;
+    const double scLo = 1 + 0.045 * s.cBarLo, scHi = 1 + 0.045 * s.cBarHi;
+    const double shLo = 1 + 0.015 * s.cBarLo * t.lo, shHi = 1 + 0.015 * s.cBarHi * t.hi;
+    // |RT| within rLo .. r.
+    const double r = sinHi * 2 * pow7ratio(s.cBarHi);
+    const double rLo = sinLo * 2 * pow7ratio(s.cBarLo) * (1 - 1e-12);
+    // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. -rLo where dC'
+    // and dH' have one sign, in rLo .. r where they have opposite signs.
+    const double kLo = sign > 0 ? -r : sign < 0 ? rLo : -r;
+    const double kHi = sign > 0 ? -rLo : r;
+
+    // Q = u^2 + v^2 + k u v over u = |tc| in [uLo, uHi], v = |th| in [vLo, vHi].
+    const double uLo = x0 / scHi, uHi = x1 / scLo, vLo = yLo / shHi, vHi = larger(vLo, yHi / shLo);
+    const auto form = [](double u, double v, double k) { return u * u + v * v + k * u * v; };
+    // The largest: the form is convex (|k| < 2), so largest at a corner.
+    double qHi = larger(larger(form(uHi, vHi, kHi), form(uLo, vHi, kHi)),
+                          larger(form(uHi, vLo, kHi), form(uLo, vLo, kHi)));
+    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
+    // y^2 <= apartHi - x^2: at most alpha x0^2 + beta (apartHi - x0^2), and
+    // the cross term at most k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
+    const double rest = larger(0.0, widenUp(apartHi) - x0 * x0);
+    qHi = smaller(qHi, x0 * x0 / (scLo * scLo) + rest / (shLo * shLo)
+                            + larger(0.0, kHi) * smaller(x1 * yHi, 0.5 * apartHi) / (scLo * shLo));
+    // The smallest: with k >= 0 at the near corner; else the form is convex
+    // with its least value at the origin, and its least on the box lies on
+    // an edge, where it is a parabola. The edges are looked at whatever the
+    // sign of k: with k >= 0 the form grows with u and v, so the near
+    // corner stays the least.
+    // (Each term is written out: loops here would keep a loop over many
+    // colors off vector lanes.)
+    const auto alongU = [&](double u) { return form(u, clampTo(-0.5 * kLo * u, vLo, vHi), kLo); };
+    const auto alongV = [&](double v) { return form(clampTo(-0.5 * kLo * v, uLo, uHi), v, kLo); };
+    double qLo = form(uLo, vLo, kLo);
+    qLo = smaller(qLo, alongU(uLo));
+    qLo = smaller(qLo, alongU(uHi));
+    qLo = smaller(qLo, alongV(vLo));
+    qLo = smaller(qLo, alongV(vHi));
+    // Also tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) and
+    // Q >= (1 + kLo / 2)(tc^2 + th^2).
+    qLo = larger(larger(0.0, qLo), (1 + 0.5 * smaller(0.0, kLo)) * apartLo / (scHi * scHi));
+
+    return {std::sqrt(s.tlLo * s.tlLo + qLo), std::sqrt(s.tlHi * s.tlHi + qHi)};
+}
+
+// sin 60 degrees rounded up, the largest |sin(2 dTheta)|.
+constexpr double kSin60 = 0.8660254037844387;
+
 } // namespace
 
 DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms)
 {
-    const auto onePlusG = [](double meanC) { return 1.5 - 0.5 * pow7ratio(meanC); };
-    const Range aa = squares(box.lo.a, box.hi.a), bb = squares(box.lo.b, box.hi.b);
-    const double cq = norm(q.a, q.b);
-    const double g0 = onePlusG(0.5 * (std::sqrt(aa.hi + bb.hi) + cq));
-    const double g1 = onePlusG(0.5 * (std::sqrt(aa.lo + bb.lo) + cq));
-    const double cp1Lo = std::sqrt(g0 * g0 * aa.lo + bb.lo), cp1Hi = std::sqrt(g1 * g1 * aa.hi + bb.hi);
-    const double cpqLo = std::sqrt(g0 * g0 * q.a * q.a + q.b * q.b), cpqHi = std::sqrt(g1 * g1 * q.a * q.a + q.b * q.b);
-    const Range x = magnitudes(cpqLo - cp1Hi, cpqHi - cp1Lo);
-    const Range da = squares(box.lo.a - q.a, box.hi.a - q.a), db = squares(box.lo.b - q.b, box.hi.b - q.b);
-    const double apartLo = g0 * g0 * da.lo + db.lo, apartHi = g1 * g1 * da.hi + db.hi;
-    const double cBarLo = 0.5 * (cp1Lo + cpqLo), cBarHi = 0.5 * (cp1Hi + cpqHi);
-
-    // The differences under a square root, widened outward.
-    const auto widenUp = [](double v) { return v * (1 + 1e-12) + 1e-12; };
-    const auto widenDown = [](double v) { return v * (1 - 1e-12) - 1e-12; };
-    const double x0 = std::max(0.0, widenDown(x.lo)), x1 = widenUp(x.hi);
-    double yLo = std::sqrt(std::max(0.0, widenDown(apartLo) - x1 * x1));
-    double yHi = std::sqrt(std::max(0.0, widenUp(apartHi) - x0 * x0));
+    Spread s = spreadOf(box, q.L, q.a, q.b);
+    const double g0 = s.g0, g1 = s.g1, cp1Lo = s.cp1Lo, cp1Hi = s.cp1Hi, cpqLo = s.cpqLo, cpqHi = s.cpqHi;
+    double &yLo = s.yLo, &yHi = s.yHi;
     // The signs of dC' and dH': +1 or -1 where known, 0 where not.
     const int signC = cpqLo - cp1Hi > 1e-9 * cpqLo ? 1 : cpqHi - cp1Lo < -1e-9 * cpqHi ? -1 : 0;
     int signH = 0;
@@ -486,51 +592,35 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
             }();
         }
     }
-    const double scLo = 1 + 0.045 * cBarLo, scHi = 1 + 0.045 * cBarHi;
-    const double shLo = 1 + 0.015 * cBarLo * t.lo, shHi = 1 + 0.015 * cBarHi * t.hi;
-    // |RT| within rLo .. r (sin 60 degrees rounded up where dTheta may reach 30).
-    const double sinHi = turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : 0.8660254037844387;
+    // sin 60 degrees rounded up where dTheta may reach 30.
+    const double sinHi = turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : kSin60;
     if (terms)
         *terms = {t.lo, t.hi, sinHi};
-    const double r = sinHi * 2 * pow7ratio(cBarHi);
-    const double rLo = std::sin(2 * turn.lo * kDeg) * 2 * pow7ratio(cBarLo) * (1 - 1e-12);
-    // rt tc th = k |tc| |th| with RT <= 0, so k lies in -r .. -rLo where dC'
-    // and dH' have one sign, in rLo .. r where they have opposite signs.
-    const int sign = signC * signH;
-    const double kLo = sign > 0 ? -r : sign < 0 ? rLo : -r;
-    const double kHi = sign > 0 ? -rLo : r;
+    return closeBounds(s, t, std::sin(2 * turn.lo * kDeg), sinHi, signC * signH);
+}
 
-    const Range dl = magnitudes(q.L - box.hi.L, q.L - box.lo.L);
-    const Range fromMid = magnitudes(0.5 * (box.lo.L + q.L) - 50, 0.5 * (box.hi.L + q.L) - 50);
-    const auto sl = [](double m) { return 1 + 0.015 * m * m / std::sqrt(20 + m * m); };
-    const double tlLo = dl.lo / sl(fromMid.hi), tlHi = dl.hi / sl(fromMid.lo);
-
-    // Q = u^2 + v^2 + k u v over u = |tc| in [uLo, uHi], v = |th| in [vLo, vHi].
-    const double uLo = x0 / scHi, uHi = x1 / scLo, vLo = yLo / shHi, vHi = std::max(vLo, yHi / shLo);
-    const auto form = [](double u, double v, double k) { return u * u + v * v + k * u * v; };
-    // The largest: the form is convex (|k| < 2), so largest at a corner.
-    double qHi = std::max({form(uHi, vHi, kHi), form(uLo, vHi, kHi), form(uHi, vLo, kHi), form(uLo, vLo, kHi)});
-    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
-    // y^2 <= apartHi - x^2: at most alpha x0^2 + beta (apartHi - x0^2), and
-    // the cross term at most k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
-    const double rest = std::max(0.0, widenUp(apartHi) - x0 * x0);
-    qHi = std::min(qHi, x0 * x0 / (scLo * scLo) + rest / (shLo * shLo)
-                            + std::max(0.0, kHi) * std::min(x1 * yHi, 0.5 * apartHi) / (scLo * shLo));
-    // The smallest: with k >= 0 at the near corner; else the form is convex
-    // with its least value at the origin, and its least on the box lies on
-    // an edge, where it is a parabola.
-    double qLo = form(uLo, vLo, kLo);
-    if (kLo < 0)
-        for (const double u : {uLo, uHi})
-            qLo = std::min(qLo, form(u, std::clamp(-0.5 * kLo * u, vLo, vHi), kLo));
-    if (kLo < 0)
-        for (const double v : {vLo, vHi})
-            qLo = std::min(qLo, form(std::clamp(-0.5 * kLo * v, uLo, uHi), v, kLo));
-    // Also tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) and
-    // Q >= (1 + kLo / 2)(tc^2 + th^2).
-    qLo = std::max({0.0, qLo, (1 + 0.5 * std::min(0.0, kLo)) * apartLo / (scHi * scHi)});
-
-    return {std::sqrt(tlLo * tlLo + qLo), std::sqrt(tlHi * tlHi + qHi)};
+// Also built for AVX2, taken where the processor has it; with no fused
+// products the lanes round as the one color does. Whole groups of four are
+// computed (the arrays are padded and aligned for it), so that no loop of
+// single colors is left over.
+[[gnu::target_clones("avx2", "default")]] void ciede2000AnyHueBounds(const LabBox &of, const double *__restrict L,
+                                                                     const double *__restrict a,
+                                                                     const double *__restrict b, int n,
+                                                                     double *__restrict lo, double *__restrict hi)
+{
+    L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
+    a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
+    b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
+    lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
+    hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
+    const double l0 = of.lo.L, a0 = of.lo.a, b0 = of.lo.b, l1 = of.hi.L, a1 = of.hi.a, b1 = of.hi.b;
+    for (int group = 0; group < n; group += 4)
+        for (int i = group; i < group + 4; ++i) {
+            const LabBox box{{l0, a0, b0}, {l1, a1, b1}};
+            const DifferenceBounds d = closeBounds(spreadOf(box, L[i], a[i], b[i]), {kMinT, kMaxT}, 0.0, kSin60, 0);
+            lo[i] = d.lo;
+            hi[i] = d.hi;
+        }
 }
 
 } // namespace tesserin

@@ -52,5 +52,11 @@ struct HueTerms {
 };
 // With terms, also gives the hue terms over the box (tighter with arcs).
 DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms = nullptr);
+// The bounds over every hue, as ciede2000Bounds gives them, of n colors
+// q = (L[i], a[i], b[i]) at once, into lo[i] and hi[i]: the same values, on
+// vector lanes. The arrays are aligned to 32 bytes and padded to a multiple
+// of 4 colors, whose bounds past n are computed too.
+void ciede2000AnyHueBounds(const LabBox &box, const double *L, const double *a, const double *b, int n, double *lo,
+                           double *hi);
 
 } // namespace tesserin

@@ -75,6 +75,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
         return;
     if (metric == ColorMetric::Ciede2000) {
         m_claims.assign(std::size_t{1} << 12, 0);
+        m_alone.assign(std::size_t{1} << 18, 0);
         m_words = (size() + 63) / 64;
         m_blockKnown.assign(std::size_t{1} << (3 * (8 - kBlockBits)), 0);
         m_blockBits.assign(m_blockKnown.size() * static_cast<std::size_t>(m_words), 0);
@@ -196,7 +197,9 @@ int NearestColor::searchRgb(Rgb c) const
 //    0.86603 RC < 2.
 // Then tc^2 + th^2 + rt tc th >= tc^2 + th^2 - R |tc| |th|, which as a
 // function of |th| grows beyond R |tc| / 2, so it is at least its value at
-// the larger of that point and the bound of |th|.
+// the larger of that point and the bound of |th|. Where dC' and dH' are
+// settled to have opposite signs, rt tc th >= 0 (rt <= 0), and R is taken
+// as 0 (the signs as at a cube's colors below).
 // dH'^2 is a difference of nearly equal numbers where the colors have
 // nearly one hue, so it is taken a little smaller than computed, by far
 // more than its rounding; every other rounding is far below the margin of
@@ -230,12 +233,15 @@ namespace {
         const double cBar = 0.5 * (cp1 + cp2);
         const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
         const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
+        // dH' has the sign of the cross product of the two (a', b).
+        const double cross = a1 * entryB[i] - b * a2;
+        const double rt = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2 && dC * cross < 0 ? 0.0 : r;
         const double tc = std::abs(dC) / (1 + 0.045 * cBar);
-        const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * r * tc);
+        const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * rt * tc);
         const double lBar = 0.5 * (l + entryL[i]) - 50;
         const double l50 = lBar * lBar;
         const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
-        bound[i] = tl * tl + tc * tc + th * th - r * tc * th;
+        bound[i] = tl * tl + tc * tc + th * th - rt * tc * th;
     }
     std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < n; ++i) {
@@ -254,10 +260,16 @@ namespace {
 // loop above; only SH and RT need the mean hue, and take the ranges of T and
 // sin(2 dTheta) found over the box, which holds p. So the bounds close in on
 // the difference where the box's arc of hues is narrow. With u = |tc|,
-// v = |th| in [vLo, vHi] and rt tc th = k u v, |k| <= r = sinHi RC:
-// Q = u^2 + v^2 + k u v is at most its largest at k = r and an end of v (it
-// is convex in v), and at least its least at k = -r, at the vertex
-// v = r u / 2 clamped into [vLo, vHi].
+// v = |th| in [vLo, vHi] and rt tc th = k u v, |k| <= r = sinHi RC, and
+// k in kLo .. kHi: Q = u^2 + v^2 + k u v is at most its largest at k = kHi
+// and an end of v (it is convex in v), and at least its least at k = kLo,
+// at the vertex v = -kLo u / 2 clamped into [vLo, vHi]. As RT <= 0, k lies
+// in -r .. 0 where dC' and dH' have one sign and in 0 .. r where they have
+// opposite signs; dH' has the sign of the turn from p's (a', b) to q's, of
+// their cross product. Those signs are taken only where dC' and the sine
+// of the turn exceed 10^-9, far beyond their rounding (and that of the hues
+// ciede2000() finds, whose turn is then nowhere near 0 or 180 degrees);
+// elsewhere k is anywhere in -r .. r.
 // dH'^2 is a difference of nearly equal numbers where the hues are close:
 // it is widened both ways by far more than its rounding, whose absolute
 // error is below 10^-10 for the chromas of CIELAB colors of sRGB. The loop
@@ -299,9 +311,13 @@ namespace {
         const double lBar = 0.5 * (L[j] + qL) - 50;
         const double l50 = lBar * lBar;
         const double tl = (qL - L[j]) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
+        const double cross = a1 * qb - b[j] * a2;
+        const bool signs = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2;
+        const double kLo = signs && dC * cross < 0 ? 0.0 : -r;
+        const double kHi = signs && dC * cross > 0 ? 0.0 : r;
         const auto form = [u](double v, double k) { return u * u + v * v + k * u * v; };
-        const double qHi = std::max(form(vLo, r), form(vHi, r));
-        const double qLo = std::max(0.0, form(std::min(std::max(0.5 * r * u, vLo), vHi), -r));
+        const double qHi = std::max(form(vLo, kHi), form(vHi, kHi));
+        const double qLo = std::max(0.0, form(std::min(std::max(-0.5 * kLo * u, vLo), vHi), kLo));
         lo[j] = std::sqrt(tl * tl + qLo);
         hi[j] = std::sqrt(tl * tl + qHi);
     }
@@ -379,22 +395,29 @@ const std::uint64_t *NearestColor::labCandidates(Rgb c)
     const Rgb hi{static_cast<std::uint8_t>(lo.r + kBlockSize - 1), static_cast<std::uint8_t>(lo.g + kBlockSize - 1),
                  static_cast<std::uint8_t>(lo.b + kBlockSize - 1)};
     const LabBox box = srgbBoxToLab(lo, hi);
-    double lower[kMaxColors];
+    alignas(32) double entryL[kMaxColors], entryA[kMaxColors], entryB[kMaxColors];
+    alignas(32) double lower[kMaxColors], upper[kMaxColors];
+    const int n = size(), padded = (n + 3) & ~3;
+    std::copy_n(m_labL.data(), n, entryL);
+    std::copy_n(m_labA.data(), n, entryA);
+    std::copy_n(m_labB.data(), n, entryB);
+    std::fill(entryL + n, entryL + padded, 0.0);
+    std::fill(entryA + n, entryA + padded, 0.0);
+    std::fill(entryB + n, entryB + padded, 0.0);
+    ciede2000AnyHueBounds(box, entryL, entryA, entryB, n, lower, upper);
     double most = std::numeric_limits<double>::max();
     int closest = -1;
-    for (int i = 0; i < size(); ++i) {
+    for (int i = 0; i < n; ++i) {
         if (m_repeated[static_cast<std::size_t>(i)])
             continue;
-        const DifferenceBounds d = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::AnyHue);
-        lower[i] = d.lo;
-        most = std::min(most, d.hi);
-        if (closest < 0 || d.lo < lower[closest])
+        most = std::min(most, upper[i]);
+        if (closest < 0 || lower[i] < lower[closest])
             closest = i;
     }
     most = std::min(most, ciede2000Bounds(box, m_labs[static_cast<std::size_t>(closest)], HueBounds::Arcs).hi);
     const double beaten = most * most * (1 + 1e-9) + 1e-9;
     std::uint64_t words[kMaxColors / 64] = {};
-    for (int i = 0; i < size(); ++i) {
+    for (int i = 0; i < n; ++i) {
         if (m_repeated[static_cast<std::size_t>(i)] || lower[i] * lower[i] > beaten)
             continue;
         const double arcs = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::Arcs).lo;
@@ -413,22 +436,50 @@ int NearestColor::fill(std::uint32_t key)
     if (m_colors.empty())
         return 0;
     if (m_metric == ColorMetric::Ciede2000) {
-        // A CIEDE2000 cube costs as much as a few dozen single colors, and
-        // threads walking neighbouring rows ask for the same new cubes at
+        // A CIEDE2000 cube costs as much as a dozen single colors, and one
+        // cube in six or so of a photograph is only ever asked for one
+        // color: the first color of a cube is answered alone, and the cube
+        // is filled, starting from that answer, when a second one is asked.
+        // (Answering more colors alone costs more in the cubes that are
+        // filled after all than it saves in the others.)
+        const std::uint32_t cube = cubeOf(key);
+        const std::uint64_t color = std::uint64_t{1} << (slotOf(key) & 63);
+        const std::uint64_t alone = __atomic_load_n(m_alone.data() + cube, __ATOMIC_ACQUIRE);
+        if (alone & color)
+            return m_wide ? __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED)
+                          : __atomic_load_n(m_bytes.get() + slotOf(key), __ATOMIC_RELAXED);
+        if (alone == 0)
+            return answerAlone(key);
+        // Threads walking neighbouring rows ask for the same new cubes at
         // the same moment: the first claims the cube and fills it, the
         // others find their own color alone meanwhile.
-        const std::uint32_t cube = cubeOf(key);
         const std::uint64_t bit = std::uint64_t{1} << (cube & 63);
-        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit) {
-            const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
-                        static_cast<std::uint8_t>(key >> 16)};
-            return searchLab(c, labCandidates(c));
-        }
+        if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit)
+            return answerAlone(key);
+        const std::uint32_t first = (slotOf(key) & ~std::uint32_t{63}) | static_cast<std::uint32_t>(std::countr_zero(alone));
+        return fillCube(key, m_wide ? __atomic_load_n(m_table.get() + first, __ATOMIC_RELAXED)
+                                    : __atomic_load_n(m_bytes.get() + first, __ATOMIC_RELAXED));
     }
     return fillCube(key);
 }
 
-int NearestColor::fillCube(std::uint32_t key)
+int NearestColor::answerAlone(std::uint32_t key)
+{
+    const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
+    const int entry = searchLab(c, labCandidates(c));
+    // The entry is written where a filled cube keeps it, and marked known
+    // after it, so that a thread that sees the mark also sees the entry. A
+    // thread filling the cube meanwhile writes the same entry there.
+    const std::uint32_t slot = slotOf(key);
+    if (m_wide)
+        __atomic_store_n(m_table.get() + slot, static_cast<std::uint16_t>(entry), __ATOMIC_RELAXED);
+    else
+        __atomic_store_n(m_bytes.get() + slot, static_cast<std::uint8_t>(entry), __ATOMIC_RELAXED);
+    __atomic_fetch_or(m_alone.data() + cubeOf(key), std::uint64_t{1} << (slot & 63), __ATOMIC_RELEASE);
+    return entry;
+}
+
+int NearestColor::fillCube(std::uint32_t key, int entry)
 {
     const Rgb c{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key >> 16)};
     // Error diffusion visits many slightly different colors around each
@@ -451,7 +502,7 @@ int NearestColor::fillCube(std::uint32_t key)
     }();
     alignas(64) std::int32_t which[64];
     if (m_metric == ColorMetric::Ciede2000) {
-        labCube(key, which);
+        labCube(key, entry, which);
     } else {
         alignas(64) std::int32_t best[64];
         for (int i = 0; i < 64; ++i) {
@@ -503,10 +554,10 @@ int NearestColor::fillCube(std::uint32_t key)
     return which[slotOf(key) & 63] - 1;
 }
 
-// By CIEDE2000 the first color asked for in a cube is found on its own
-// (searchLab), and its entry k is the nearest of all 64 colors when the
-// largest difference from k over the cube is below the smallest difference
-// from every other entry. Only the candidates of the cube's block are
+// By CIEDE2000 one color of a cube is found on its own (searchLab, or
+// answered alone before), and its entry k is the nearest of all 64 colors
+// when the largest difference from k over the cube is below the smallest
+// difference from every other entry. Only the candidates of the cube's block are
 // looked at: every other entry is beaten everywhere in the block. The
 // differences from the other entries are bounded over the box that holds
 // the CIELAB colors of the 64 colors as srgbToLab gives them (srgbBoxToLab),
@@ -529,12 +580,13 @@ int NearestColor::fillCube(std::uint32_t key)
 // entries not ruled out hold the nearest entry of every color; they are
 // compared at each color exactly as the search over all entries compares,
 // the earlier entry winning a tie.
-void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
+void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
 {
     const Rgb asked{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
                     static_cast<std::uint8_t>(key >> 16)};
     const std::uint64_t *const among = labCandidates(asked);
-    const int entry = searchLab(asked, among);
+    if (entry < 0)
+        entry = searchLab(asked, among);
     for (int j = 0; j < 64; ++j)
         which[j] = entry + 1;
     // A block with one candidate has it everywhere.
@@ -551,6 +603,25 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
     HueTerms nearestTerms;
     const double most = ciede2000Bounds(box, nearest, HueBounds::Arcs, &nearestTerms).hi;
+    // The bound over every hue is cheaper and rules out most entries, found
+    // for all at once; the one by arcs of hues is tried on those left.
+    alignas(32) double otherL[kMaxColors], otherA[kMaxColors], otherB[kMaxColors];
+    alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
+    std::uint16_t others[kMaxColors];
+    int n = 0;
+    for (int w = 0; w < m_words; ++w)
+        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
+            const int i = w * 64 + std::countr_zero(bits);
+            if (i == entry)
+                continue;
+            otherL[n] = m_labL[static_cast<std::size_t>(i)];
+            otherA[n] = m_labA[static_cast<std::size_t>(i)];
+            otherB[n] = m_labB[static_cast<std::size_t>(i)];
+            others[n++] = static_cast<std::uint16_t>(i);
+        }
+    for (int k = n; k < ((n + 3) & ~3); ++k)
+        otherL[k] = otherA[k] = otherB[k] = 0;
+    ciede2000AnyHueBounds(box, otherL, otherA, otherB, n, anyHue, unusedHi);
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
     // itself once computed; found only where some entry is left.
@@ -559,48 +630,42 @@ void NearestColor::labCube(std::uint32_t key, std::int32_t which[64])
     alignas(32) double labL[64], labA[64], labB[64];
     alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
-    for (int w = 0; w < m_words; ++w)
-        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
-            const int i = w * 64 + std::countr_zero(bits);
-            if (i == entry)
-                continue;
-            // The bound over every hue is cheaper and rules out most
-            // entries; the one by arcs of hues is tried on those left.
-            const Lab &other = m_labs[static_cast<std::size_t>(i)];
-            const double anyHue = ciede2000Bounds(box, other, HueBounds::AnyHue).lo;
-            if (anyHue * anyHue > beaten(most))
-                continue;
-            HueTerms terms;
-            const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
-            if (arcs * arcs > beaten(most))
-                continue;
-            if (!started) {
-                started = true;
-                srgbCubeToLab(lo, labL, labA, labB);
-                for (int j = 0; j < 64; ++j) {
-                    labs[j] = {labL[j], labA[j], labB[j]};
-                    known[j] = false;
-                }
-                pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
-            }
-            pointBounds(labL, labA, labB, other, terms, lower, unused);
+    for (int k = 0; k < n; ++k) {
+        const int i = others[k];
+        if (anyHue[k] * anyHue[k] > beaten(most))
+            continue;
+        const Lab &other = m_labs[static_cast<std::size_t>(i)];
+        HueTerms terms;
+        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
+        if (arcs * arcs > beaten(most))
+            continue;
+        if (!started) {
+            started = true;
+            srgbCubeToLab(lo, labL, labA, labB);
             for (int j = 0; j < 64; ++j) {
+                labs[j] = {labL[j], labA[j], labB[j]};
+                known[j] = false;
+            }
+            pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
+        }
+        pointBounds(labL, labA, labB, other, terms, lower, unused);
+        for (int j = 0; j < 64; ++j) {
+            if (lower[j] * lower[j] > beaten(upper[j]))
+                continue;
+            if (!known[j]) {
+                // Until another entry wins here, k is the nearest.
+                known[j] = true;
+                upper[j] = ciede2000(labs[j], nearest);
                 if (lower[j] * lower[j] > beaten(upper[j]))
                     continue;
-                if (!known[j]) {
-                    // Until another entry wins here, k is the nearest.
-                    known[j] = true;
-                    upper[j] = ciede2000(labs[j], nearest);
-                    if (lower[j] * lower[j] > beaten(upper[j]))
-                        continue;
-                }
-                const double d = ciede2000(labs[j], other);
-                if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
-                    upper[j] = d;
-                    which[j] = i + 1;
-                }
+            }
+            const double d = ciede2000(labs[j], other);
+            if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
+                upper[j] = d;
+                which[j] = i + 1;
             }
         }
+    }
 }
 
 } // namespace tesserin

@@ -27,7 +27,8 @@ enum class ColorMetric { Rgb = 0, Ciede2000 = 1 };
 // that can be nearest anywhere in its 8 x 8 x 8 block of colors; by
 // CIEDE2000 among the entries that a proven bound of the difference over
 // the cube's CIELAB box does not rule out, which is the nearest entry of
-// one color alone in most cubes.
+// one color alone in most cubes. By CIEDE2000 the first color asked for in
+// a cube is answered alone and the cube is found at its second color.
 // Several threads may look colors up at once: the tables are read and
 // written through atomic operations (plain moves on x86), and a cube is
 // marked known only after its colors are written. Two threads filling the
@@ -101,8 +102,13 @@ private:
         return ((key >> 2) & 0x3Fu) | ((key >> 4) & 0xFC0u) | ((key >> 6) & 0x3F000u);
     }
     int fill(std::uint32_t key);
-    int fillCube(std::uint32_t key);
-    void labCube(std::uint32_t key, std::int32_t which[64]);
+    // entry: the nearest entry of some color of the cube when it is known
+    // already (CIEDE2000), else -1.
+    int fillCube(std::uint32_t key, int entry = -1);
+    // CIEDE2000: the nearest entry of one color alone, kept for the next
+    // time it is asked while its cube is not filled.
+    int answerAlone(std::uint32_t key);
+    void labCube(std::uint32_t key, int entry, std::int32_t which[64]);
     int searchRgb(Rgb c) const;
     // The nearest entry by CIEDE2000 among the entries whose bits are set.
     int searchLab(Rgb c, const std::uint64_t *among) const;
@@ -125,6 +131,10 @@ private:
     std::vector<std::uint64_t> m_blockBits;
     // One bit per cube, set by the thread that fills it (CIEDE2000).
     std::vector<std::uint64_t> m_claims;
+    // CIEDE2000: per cube, one bit for each of its colors answered alone
+    // before the cube is filled, whose entry is then in m_bytes (or
+    // m_table) already.
+    std::vector<std::uint64_t> m_alone;
     // The candidates of each block: m_candidates[m_blockStart[k] .. m_blockStart[k + 1]].
     std::vector<std::uint32_t> m_blockStart;
     std::vector<std::uint16_t> m_candidates;

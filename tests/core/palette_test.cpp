@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -702,11 +703,13 @@ TEST(NearestColor, LookupEqualsBruteForceOnEveryPixel)
     }
 }
 
-// By CIEDE2000 a cube of 4 x 4 x 4 colors is answered whole when first
-// touched, from bounds of the difference over the cube: a bound that fails
-// anywhere shows as a wrong answer at some color of some cube. Every color
-// of each cube is compared, after a color at random inside it was asked for
-// first (its nearest entry is the cube's candidate). The cubes: at random,
+// By CIEDE2000 the first color asked for in a cube of 4 x 4 x 4 colors is
+// answered alone and kept, and the cube is answered whole at its second,
+// from bounds of the difference over the cube: a bound that fails anywhere
+// shows as a wrong answer at some color of some cube. A color at random
+// inside each cube is asked for twice (found, then read back), then every
+// color of the cube is compared (the first answer is the cube's
+// candidate). The cubes: at random,
 // along the gray axis (every hue at once), and around every entry, where
 // duplicate and near-duplicate entries tie or nearly tie.
 TEST(NearestColor, Ciede2000EqualsBruteForceAtEveryColorOfTheCubes)
@@ -762,9 +765,16 @@ TEST(NearestColor, Ciede2000EqualsBruteForceAtEveryColorOfTheCubes)
         std::string first;
         for (const Rgb corner : corners) {
             const int asked = static_cast<int>(rng() & 63);
-            nearest.find(Rgb{static_cast<std::uint8_t>(corner.r + (asked & 3)),
-                             static_cast<std::uint8_t>(corner.g + ((asked >> 2) & 3)),
-                             static_cast<std::uint8_t>(corner.b + (asked >> 4))});
+            const Rgb alone{static_cast<std::uint8_t>(corner.r + (asked & 3)),
+                            static_cast<std::uint8_t>(corner.g + ((asked >> 2) & 3)),
+                            static_cast<std::uint8_t>(corner.b + (asked >> 4))};
+            for (int twice = 0; twice < 2; ++twice) {
+                const int expected = plain(alone), got = nearest.find(alone);
+                if (got != expected && wrong++ == 0)
+                    first = "alone, color " + std::to_string(alone.r) + "," + std::to_string(alone.g) + ","
+                            + std::to_string(alone.b) + ": entry " + std::to_string(got) + ", not "
+                            + std::to_string(expected);
+            }
             for (int i = 0; i < 64; ++i) {
                 const Rgb px{static_cast<std::uint8_t>(corner.r + (i & 3)), static_cast<std::uint8_t>(corner.g + ((i >> 2) & 3)),
                              static_cast<std::uint8_t>(corner.b + (i >> 4))};
@@ -775,6 +785,53 @@ TEST(NearestColor, Ciede2000EqualsBruteForceAtEveryColorOfTheCubes)
             }
         }
         EXPECT_EQ(wrong, 0) << first;
+    }
+}
+
+// Two threads asking for the colors of the same CIEDE2000 cubes at once
+// race to answer a cube's first color alone, to claim its fill and to read
+// colors while the other writes them. Each asks every color of each cube in
+// an order of its own, one cube after the other, so they meet in most
+// cubes; every answer of both equals the plain search.
+TEST(NearestColor, Ciede2000ThreadsAskingOneCubeGetTheNearest)
+{
+    for (const int n : {64, 300}) {
+        SCOPED_TRACE(testing::Message() << n << " colors");
+        const std::vector<Rgb> colors = randomColors(n, 31);
+        NearestColor nearest(colors, ColorMetric::Ciede2000);
+        const PlainNearest plain(colors, ColorMetric::Ciede2000);
+        std::mt19937 rng(32);
+        std::vector<Rgb> corners;
+        for (int i = 0; i < 200; ++i)
+            corners.push_back({static_cast<std::uint8_t>(rng() & 0xFC), static_cast<std::uint8_t>(rng() & 0xFC),
+                               static_cast<std::uint8_t>(rng() & 0xFC)});
+        const auto colorOf = [&](std::size_t cube, int i) {
+            const Rgb c = corners[cube];
+            return Rgb{static_cast<std::uint8_t>(c.r + (i & 3)), static_cast<std::uint8_t>(c.g + ((i >> 2) & 3)),
+                       static_cast<std::uint8_t>(c.b + (i >> 4))};
+        };
+        // Thread t asks color (step_t * k + t) & 63 as its k-th of a cube.
+        constexpr int steps[2] = {1, 37};
+        std::vector<int> answers[2];
+        std::atomic<int> ready{0};
+        const auto ask = [&](int t) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            for (std::size_t cube = 0; cube < corners.size(); ++cube)
+                for (int k = 0; k < 64; ++k)
+                    answers[t].push_back(nearest.find(colorOf(cube, (steps[t] * k + t) & 63)));
+        };
+        std::thread other(ask, 1);
+        ask(0);
+        other.join();
+        int wrong = 0;
+        for (int t = 0; t < 2; ++t)
+            for (std::size_t cube = 0; cube < corners.size(); ++cube)
+                for (int k = 0; k < 64; ++k)
+                    wrong += answers[t][cube * 64 + static_cast<std::size_t>(k)]
+                             != plain(colorOf(cube, (steps[t] * k + t) & 63));
+        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -957,7 +1014,8 @@ std::pair<double, double> meanHueTerms(const Lab &p, const Lab &q)
 // of opposite hue (where the mean hue turns over). The boxes: cubes of 4
 // and of 2 colors a side at random, and those chosen where the bounds have
 // special cases: holding the gray axis, across the hue of 0 degrees, and
-// blue, where the rotation term is largest.
+// blue, where the rotation term is largest. The bounds over every hue of
+// many entries at once are those of one at a time.
 TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
 {
     std::vector<Lab> palette;
@@ -1012,6 +1070,24 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
             const Lab mid = centre(box);
             entries.push_back(mid);
             entries.push_back({mid.L, -mid.a, -mid.b});
+            // The bounds over every hue of all entries at once, on vector
+            // lanes (46 entries: the last group of four is padded), are
+            // those of each entry alone to the bit.
+            alignas(32) double entryL[48] = {}, entryA[48] = {}, entryB[48] = {}, lo[48], hi[48];
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                entryL[i] = entries[i].L;
+                entryA[i] = entries[i].a;
+                entryB[i] = entries[i].b;
+            }
+            ciede2000AnyHueBounds(box, entryL, entryA, entryB, static_cast<int>(entries.size()), lo, hi);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const DifferenceBounds alone = ciede2000Bounds(box, entries[i], HueBounds::AnyHue);
+                if ((lo[i] != alone.lo || hi[i] != alone.hi) && violations++ == 0)
+                    first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
+                            + std::to_string(corner.b) + " entry " + std::to_string(i) + ": bounds of all at once "
+                            + std::to_string(lo[i]) + " .. " + std::to_string(hi[i]) + ", alone "
+                            + std::to_string(alone.lo) + " .. " + std::to_string(alone.hi);
+            }
             for (const Lab &q : entries)
                 for (const HueBounds hues : {HueBounds::AnyHue, HueBounds::Arcs}) {
                     HueTerms terms;
