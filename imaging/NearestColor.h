@@ -63,12 +63,21 @@ public:
         // On a photograph uniform and mixed cubes alternate at random, so a
         // branch between them would be mispredicted often, and each miss
         // would restart every row of the walk. Only the address to read is
-        // chosen: the entry of a uniform cube comes from a small constant
-        // array, that of a mixed one from the table of single colors.
-        const std::uintptr_t uniform = reinterpret_cast<std::uintptr_t>(kUniformEntry.data() + cube);
-        const std::uintptr_t mixed = reinterpret_cast<std::uintptr_t>(m_bytes.get() + slotOf(key));
-        const std::uintptr_t pick = -static_cast<std::uintptr_t>(cube == kMixedCube);
-        const auto *from = reinterpret_cast<const std::uint8_t *>(uniform ^ ((uniform ^ mixed) & pick));
+        // chosen, by a conditional move: the entry of a uniform cube comes
+        // from a small constant array, that of a mixed one from the table of
+        // single colors.
+        const std::uint8_t *from = kUniformEntry.data() + cube;
+        const std::uint8_t *const mixed = m_bytes.get() + slotOf(key);
+#if defined(__x86_64__)
+        // Written out: the compiler makes the choice a branch.
+        asm("cmpl %[code], %[cube]\n\tcmove %[mixed], %[from]"
+            : [from] "+r"(from)
+            : [cube] "r"(static_cast<int>(cube)), [mixed] "r"(mixed), [code] "i"(int{kMixedCube})
+            : "cc");
+#else
+        if (cube == kMixedCube)
+            from = mixed;
+#endif
         return __atomic_load_n(from, __ATOMIC_RELAXED);
     }
     [[gnu::always_inline]] int findRgbWide(std::uint32_t key)
