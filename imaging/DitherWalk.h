@@ -145,8 +145,9 @@ struct RowWalker {
     int dir = 1;
 #if defined(__SSE2__)
     // The errors of the last two pixels: floats, or in the shift form 16-bit
-    // integers (lanes 0..2, the rest 0) kept in the same registers.
-    __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
+    // integers (lanes 0..2, the rest 0) kept in the same registers; in the
+    // shift form also a1 e1 (see stepShift).
+    __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
 
     struct Lanes {
         explicit Lanes(const AlongShares &s)
@@ -183,7 +184,11 @@ struct RowWalker {
     [[gnu::always_inline]] static inline __m128i shiftShare(__m128i v, __m128i e, __m128i a, __m128i shift,
                                                             __m128i bias)
     {
-        const __m128i t = _mm_sub_epi16(_mm_sll_epi16(v, shift), _mm_mullo_epi16(e, a));
+        return roundShift(_mm_sub_epi16(_mm_sll_epi16(v, shift), _mm_mullo_epi16(e, a)), shift, bias);
+    }
+    // round-half-even(t / 2^s), as above.
+    [[gnu::always_inline]] static inline __m128i roundShift(__m128i t, __m128i shift, __m128i bias)
+    {
         const __m128i odd = _mm_and_si128(_mm_sra_epi16(t, shift), _mm_set1_epi16(1));
         return _mm_sra_epi16(_mm_add_epi16(_mm_add_epi16(t, bias), odd), shift);
     }
@@ -198,10 +203,10 @@ struct RowWalker {
     // sit in one loop body.
     template <bool Shift, typename Quantizer>
     [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes,
-                                            const std::uint64_t *colorWords)
+                                            const std::uint64_t *colorWords, const std::uint64_t *shareWords)
     {
         if constexpr (Shift)
-            return stepShift(s, quantize, colorWords);
+            return stepShift(s, quantize, colorWords, shareWords);
         const uchar *p = row + 3 * x;
         const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
         const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
@@ -234,24 +239,31 @@ struct RowWalker {
 
     // The step when both shares along the row are shifts: the chain from one
     // pixel to the next is then a few integer operations, and the key comes
-    // out of the saturating pack, which is the clamp.
+    // out of the saturating pack, which is the clamp. a1 e1 is carried as
+    // a1 W - a1 c, W the chosen color and c the value it was chosen for: a1 W
+    // is read from a table beside W (shareWords), and a1 c is multiplied
+    // while the color is looked up, so that only two subtractions stand
+    // between the table read and the next pixel's rounding.
     template <typename Quantizer>
     [[gnu::always_inline]] inline void stepShift(const Lanes &s, const Quantizer &quantize,
-                                                 const std::uint64_t *colorWords)
+                                                 const std::uint64_t *colorWords, const std::uint64_t *shareWords)
     {
         const uchar *p = row + 3 * x;
         const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
         __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(in)), _mm_setzero_si128());
-        const __m128i d1 = _mm_castps_si128(e1);
         if (s.two) {
             v = shiftShare(v, _mm_castps_si128(e2), s.a2, s.shift2, s.bias2);
             v = _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
         }
-        const __m128i c8 = _mm_packus_epi16(shiftShare(v, d1, s.a1, s.shift1, s.bias1), _mm_setzero_si128());
+        const __m128i t = _mm_sub_epi16(_mm_sll_epi16(v, s.shift1), _mm_castps_si128(m1));
+        const __m128i c8 = _mm_packus_epi16(roundShift(t, s.shift1, s.bias1), _mm_setzero_si128());
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8));
         const __m128i c = _mm_unpacklo_epi8(c8, _mm_setzero_si128());
-        const int chosen = quantize(key);
+        const __m128i ac = _mm_mullo_epi16(c, s.a1);
+        const auto chosen = static_cast<std::uint32_t>(quantize(key));
         const __m128i d = _mm_sub_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(colorWords + chosen)), c);
+        m1 = _mm_castsi128_ps(
+            _mm_sub_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(shareWords + chosen)), ac));
         e2 = e1;
         e1 = _mm_castsi128_ps(d);
         // The rows below take the error as floats, sign-extended from 16 bits.
@@ -259,7 +271,7 @@ struct RowWalker {
         float *e = err + 3 * x;
         _mm_storel_pi(reinterpret_cast<__m64 *>(e), f);
         _mm_store_ss(e + 2, _mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 2, 2, 2)));
-        picked[x] = chosen;
+        picked[x] = static_cast<std::int32_t>(chosen);
         x += dir;
     }
 #else
@@ -271,7 +283,8 @@ struct RowWalker {
     };
 
     template <bool Shift, typename Quantizer>
-    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const std::uint64_t *)
+    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const std::uint64_t *,
+                     const std::uint64_t *)
     {
         const uchar *p = row + 3 * x;
         int v[3];
@@ -322,6 +335,7 @@ struct WalkContext {
     const Quantizer &quantize;
     const float *colorLanes;
     const std::uint64_t *colorWords; // R, G, B, 0 as 16-bit lanes
+    const std::uint64_t *shareWords; // the same times the weight of the share from the pixel before (shift form)
     const Rgb *colors;
     RowWalker::Lanes lanes;
 };
@@ -342,7 +356,7 @@ void diffuseRows(Picture &picture, const WalkContext<Quantizer, Shift> &walk, co
         row.dir = dir;
         row.x = dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w; ++i)
-            row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords);
+            row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords, walk.shareWords);
         writeChosen(row.row, row.picked, walk.colors, 0, w);
         for (int dy = 1; dy <= walk.plan.rowsBelow && y + dy < h; ++dy) {
             const auto &rules = walk.plan.below[dy - 1];
@@ -370,8 +384,9 @@ template <typename Quantizer, bool Shift, std::size_t... I>
     const Quantizer quantize = walk.quantize;
     const float *const colorLanes = walk.colorLanes;
     const std::uint64_t *const colorWords = walk.colorWords;
+    const std::uint64_t *const shareWords = walk.shareWords;
     for (int i = 0; i < steps; ++i)
-        (local[I].template step<Shift>(lanes, quantize, colorLanes, colorWords), ...);
+        (local[I].template step<Shift>(lanes, quantize, colorLanes, colorWords, shareWords), ...);
     ((rows[I] = local[I]), ...);
 }
 
@@ -442,7 +457,7 @@ void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow
         for (int j = 0; j < Rows; ++j) {
             RowWalker &row = rows[j];
             while (row.x < limit[j])
-                row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords);
+                row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords, walk.shareWords);
             writeChosen(row.row, row.picked, walk.colors, written[j], row.x);
             written[j] = row.x;
             const int y = y0 + j;
@@ -690,16 +705,22 @@ void diffuseWith(Picture &picture, const WalkContext<Quantizer, Shift> &walk, co
 
 template <typename Quantizer>
 void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
-             const std::uint64_t *colorWords, const Rgb *colors, const Progress &progress)
+             const std::uint64_t *colorWords, const Rgb *colors, int count, const Progress &progress)
 {
     const AlongShares along(plan.along);
     const RowWalker::Lanes lanes(along);
 #if defined(__SSE2__)
-    if (along.shifts())
-        return diffuseWith(picture, WalkContext<Quantizer, true>{plan, quantize, colorLanes, colorWords, colors, lanes},
-                           progress);
+    if (along.shifts()) {
+        // Each 16-bit lane times a1 stays below 2^15 (AlongShares::kMaxShift).
+        std::vector<std::uint64_t> shareWords(colorWords, colorWords + count);
+        for (std::uint64_t &w : shareWords)
+            w *= static_cast<std::uint64_t>(along.a1);
+        return diffuseWith(
+            picture, WalkContext<Quantizer, true>{plan, quantize, colorLanes, colorWords, shareWords.data(), colors, lanes},
+            progress);
+    }
 #endif
-    diffuseWith(picture, WalkContext<Quantizer, false>{plan, quantize, colorLanes, colorWords, colors, lanes},
+    diffuseWith(picture, WalkContext<Quantizer, false>{plan, quantize, colorLanes, colorWords, nullptr, colors, lanes},
                 progress);
 }
 

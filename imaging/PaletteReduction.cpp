@@ -102,7 +102,7 @@ void ditherWith(Picture &picture, const std::vector<Rgb> &colors, const Quantize
     if (dither.kernel == DitherKernel::Ordered)
         return dither::orderedDither(picture, dither.strength, quantize, colors.data(), progress);
     dither::diffuse(picture, dither::Plan(dither), quantize, lanes.lanes, lanes.words.data(), colors.data(),
-                     progress);
+                    static_cast<int>(colors.size()), progress);
 }
 
 template <ColorMetric Metric>
