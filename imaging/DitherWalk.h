@@ -30,6 +30,15 @@
 //   result.
 // e hi being exact, e hi + (e lo) rounds the same whether an FMA adds them
 // or an addition after a multiplication: every path gives the same bits.
+// Along the row the walk takes e = W - c (W the chosen color, c the value
+// it was chosen for) as (W hi - c hi) + (W lo - c lo), each product
+// rounded: W hi and c hi are exact (8 + 16 bits) and so is their
+// difference, e hi. |lo| < 2^-15 a / b, so W lo and c lo, below
+// 2^-7 a / b, are each rounded by less than 2^-31 a / b, and their
+// difference by as much again: the sum lies within 2^-29 a / b <= 2^-29 |x|
+// of e hi + e lo when e is not 0 (and is 0 when it is), and both cases
+// above hold as they are (a half unit in the last place of x is at least
+// 2^-25 |x|; 2^-29 255 is far below 1 / 9600).
 
 #include "base/Progress.h"
 #include "imaging/DiffusionWalk.h"
@@ -131,6 +140,18 @@ struct AlongShares {
     static constexpr int kMaxShift = 6;
 };
 
+// What the steps read for a chosen entry: its color as floats (R, G, B, 0,
+// 16 bytes an entry) and as 16-bit lanes in a word; in the shift form, the
+// word times a1 (see RowWalker::stepShift); in the float form, the color
+// times hi1 and times lo1 of the share from the pixel before, as floats, 8
+// an entry (see RowWalker::step).
+struct EntryTables {
+    const float *colorLanes = nullptr;
+    const std::uint64_t *colorWords = nullptr;
+    const std::uint64_t *shareWords = nullptr;
+    const float *shareLanes = nullptr;
+};
+
 // One row being walked. The errors of the two pixels just visited stay in
 // registers for the shares along the row; each pixel's error also goes to
 // err for the rows below, and the entry chosen for it to picked. The colors
@@ -146,7 +167,8 @@ struct RowWalker {
 #if defined(__SSE2__)
     // The errors of the last two pixels: floats, or in the shift form 16-bit
     // integers (lanes 0..2, the rest 0) kept in the same registers; in the
-    // shift form also a1 e1 (see stepShift).
+    // shift form also a1 e1 (see stepShift), in the float form e1 hi1 +
+    // e1 lo1 (see step).
     __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
 
     struct Lanes {
@@ -202,11 +224,10 @@ struct RowWalker {
     // Always inlined: the rows of a band interleave only when their steps
     // sit in one loop body.
     template <bool Shift, typename Quantizer>
-    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes,
-                                            const std::uint64_t *colorWords, const std::uint64_t *shareWords)
+    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const EntryTables &tables)
     {
         if constexpr (Shift)
-            return stepShift(s, quantize, colorWords, shareWords);
+            return stepShift(s, quantize, tables.colorWords, tables.shareWords);
         const uchar *p = row + 3 * x;
         const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
         const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
@@ -220,20 +241,29 @@ struct RowWalker {
         // The last share is on the chain from one pixel to the next: its
         // result is rounded to integers and clamped by the saturating packs
         // that make the key, and only then turned back to floats for the
-        // error, beside the table read.
-        const __m128 t = share(v, e1, s.hi1, s.lo1);
+        // error, beside the table read. e1 hi + e1 lo comes carried in m1,
+        // made as the entry is read (below).
+        const __m128 t = _mm_sub_ps(v, m1);
         const __m128i c16 = _mm_packs_epi32(_mm_cvtps_epi32(t), _mm_setzero_si128());
         const __m128i c8 = _mm_packus_epi16(c16, c16);
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8)) & 0xFFFFFFu;
         const __m128 chosenFrom = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(c8, _mm_setzero_si128()),
                                                                      _mm_setzero_si128()));
-        const int chosen = quantize(key);
+        // e1 = W - c for the chosen color W and the value c it was chosen
+        // for, and e1 hi + e1 lo = (W hi - c hi) + (W lo - c lo): W hi and
+        // W lo come from a table, and c hi and c lo are multiplied during the
+        // lookup, so that no multiplication stands between the table read
+        // and the next pixel (exact where it matters: see the top).
+        const __m128 ch = _mm_mul_ps(chosenFrom, s.hi1), cl = _mm_mul_ps(chosenFrom, s.lo1);
+        const auto chosen = static_cast<std::uint32_t>(quantize(key));
+        const float *const products = tables.shareLanes + 8 * chosen;
+        m1 = _mm_add_ps(_mm_sub_ps(_mm_load_ps(products), ch), _mm_sub_ps(_mm_load_ps(products + 4), cl));
         e2 = e1;
-        e1 = _mm_sub_ps(_mm_load_ps(colorLanes + 4 * chosen), chosenFrom);
+        e1 = _mm_sub_ps(_mm_load_ps(tables.colorLanes + 4 * chosen), chosenFrom);
         float *e = err + 3 * x;
         _mm_storel_pi(reinterpret_cast<__m64 *>(e), e1);
         _mm_store_ss(e + 2, _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(2, 2, 2, 2)));
-        picked[x] = chosen;
+        picked[x] = static_cast<std::int32_t>(chosen);
         x += dir;
     }
 
@@ -283,8 +313,7 @@ struct RowWalker {
     };
 
     template <bool Shift, typename Quantizer>
-    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const std::uint64_t *,
-                     const std::uint64_t *)
+    inline void step(const Lanes &s, const Quantizer &quantize, const EntryTables &tables)
     {
         const uchar *p = row + 3 * x;
         int v[3];
@@ -295,7 +324,7 @@ struct RowWalker {
         const int chosen = quantize(static_cast<std::uint32_t>(v[0] | (v[1] << 8) | (v[2] << 16)));
         for (int c = 0; c < 3; ++c) {
             e2[c] = e1[c];
-            e1[c] = static_cast<int>(colorLanes[4 * chosen + c]) - v[c];
+            e1[c] = static_cast<int>(tables.colorLanes[4 * chosen + c]) - v[c];
             err[3 * x + c] = static_cast<float>(e1[c]);
         }
         picked[x] = chosen;
@@ -333,9 +362,7 @@ template <typename Quantizer, bool Shift>
 struct WalkContext {
     const Plan &plan;
     const Quantizer &quantize;
-    const float *colorLanes;
-    const std::uint64_t *colorWords; // R, G, B, 0 as 16-bit lanes
-    const std::uint64_t *shareWords; // the same times the weight of the share from the pixel before (shift form)
+    EntryTables tables;
     const Rgb *colors;
     RowWalker::Lanes lanes;
 };
@@ -356,7 +383,7 @@ void diffuseRows(Picture &picture, const WalkContext<Quantizer, Shift> &walk, co
         row.dir = dir;
         row.x = dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w; ++i)
-            row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords, walk.shareWords);
+            row.step<Shift>(walk.lanes, walk.quantize, walk.tables);
         writeChosen(row.row, row.picked, walk.colors, 0, w);
         for (int dy = 1; dy <= walk.plan.rowsBelow && y + dy < h; ++dy) {
             const auto &rules = walk.plan.below[dy - 1];
@@ -382,11 +409,9 @@ template <typename Quantizer, bool Shift, std::size_t... I>
     RowWalker local[] = {rows[I]...};
     const RowWalker::Lanes lanes = walk.lanes;
     const Quantizer quantize = walk.quantize;
-    const float *const colorLanes = walk.colorLanes;
-    const std::uint64_t *const colorWords = walk.colorWords;
-    const std::uint64_t *const shareWords = walk.shareWords;
+    const EntryTables tables = walk.tables;
     for (int i = 0; i < steps; ++i)
-        (local[I].template step<Shift>(lanes, quantize, colorLanes, colorWords, shareWords), ...);
+        (local[I].template step<Shift>(lanes, quantize, tables), ...);
     ((rows[I] = local[I]), ...);
 }
 
@@ -457,7 +482,7 @@ void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow
         for (int j = 0; j < Rows; ++j) {
             RowWalker &row = rows[j];
             while (row.x < limit[j])
-                row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords, walk.shareWords);
+                row.step<Shift>(walk.lanes, walk.quantize, walk.tables);
             writeChosen(row.row, row.picked, walk.colors, written[j], row.x);
             written[j] = row.x;
             const int y = y0 + j;
@@ -703,6 +728,9 @@ void diffuseWith(Picture &picture, const WalkContext<Quantizer, Shift> &walk, co
     diffuseWavefront(picture, walk, progress, threads);
 }
 
+// The products of the entries' colors with hi1 and lo1 (see RowWalker::step).
+std::vector<float> shareLanes(const AlongShares &along, const float *colorLanes, int count);
+
 template <typename Quantizer>
 void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
              const std::uint64_t *colorWords, const Rgb *colors, int count, const Progress &progress)
@@ -715,12 +743,18 @@ void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, cons
         std::vector<std::uint64_t> shareWords(colorWords, colorWords + count);
         for (std::uint64_t &w : shareWords)
             w *= static_cast<std::uint64_t>(along.a1);
-        return diffuseWith(
-            picture, WalkContext<Quantizer, true>{plan, quantize, colorLanes, colorWords, shareWords.data(), colors, lanes},
-            progress);
+        return diffuseWith(picture,
+                           WalkContext<Quantizer, true>{plan, quantize, {colorLanes, colorWords, shareWords.data(), nullptr},
+                                                        colors, lanes},
+                           progress);
     }
+    const std::vector<float> products = shareLanes(along, colorLanes, count);
+    const float *const productLanes = products.data();
+#else
+    const float *const productLanes = nullptr;
 #endif
-    diffuseWith(picture, WalkContext<Quantizer, false>{plan, quantize, colorLanes, colorWords, nullptr, colors, lanes},
+    diffuseWith(picture,
+                WalkContext<Quantizer, false>{plan, quantize, {colorLanes, colorWords, nullptr, productLanes}, colors, lanes},
                 progress);
 }
 
