@@ -215,6 +215,14 @@ struct RowWalker {
         return _mm_sra_epi16(_mm_add_epi16(_mm_add_epi16(t, bias), odd), shift);
     }
 
+    // The pixel's bytes as r | g << 8 | b << 16: red and green in one read.
+    [[gnu::always_inline]] static inline std::uint32_t pixelKey(const uchar *p)
+    {
+        std::uint16_t rg;
+        std::memcpy(&rg, p, sizeof rg);
+        return rg | (static_cast<std::uint32_t>(p[2]) << 16);
+    }
+
     // v - e a / b before rounding; exact where it matters, see above.
     [[gnu::always_inline]] static inline __m128 share(__m128 v, __m128 e, __m128 hi, __m128 lo)
     {
@@ -228,8 +236,7 @@ struct RowWalker {
     {
         if constexpr (Shift)
             return stepShift(s, quantize, tables.colorWords, tables.shareWords);
-        const uchar *p = row + 3 * x;
-        const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        const std::uint32_t in = pixelKey(row + 3 * x);
         const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
         const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
         __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
@@ -278,8 +285,7 @@ struct RowWalker {
     [[gnu::always_inline]] inline void stepShift(const Lanes &s, const Quantizer &quantize,
                                                  const std::uint64_t *colorWords, const std::uint64_t *shareWords)
     {
-        const uchar *p = row + 3 * x;
-        const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        const std::uint32_t in = pixelKey(row + 3 * x);
         __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(in)), _mm_setzero_si128());
         if (s.two) {
             v = shiftShare(v, _mm_castps_si128(e2), s.a2, s.shift2, s.bias2);
