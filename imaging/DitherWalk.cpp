@@ -89,6 +89,18 @@ ShareRatio shareRatio(int a, int b)
     return {static_cast<float>(hi), static_cast<float>(ratio - hi)};
 }
 
+std::vector<float> shareLanes(const AlongShares &along, const float *colorLanes, int count)
+{
+    const ShareRatio r = shareRatio(along.a1, along.b1);
+    std::vector<float> products(8 * static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+        for (std::size_t c = 0; c < 4; ++c) {
+            products[8 * i + c] = colorLanes[4 * i + c] * r.hi;
+            products[8 * i + 4 + c] = colorLanes[4 * i + c] * r.lo;
+        }
+    return products;
+}
+
 void pushShares(uchar *below, const float *err, int from, int to, const PushRule *rules, int n, int dir)
 {
     if (n == 0 || to <= from)

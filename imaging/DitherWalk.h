@@ -30,6 +30,15 @@
 //   result.
 // e hi being exact, e hi + (e lo) rounds the same whether an FMA adds them
 // or an addition after a multiplication: every path gives the same bits.
+// Along the row the walk takes e = W - c (W the chosen color, c the value
+// it was chosen for) as (W hi - c hi) + (W lo - c lo), each product
+// rounded: W hi and c hi are exact (8 + 16 bits) and so is their
+// difference, e hi. |lo| < 2^-15 a / b, so W lo and c lo, below
+// 2^-7 a / b, are each rounded by less than 2^-31 a / b, and their
+// difference by as much again: the sum lies within 2^-29 a / b <= 2^-29 |x|
+// of e hi + e lo when e is not 0 (and is 0 when it is), and both cases
+// above hold as they are (a half unit in the last place of x is at least
+// 2^-25 |x|; 2^-29 255 is far below 1 / 9600).
 
 #include "base/Progress.h"
 #include "imaging/DiffusionWalk.h"
@@ -131,6 +140,18 @@ struct AlongShares {
     static constexpr int kMaxShift = 6;
 };
 
+// What the steps read for a chosen entry: its color as floats (R, G, B, 0,
+// 16 bytes an entry) and as 16-bit lanes in a word; in the shift form, the
+// word times a1 (see RowWalker::stepShift); in the float form, the color
+// times hi1 and times lo1 of the share from the pixel before, as floats, 8
+// an entry (see RowWalker::step).
+struct EntryTables {
+    const float *colorLanes = nullptr;
+    const std::uint64_t *colorWords = nullptr;
+    const std::uint64_t *shareWords = nullptr;
+    const float *shareLanes = nullptr;
+};
+
 // One row being walked. The errors of the two pixels just visited stay in
 // registers for the shares along the row; each pixel's error also goes to
 // err for the rows below, and the entry chosen for it to picked. The colors
@@ -145,8 +166,10 @@ struct RowWalker {
     int dir = 1;
 #if defined(__SSE2__)
     // The errors of the last two pixels: floats, or in the shift form 16-bit
-    // integers (lanes 0..2, the rest 0) kept in the same registers.
-    __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps();
+    // integers (lanes 0..2, the rest 0) kept in the same registers; in the
+    // shift form also a1 e1 (see stepShift), in the float form e1 hi1 +
+    // e1 lo1 (see step).
+    __m128 e1 = _mm_setzero_ps(), e2 = _mm_setzero_ps(), m1 = _mm_setzero_ps();
 
     struct Lanes {
         explicit Lanes(const AlongShares &s)
@@ -183,9 +206,21 @@ struct RowWalker {
     [[gnu::always_inline]] static inline __m128i shiftShare(__m128i v, __m128i e, __m128i a, __m128i shift,
                                                             __m128i bias)
     {
-        const __m128i t = _mm_sub_epi16(_mm_sll_epi16(v, shift), _mm_mullo_epi16(e, a));
+        return roundShift(_mm_sub_epi16(_mm_sll_epi16(v, shift), _mm_mullo_epi16(e, a)), shift, bias);
+    }
+    // round-half-even(t / 2^s), as above.
+    [[gnu::always_inline]] static inline __m128i roundShift(__m128i t, __m128i shift, __m128i bias)
+    {
         const __m128i odd = _mm_and_si128(_mm_sra_epi16(t, shift), _mm_set1_epi16(1));
         return _mm_sra_epi16(_mm_add_epi16(_mm_add_epi16(t, bias), odd), shift);
+    }
+
+    // The pixel's bytes as r | g << 8 | b << 16: red and green in one read.
+    [[gnu::always_inline]] static inline std::uint32_t pixelKey(const uchar *p)
+    {
+        std::uint16_t rg;
+        std::memcpy(&rg, p, sizeof rg);
+        return rg | (static_cast<std::uint32_t>(p[2]) << 16);
     }
 
     // v - e a / b before rounding; exact where it matters, see above.
@@ -197,13 +232,11 @@ struct RowWalker {
     // Always inlined: the rows of a band interleave only when their steps
     // sit in one loop body.
     template <bool Shift, typename Quantizer>
-    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes,
-                                            const std::uint64_t *colorWords)
+    [[gnu::always_inline]] inline void step(const Lanes &s, const Quantizer &quantize, const EntryTables &tables)
     {
         if constexpr (Shift)
-            return stepShift(s, quantize, colorWords);
-        const uchar *p = row + 3 * x;
-        const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+            return stepShift(s, quantize, tables.colorWords, tables.shareWords);
+        const std::uint32_t in = pixelKey(row + 3 * x);
         const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(in));
         const __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
         __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
@@ -215,43 +248,58 @@ struct RowWalker {
         // The last share is on the chain from one pixel to the next: its
         // result is rounded to integers and clamped by the saturating packs
         // that make the key, and only then turned back to floats for the
-        // error, beside the table read.
-        const __m128 t = share(v, e1, s.hi1, s.lo1);
+        // error, beside the table read. e1 hi + e1 lo comes carried in m1,
+        // made as the entry is read (below).
+        const __m128 t = _mm_sub_ps(v, m1);
         const __m128i c16 = _mm_packs_epi32(_mm_cvtps_epi32(t), _mm_setzero_si128());
         const __m128i c8 = _mm_packus_epi16(c16, c16);
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8)) & 0xFFFFFFu;
         const __m128 chosenFrom = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(c8, _mm_setzero_si128()),
                                                                      _mm_setzero_si128()));
-        const int chosen = quantize(key);
+        // e1 = W - c for the chosen color W and the value c it was chosen
+        // for, and e1 hi + e1 lo = (W hi - c hi) + (W lo - c lo): W hi and
+        // W lo come from a table, and c hi and c lo are multiplied during the
+        // lookup, so that no multiplication stands between the table read
+        // and the next pixel (exact where it matters: see the top).
+        const __m128 ch = _mm_mul_ps(chosenFrom, s.hi1), cl = _mm_mul_ps(chosenFrom, s.lo1);
+        const auto chosen = static_cast<std::uint32_t>(quantize(key));
+        const float *const products = tables.shareLanes + 8 * chosen;
+        m1 = _mm_add_ps(_mm_sub_ps(_mm_load_ps(products), ch), _mm_sub_ps(_mm_load_ps(products + 4), cl));
         e2 = e1;
-        e1 = _mm_sub_ps(_mm_load_ps(colorLanes + 4 * chosen), chosenFrom);
+        e1 = _mm_sub_ps(_mm_load_ps(tables.colorLanes + 4 * chosen), chosenFrom);
         float *e = err + 3 * x;
         _mm_storel_pi(reinterpret_cast<__m64 *>(e), e1);
         _mm_store_ss(e + 2, _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(2, 2, 2, 2)));
-        picked[x] = chosen;
+        picked[x] = static_cast<std::int32_t>(chosen);
         x += dir;
     }
 
     // The step when both shares along the row are shifts: the chain from one
     // pixel to the next is then a few integer operations, and the key comes
-    // out of the saturating pack, which is the clamp.
+    // out of the saturating pack, which is the clamp. a1 e1 is carried as
+    // a1 W - a1 c, W the chosen color and c the value it was chosen for: a1 W
+    // is read from a table beside W (shareWords), and a1 c is multiplied
+    // while the color is looked up, so that only two subtractions stand
+    // between the table read and the next pixel's rounding.
     template <typename Quantizer>
     [[gnu::always_inline]] inline void stepShift(const Lanes &s, const Quantizer &quantize,
-                                                 const std::uint64_t *colorWords)
+                                                 const std::uint64_t *colorWords, const std::uint64_t *shareWords)
     {
-        const uchar *p = row + 3 * x;
-        const std::uint32_t in = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+        const std::uint32_t in = pixelKey(row + 3 * x);
         __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(in)), _mm_setzero_si128());
-        const __m128i d1 = _mm_castps_si128(e1);
         if (s.two) {
             v = shiftShare(v, _mm_castps_si128(e2), s.a2, s.shift2, s.bias2);
             v = _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
         }
-        const __m128i c8 = _mm_packus_epi16(shiftShare(v, d1, s.a1, s.shift1, s.bias1), _mm_setzero_si128());
+        const __m128i t = _mm_sub_epi16(_mm_sll_epi16(v, s.shift1), _mm_castps_si128(m1));
+        const __m128i c8 = _mm_packus_epi16(roundShift(t, s.shift1, s.bias1), _mm_setzero_si128());
         const auto key = static_cast<std::uint32_t>(_mm_cvtsi128_si32(c8));
         const __m128i c = _mm_unpacklo_epi8(c8, _mm_setzero_si128());
-        const int chosen = quantize(key);
+        const __m128i ac = _mm_mullo_epi16(c, s.a1);
+        const auto chosen = static_cast<std::uint32_t>(quantize(key));
         const __m128i d = _mm_sub_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(colorWords + chosen)), c);
+        m1 = _mm_castsi128_ps(
+            _mm_sub_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(shareWords + chosen)), ac));
         e2 = e1;
         e1 = _mm_castsi128_ps(d);
         // The rows below take the error as floats, sign-extended from 16 bits.
@@ -259,7 +307,7 @@ struct RowWalker {
         float *e = err + 3 * x;
         _mm_storel_pi(reinterpret_cast<__m64 *>(e), f);
         _mm_store_ss(e + 2, _mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 2, 2, 2)));
-        picked[x] = chosen;
+        picked[x] = static_cast<std::int32_t>(chosen);
         x += dir;
     }
 #else
@@ -271,7 +319,7 @@ struct RowWalker {
     };
 
     template <bool Shift, typename Quantizer>
-    inline void step(const Lanes &s, const Quantizer &quantize, const float *colorLanes, const std::uint64_t *)
+    inline void step(const Lanes &s, const Quantizer &quantize, const EntryTables &tables)
     {
         const uchar *p = row + 3 * x;
         int v[3];
@@ -282,7 +330,7 @@ struct RowWalker {
         const int chosen = quantize(static_cast<std::uint32_t>(v[0] | (v[1] << 8) | (v[2] << 16)));
         for (int c = 0; c < 3; ++c) {
             e2[c] = e1[c];
-            e1[c] = static_cast<int>(colorLanes[4 * chosen + c]) - v[c];
+            e1[c] = static_cast<int>(tables.colorLanes[4 * chosen + c]) - v[c];
             err[3 * x + c] = static_cast<float>(e1[c]);
         }
         picked[x] = chosen;
@@ -320,8 +368,7 @@ template <typename Quantizer, bool Shift>
 struct WalkContext {
     const Plan &plan;
     const Quantizer &quantize;
-    const float *colorLanes;
-    const std::uint64_t *colorWords; // R, G, B, 0 as 16-bit lanes
+    EntryTables tables;
     const Rgb *colors;
     RowWalker::Lanes lanes;
 };
@@ -342,7 +389,7 @@ void diffuseRows(Picture &picture, const WalkContext<Quantizer, Shift> &walk, co
         row.dir = dir;
         row.x = dir > 0 ? 0 : w - 1;
         for (int i = 0; i < w; ++i)
-            row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords);
+            row.step<Shift>(walk.lanes, walk.quantize, walk.tables);
         writeChosen(row.row, row.picked, walk.colors, 0, w);
         for (int dy = 1; dy <= walk.plan.rowsBelow && y + dy < h; ++dy) {
             const auto &rules = walk.plan.below[dy - 1];
@@ -368,10 +415,9 @@ template <typename Quantizer, bool Shift, std::size_t... I>
     RowWalker local[] = {rows[I]...};
     const RowWalker::Lanes lanes = walk.lanes;
     const Quantizer quantize = walk.quantize;
-    const float *const colorLanes = walk.colorLanes;
-    const std::uint64_t *const colorWords = walk.colorWords;
+    const EntryTables tables = walk.tables;
     for (int i = 0; i < steps; ++i)
-        (local[I].template step<Shift>(lanes, quantize, colorLanes, colorWords), ...);
+        (local[I].template step<Shift>(lanes, quantize, tables), ...);
     ((rows[I] = local[I]), ...);
 }
 
@@ -442,7 +488,7 @@ void walkWaveBand(const walk::PictureRows &picture, int y0, std::vector<ErrorRow
         for (int j = 0; j < Rows; ++j) {
             RowWalker &row = rows[j];
             while (row.x < limit[j])
-                row.step<Shift>(walk.lanes, walk.quantize, walk.colorLanes, walk.colorWords);
+                row.step<Shift>(walk.lanes, walk.quantize, walk.tables);
             writeChosen(row.row, row.picked, walk.colors, written[j], row.x);
             written[j] = row.x;
             const int y = y0 + j;
@@ -688,18 +734,33 @@ void diffuseWith(Picture &picture, const WalkContext<Quantizer, Shift> &walk, co
     diffuseWavefront(picture, walk, progress, threads);
 }
 
+// The products of the entries' colors with hi1 and lo1 (see RowWalker::step).
+std::vector<float> shareLanes(const AlongShares &along, const float *colorLanes, int count);
+
 template <typename Quantizer>
 void diffuse(Picture &picture, const Plan &plan, const Quantizer &quantize, const float *colorLanes,
-             const std::uint64_t *colorWords, const Rgb *colors, const Progress &progress)
+             const std::uint64_t *colorWords, const Rgb *colors, int count, const Progress &progress)
 {
     const AlongShares along(plan.along);
     const RowWalker::Lanes lanes(along);
 #if defined(__SSE2__)
-    if (along.shifts())
-        return diffuseWith(picture, WalkContext<Quantizer, true>{plan, quantize, colorLanes, colorWords, colors, lanes},
+    if (along.shifts()) {
+        // Each 16-bit lane times a1 stays below 2^15 (AlongShares::kMaxShift).
+        std::vector<std::uint64_t> shareWords(colorWords, colorWords + count);
+        for (std::uint64_t &w : shareWords)
+            w *= static_cast<std::uint64_t>(along.a1);
+        return diffuseWith(picture,
+                           WalkContext<Quantizer, true>{plan, quantize, {colorLanes, colorWords, shareWords.data(), nullptr},
+                                                        colors, lanes},
                            progress);
+    }
+    const std::vector<float> products = shareLanes(along, colorLanes, count);
+    const float *const productLanes = products.data();
+#else
+    const float *const productLanes = nullptr;
 #endif
-    diffuseWith(picture, WalkContext<Quantizer, false>{plan, quantize, colorLanes, colorWords, colors, lanes},
+    diffuseWith(picture,
+                WalkContext<Quantizer, false>{plan, quantize, {colorLanes, colorWords, nullptr, productLanes}, colors, lanes},
                 progress);
 }
 

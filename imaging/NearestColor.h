@@ -58,19 +58,7 @@ public:
         // goes the same way for every pixel of a picture.
         if (m_wide) [[unlikely]]
             return findRgbWide(key);
-        const std::uint8_t cube = __atomic_load_n(m_cubes.data() + cubeOf(key), __ATOMIC_ACQUIRE);
-        if (cube == kUnknownCube) [[unlikely]]
-            return fill(key);
-        // On a photograph uniform and mixed cubes alternate at random, so a
-        // branch between them would be mispredicted often, and each miss
-        // would restart every row of the walk. Only the address to read is
-        // chosen: the entry of a uniform cube comes from a small constant
-        // array, that of a mixed one from the table of single colors.
-        const std::uintptr_t uniform = reinterpret_cast<std::uintptr_t>(kUniformEntry.data() + cube);
-        const std::uintptr_t mixed = reinterpret_cast<std::uintptr_t>(m_bytes.get() + slotOf(key));
-        const std::uintptr_t pick = -static_cast<std::uintptr_t>(cube == kMixedCube);
-        const auto *from = reinterpret_cast<const std::uint8_t *>(uniform ^ ((uniform ^ mixed) & pick));
-        return __atomic_load_n(from, __ATOMIC_RELAXED);
+        return findNarrow(m_cubes.data(), m_bytes.get(), key, this);
     }
     [[gnu::always_inline]] int findRgbWide(std::uint32_t key)
     {
@@ -81,6 +69,28 @@ public:
             return cube - 1;
         return __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED);
     }
+    // Whether the list has more than 256 entries.
+    bool wide() const { return m_wide; }
+    // findRgb (and findLab) for a list of at most 256 entries, with the
+    // addresses of the tables taken once: a pixel loop keeps them in
+    // registers, where findRgb reads them, and whether the list is wide,
+    // again after every store the loop makes.
+    class Narrow {
+    public:
+        explicit Narrow(NearestColor &nearest)
+            : m_nearest(&nearest), m_cubes(nearest.m_cubes.data()), m_bytes(nearest.m_bytes.get())
+        {
+        }
+        [[gnu::always_inline]] int operator()(std::uint32_t key) const
+        {
+            return findNarrow(m_cubes, m_bytes, key, m_nearest);
+        }
+
+    private:
+        NearestColor *m_nearest;
+        const std::uint8_t *m_cubes;
+        const std::uint8_t *m_bytes;
+    };
     // Both metrics keep their answers in the same tables.
     [[gnu::always_inline]] int findLab(std::uint32_t key) { return findRgb(key); }
     int find(Rgb c) { return find(keyOf(c.r, c.g, c.b)); }
@@ -100,6 +110,33 @@ private:
     static std::uint32_t cubeOf(std::uint32_t key)
     {
         return ((key >> 2) & 0x3Fu) | ((key >> 4) & 0xFC0u) | ((key >> 6) & 0x3F000u);
+    }
+    // findRgb's path for lists of at most 256 entries.
+    [[gnu::always_inline]] static int findNarrow(const std::uint8_t *cubes, const std::uint8_t *bytes,
+                                                 std::uint32_t key, NearestColor *self)
+    {
+        const std::uint8_t cube = __atomic_load_n(cubes + cubeOf(key), __ATOMIC_ACQUIRE);
+        if (cube == kUnknownCube) [[unlikely]]
+            return self->fill(key);
+        // On a photograph uniform and mixed cubes alternate at random, so a
+        // branch between them would be mispredicted often, and each miss
+        // would restart every row of the walk. Only the address to read is
+        // chosen, by a conditional move: the entry of a uniform cube comes
+        // from a small constant array, that of a mixed one from the table of
+        // single colors.
+        const std::uint8_t *from = kUniformEntry.data() + cube;
+        const std::uint8_t *const mixed = bytes + slotOf(key);
+#if defined(__x86_64__)
+        // Written out: the compiler makes the choice a branch.
+        asm("cmpl %[code], %[cube]\n\tcmove %[mixed], %[from]"
+            : [from] "+r"(from)
+            : [cube] "r"(static_cast<int>(cube)), [mixed] "r"(mixed), [code] "i"(int{kMixedCube})
+            : "cc");
+#else
+        if (cube == kMixedCube)
+            from = mixed;
+#endif
+        return __atomic_load_n(from, __ATOMIC_RELAXED);
     }
     int fill(std::uint32_t key);
     // entry: the nearest entry of some color of the cube when it is known

@@ -102,16 +102,13 @@ void ditherWith(Picture &picture, const std::vector<Rgb> &colors, const Quantize
     if (dither.kernel == DitherKernel::Ordered)
         return dither::orderedDither(picture, dither.strength, quantize, colors.data(), progress);
     dither::diffuse(picture, dither::Plan(dither), quantize, lanes.lanes, lanes.words.data(), colors.data(),
-                     progress);
+                    static_cast<int>(colors.size()), progress);
 }
 
-template <ColorMetric Metric>
-struct NearestIndex {
+// Lists of more than 256 entries (either metric: the lookups are one path).
+struct WideIndex {
     NearestColor *nearest;
-    [[gnu::always_inline]] int operator()(std::uint32_t key) const
-    {
-        return Metric == ColorMetric::Rgb ? nearest->findRgb(key) : nearest->findLab(key);
-    }
+    [[gnu::always_inline]] int operator()(std::uint32_t key) const { return nearest->findRgbWide(key); }
 };
 
 // Today's Floyd-Steinberg diffusion is the kernel at full strength along
@@ -152,9 +149,9 @@ void reduceToPalette(Picture &picture, const std::vector<Rgb> &colors, Reduction
         return;
     NearestColor nearest(colors, metric);
     if (dither.kernel != DitherKernel::None && !isPlainDiffusion(dither)) {
-        if (metric == ColorMetric::Rgb)
-            return ditherWith(picture, colors, NearestIndex<ColorMetric::Rgb>{&nearest}, dither, progress);
-        return ditherWith(picture, colors, NearestIndex<ColorMetric::Ciede2000>{&nearest}, dither, progress);
+        if (nearest.wide())
+            return ditherWith(picture, colors, WideIndex{&nearest}, dither, progress);
+        return ditherWith(picture, colors, NearestColor::Narrow(nearest), dither, progress);
     }
     if (dither.kernel != DitherKernel::None)
         method = ReductionMethod::Diffusion;

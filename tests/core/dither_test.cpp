@@ -340,6 +340,41 @@ TEST(Dither, FloatSharesAreExactForEveryKernelAndStrength)
     }
 }
 
+// Along a row the walk takes e = W - c (the chosen color and the value it
+// was chosen for) as (W hi - c hi) + (W lo - c lo), with W's products from
+// a table: for the share from the pixel before, of every kernel at every
+// strength, every W and c (by their difference, each sum that occurs) and
+// every value, with or without a fused multiply-add, that lands where the
+// rule does.
+TEST(Dither, CarriedFloatSharesAreExactForEveryKernelAndStrength)
+{
+    std::set<std::pair<int, int>> ratios;
+    for (const DitherKernel kernel : kKernels)
+        for (int strength = 0; strength <= 100; ++strength)
+            for (const ShareRule &r : shareRules(kernel, strength))
+                if (r.dy == 0 && r.dx == 1)
+                    ratios.insert({r.a, r.b});
+    ASSERT_TRUE(ratios.count({7, 48}) && ratios.count({4, 21}) && ratios.count({0, 1}));
+    for (const auto &[a, b] : ratios) {
+        const dither::ShareRatio ratio = dither::shareRatio(a, b);
+        std::vector<std::set<float>> sums(511);
+        for (int w = 0; w <= 255; ++w)
+            for (int c = 0; c <= 255; ++c) {
+                const float fw = static_cast<float>(w), fc = static_cast<float>(c);
+                const float hi = fw * ratio.hi - fc * ratio.hi;
+                std::set<float> &at = sums[static_cast<std::size_t>(w - c + 255)];
+                at.insert(hi + (fw * ratio.lo - fc * ratio.lo));
+                at.insert(hi + std::fma(-fc, ratio.lo, fw * ratio.lo));
+            }
+        for (int e = -255; e <= 255; ++e)
+            for (const float sum : sums[static_cast<std::size_t>(e + 255)])
+                for (int v = 0; v <= 255; ++v) {
+                    const int got = std::clamp(static_cast<int>(std::nearbyint(static_cast<float>(v) - sum)), 0, 255);
+                    ASSERT_EQ(got, applyRationalShare(v, e, a, b)) << a << " / " << b << ", v " << v << ", e " << e;
+                }
+    }
+}
+
 #if defined(__SSE2__)
 // Shares of a power-of-two denominator are rounded in 16-bit integers along
 // the rows; for each such share of every kernel at every strength, and every
