@@ -426,11 +426,13 @@ double rotation(double h)
     return 30 * std::exp(-x * x);
 }
 
-// dTheta over [lo, hi] within 0 .. 360 degrees.
+// dTheta over [lo, hi] within 0 .. 360 degrees: largest at 275 degrees
+// where the range holds it, else at the end nearer to it; least at an end.
 Range rotations(double lo, double hi)
 {
-    const double top = rotation(std::clamp(275.0, lo, hi));
-    return {std::min(rotation(lo), rotation(hi)), top};
+    const double atLo = rotation(lo), atHi = rotation(hi);
+    const double top = lo <= 275 && 275 <= hi ? 30.0 : std::max(atLo, atHi);
+    return {std::min(atLo, atHi), top};
 }
 
 // The differences under a square root, widened outward.
@@ -569,7 +571,8 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
             const double near = std::max(0.0, std::min(std::abs(apart) - spread, 360 - std::abs(apart) - spread));
             const double far = std::min(180.0, std::abs(apart) + spread);
             // dH' = 2 sqrt(C'1 C'2) sin(dh' / 2), |sin| growing with |dh'| up to 180 degrees.
-            yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * std::sin(0.5 * near * kDeg) * (1 - 1e-12));
+            if (near > 0)
+                yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * std::sin(0.5 * near * kDeg) * (1 - 1e-12));
             yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * std::sin(0.5 * far * kDeg) * (1 + 1e-12) + 1e-12);
             if (std::abs(apart) + spread < 180 - kHueSlack) {
                 mean = {boxArc.mid + 0.5 * apart, 0.5 * spread + kHueSlack};
@@ -596,7 +599,10 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     const double sinHi = turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : kSin60;
     if (terms)
         *terms = {t.lo, t.hi, sinHi};
-    return closeBounds(s, t, std::sin(2 * turn.lo * kDeg), sinHi, signC * signH);
+    // The least |sin(2 dTheta)| counts only where the sign of the rotation
+    // term is known.
+    const int sign = signC * signH;
+    return closeBounds(s, t, sign != 0 ? std::sin(2 * turn.lo * kDeg) : 0.0, sinHi, sign);
 }
 
 // Also built for AVX2, taken where the processor has it; with no fused
