@@ -391,12 +391,19 @@ constexpr Arc kEveryHue{0, 360};
 // wider than its corners, and never narrower. Only farther corners, seen
 // near the gray axis, cost an atan2 each: most boxes need one, for the
 // centre.
-Arc hueArc(double a0, double a1, double b0, double b1)
+// The centre of the box and its hue are kept in *centre, for hueArcNear().
+struct Sight {
+    double a = 1, b = 0, hue = 0;
+};
+
+Arc hueArc(double a0, double a1, double b0, double b1, Sight *centre = nullptr)
 {
     if (a0 <= 0 && a1 >= 0 && b0 <= 0 && b1 >= 0)
         return kEveryHue;
     const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1);
     const double mid = std::atan2(mb, ma) / kDeg;
+    if (centre)
+        *centre = {ma, mb, mid};
     double lo = 0, hi = 0;
     for (const double a : {a0, a1})
         for (const double b : {b0, b1}) {
@@ -413,6 +420,34 @@ Arc hueArc(double a0, double a1, double b0, double b1)
             hi = std::max(hi, d);
         }
     return {mid + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
+}
+
+// The hues of the points of the segment from (a0, b) to (a1, b), which
+// does not hold the origin, as hueArc gives them but from the hue of a
+// direction already known (the centre of a box) instead of an atan2 of
+// their own, where both ends lie within about 26 degrees of it: the hues
+// of the segment run the short way between those of its ends. An end's
+// turn from the direction is atan(t), t = cross / dot as above, and for
+// |t| <= 1/2 atan |t| lies between the sums of its series up to t^15 and
+// up to t^17 (the series alternates with terms falling in size), which
+// differ by t^17 / 17 < 5e-7 radians: the arc is wider than the hues by
+// no more than that. Elsewhere it is hueArc of the segment.
+Arc hueArcNear(double a0, double a1, double b, const Sight &from)
+{
+    double lo = 360, hi = -360;
+    for (const double a : {a0, a1}) {
+        const double cross = from.a * b - from.b * a, dot = from.a * a + from.b * b;
+        if (!(dot > 0 && 2 * std::abs(cross) <= dot))
+            return hueArc(std::min(a0, a1), std::max(a0, a1), b, b);
+        const double t = std::abs(cross) / dot, t2 = t * t;
+        const double t4 = t2 * t2, t8 = t4 * t4;
+        const double tail = 1.0 / 9 - t2 * (1.0 / 11 - t2 * (1.0 / 13 - t2 * (1.0 / 15)));
+        const double sum = t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5 - t2 * (1.0 / 7 - t2 * tail))));
+        const double below = sum / kDeg, above = (sum + t * t8 * t8 * (1.0 / 17)) / kDeg;
+        lo = std::min(lo, cross < 0 ? -above : below);
+        hi = std::max(hi, cross < 0 ? -below : above);
+    }
+    return {from.hue + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
 }
 
 double hueT(double h)
@@ -557,15 +592,16 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     Range t{kMinT, kMaxT};
     Range turn{0, 30};
     if (hues == HueBounds::Arcs) {
+        Sight centre;
         const Arc boxArc = hueArc(std::min(g0 * box.lo.a, g1 * box.lo.a), std::max(g0 * box.hi.a, g1 * box.hi.a),
-                                  box.lo.b, box.hi.b);
+                                  box.lo.b, box.hi.b, &centre);
         Arc mean = kEveryHue;
         if (q.a == 0 && q.b == 0) {
             // A color on the gray axis has hue 0, no hue difference, and the
             // mean hue is the other's.
             mean = boxArc;
         } else if (boxArc.half < 180) {
-            const Arc qArc = hueArc(std::min(g0 * q.a, g1 * q.a), std::max(g0 * q.a, g1 * q.a), q.b, q.b);
+            const Arc qArc = hueArcNear(g0 * q.a, g1 * q.a, q.b, centre);
             // dh' = hq - h over the arcs, before it is wrapped into -180 .. 180.
             const double apart = wrapDegrees(qArc.mid - boxArc.mid), spread = boxArc.half + qArc.half;
             const double near = std::max(0.0, std::min(std::abs(apart) - spread, 360 - std::abs(apart) - spread));
