@@ -81,6 +81,20 @@ double hueWeight(double cs, double sn)
            - 0.20 * (cos4 * cos63 + sin4 * sin63);
 }
 
+// The slope dT/dh per radian of the hue, at the hue of cosine cs and sine
+// sn, as hueWeight takes them.
+double hueWeightSlope(double cs, double sn)
+{
+    const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
+    const double cos3 = cs * (4 * cs * cs - 3), sin3 = sn * (3 - 4 * sn * sn);
+    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
+    static const double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
+    static const double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
+    static const double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
+    return 0.17 * (sn * cos30 - cs * sin30) - 0.48 * sin2 - 0.96 * (sin3 * cos6 + cos3 * sin6)
+           + 0.80 * (sin4 * cos63 - cos4 * sin63);
+}
+
 } // namespace
 
 namespace {
@@ -297,9 +311,10 @@ double ciede2000(const Lab &p, const Lab &q)
 //    q' another; while the two can never be 180 degrees apart, hBar is the
 //    midpoint of the shorter way between them and lies in the arc of the
 //    midpoints. T has |T''| <= 0.17 + 0.96 + 2.88 + 3.2 = 7.21 per radian^2,
-//    so over an arc of half width w radians it is within 7.21 w^2 / 2 of the
-//    chord through its ends; dTheta is largest at 275 degrees or the end
-//    nearer to it and smallest at an end.
+//    so over an arc of half width w radians it is within
+//    |T'| w + 7.21 w^2 / 2 of its value at the middle, T' the slope there
+//    (one sine and cosine for the arc); dTheta is largest at 275 degrees or
+//    the end nearer to it and smallest at an end.
 //  - With arcs, dh' lies between the nearest and farthest hues of the two
 //    arcs, so y = 2 sqrt(C'1 C'2) |sin(dh' / 2)| has bounds of its own, and
 //    where dh' cannot change sign, nor dC', the sign of tc th is known:
@@ -448,11 +463,6 @@ Arc hueArcNear(double a0, double a1, double b, const Sight &from)
         hi = std::max(hi, cross < 0 ? -below : above);
     }
     return {from.hue + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
-}
-
-double hueT(double h)
-{
-    return hueWeight(std::cos(h * kDeg), std::sin(h * kDeg));
 }
 
 double rotation(double h)
@@ -619,8 +629,11 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
             const double lo = mean.mid - mean.half, hi = mean.mid + mean.half;
             const double w = mean.half * kDeg;
             if (mean.half < 45) {
-                const double t0 = hueT(lo), t1 = hueT(hi), bend = 7.21 / 2 * w * w;
-                t = {std::max(kMinT, std::min(t0, t1) - bend), std::min(kMaxT, std::max(t0, t1) + bend)};
+                // T within w of the middle of the arc, from its value and
+                // slope there and the bound of T''.
+                const double cs = std::cos(mean.mid * kDeg), sn = std::sin(mean.mid * kDeg);
+                const double mid = hueWeight(cs, sn), reach = std::abs(hueWeightSlope(cs, sn)) * w + 7.21 / 2 * w * w;
+                t = {std::max(kMinT, mid - reach), std::min(kMaxT, mid + reach)};
             }
             // dTheta where hBar is taken, within 0 .. 360 degrees: the arc
             // moved into that range, in two parts where it crosses 0.
