@@ -480,6 +480,17 @@ Range rotations(double lo, double hi)
     return {std::min(atLo, atHi), top};
 }
 
+// sin x for 0 <= x <= pi / 2 from below and from above, without a call:
+// its series alternates there with terms falling in size, so the sum up to
+// x^11 is below it and that up to x^13 above it, x^13 / 13! < 6e-8 apart.
+[[gnu::always_inline]] inline Range sines(double x)
+{
+    const double x2 = x * x;
+    const double below = x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+    const double x4 = x2 * x2;
+    return {below, below + x * x4 * x4 * x4 * (1.0 / 6227020800)};
+}
+
 // The differences under a square root, widened outward.
 [[gnu::always_inline]] inline double widenUp(double v)
 {
@@ -618,8 +629,8 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
             const double far = std::min(180.0, std::abs(apart) + spread);
             // dH' = 2 sqrt(C'1 C'2) sin(dh' / 2), |sin| growing with |dh'| up to 180 degrees.
             if (near > 0)
-                yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * std::sin(0.5 * near * kDeg) * (1 - 1e-12));
-            yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * std::sin(0.5 * far * kDeg) * (1 + 1e-12) + 1e-12);
+                yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * sines(0.5 * near * kDeg).lo * (1 - 1e-12));
+            yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * sines(0.5 * far * kDeg).hi * (1 + 1e-12) + 1e-12);
             if (std::abs(apart) + spread < 180 - kHueSlack) {
                 mean = {boxArc.mid + 0.5 * apart, 0.5 * spread + kHueSlack};
                 signH = apart - spread > 0 ? 1 : apart + spread < 0 ? -1 : 0;
@@ -645,13 +656,13 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
         }
     }
     // sin 60 degrees rounded up where dTheta may reach 30.
-    const double sinHi = turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : kSin60;
+    const double sinHi = turn.hi < 30 ? sines(2 * turn.hi * kDeg).hi : kSin60;
     if (terms)
         *terms = {t.lo, t.hi, sinHi};
     // The least |sin(2 dTheta)| counts only where the sign of the rotation
     // term is known.
     const int sign = signC * signH;
-    return closeBounds(s, t, sign != 0 ? std::sin(2 * turn.lo * kDeg) : 0.0, sinHi, sign);
+    return closeBounds(s, t, sign != 0 ? sines(2 * turn.lo * kDeg).lo : 0.0, sinHi, sign);
 }
 
 // Also built for AVX2, taken where the processor has it; with no fused
