@@ -81,6 +81,20 @@ double hueWeight(double cs, double sn)
            - 0.20 * (cos4 * cos63 + sin4 * sin63);
 }
 
+// The slope dT/dh per radian of the hue, at the hue of cosine cs and sine
+// sn, as hueWeight takes them.
+double hueWeightSlope(double cs, double sn)
+{
+    const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
+    const double cos3 = cs * (4 * cs * cs - 3), sin3 = sn * (3 - 4 * sn * sn);
+    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
+    static const double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
+    static const double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
+    static const double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
+    return 0.17 * (sn * cos30 - cs * sin30) - 0.48 * sin2 - 0.96 * (sin3 * cos6 + cos3 * sin6)
+           + 0.80 * (sin4 * cos63 - cos4 * sin63);
+}
+
 } // namespace
 
 namespace {
@@ -297,9 +311,10 @@ double ciede2000(const Lab &p, const Lab &q)
 //    q' another; while the two can never be 180 degrees apart, hBar is the
 //    midpoint of the shorter way between them and lies in the arc of the
 //    midpoints. T has |T''| <= 0.17 + 0.96 + 2.88 + 3.2 = 7.21 per radian^2,
-//    so over an arc of half width w radians it is within 7.21 w^2 / 2 of the
-//    chord through its ends; dTheta is largest at 275 degrees or the end
-//    nearer to it and smallest at an end.
+//    so over an arc of half width w radians it is within
+//    |T'| w + 7.21 w^2 / 2 of its value at the middle, T' the slope there
+//    (one sine and cosine for the arc); dTheta is largest at 275 degrees or
+//    the end nearer to it and smallest at an end.
 //  - With arcs, dh' lies between the nearest and farthest hues of the two
 //    arcs, so y = 2 sqrt(C'1 C'2) |sin(dh' / 2)| has bounds of its own, and
 //    where dh' cannot change sign, nor dC', the sign of tc th is known:
@@ -391,12 +406,19 @@ constexpr Arc kEveryHue{0, 360};
 // wider than its corners, and never narrower. Only farther corners, seen
 // near the gray axis, cost an atan2 each: most boxes need one, for the
 // centre.
-Arc hueArc(double a0, double a1, double b0, double b1)
+// The centre of the box and its hue are kept in *centre, for hueArcNear().
+struct Sight {
+    double a = 1, b = 0, hue = 0;
+};
+
+Arc hueArc(double a0, double a1, double b0, double b1, Sight *centre = nullptr)
 {
     if (a0 <= 0 && a1 >= 0 && b0 <= 0 && b1 >= 0)
         return kEveryHue;
     const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1);
     const double mid = std::atan2(mb, ma) / kDeg;
+    if (centre)
+        *centre = {ma, mb, mid};
     double lo = 0, hi = 0;
     for (const double a : {a0, a1})
         for (const double b : {b0, b1}) {
@@ -415,9 +437,32 @@ Arc hueArc(double a0, double a1, double b0, double b1)
     return {mid + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
 }
 
-double hueT(double h)
+// The hues of the points of the segment from (a0, b) to (a1, b), which
+// does not hold the origin, as hueArc gives them but from the hue of a
+// direction already known (the centre of a box) instead of an atan2 of
+// their own, where both ends lie within about 26 degrees of it: the hues
+// of the segment run the short way between those of its ends. An end's
+// turn from the direction is atan(t), t = cross / dot as above, and for
+// |t| <= 1/2 atan |t| lies between the sums of its series up to t^15 and
+// up to t^17 (the series alternates with terms falling in size), which
+// differ by t^17 / 17 < 5e-7 radians: the arc is wider than the hues by
+// no more than that. Elsewhere it is hueArc of the segment.
+Arc hueArcNear(double a0, double a1, double b, const Sight &from)
 {
-    return hueWeight(std::cos(h * kDeg), std::sin(h * kDeg));
+    double lo = 360, hi = -360;
+    for (const double a : {a0, a1}) {
+        const double cross = from.a * b - from.b * a, dot = from.a * a + from.b * b;
+        if (!(dot > 0 && 2 * std::abs(cross) <= dot))
+            return hueArc(std::min(a0, a1), std::max(a0, a1), b, b);
+        const double t = std::abs(cross) / dot, t2 = t * t;
+        const double t4 = t2 * t2, t8 = t4 * t4;
+        const double tail = 1.0 / 9 - t2 * (1.0 / 11 - t2 * (1.0 / 13 - t2 * (1.0 / 15)));
+        const double sum = t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5 - t2 * (1.0 / 7 - t2 * tail))));
+        const double below = sum / kDeg, above = (sum + t * t8 * t8 * (1.0 / 17)) / kDeg;
+        lo = std::min(lo, cross < 0 ? -above : below);
+        hi = std::max(hi, cross < 0 ? -below : above);
+    }
+    return {from.hue + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
 }
 
 double rotation(double h)
@@ -426,11 +471,24 @@ double rotation(double h)
     return 30 * std::exp(-x * x);
 }
 
-// dTheta over [lo, hi] within 0 .. 360 degrees.
+// dTheta over [lo, hi] within 0 .. 360 degrees: largest at 275 degrees
+// where the range holds it, else at the end nearer to it; least at an end.
 Range rotations(double lo, double hi)
 {
-    const double top = rotation(std::clamp(275.0, lo, hi));
-    return {std::min(rotation(lo), rotation(hi)), top};
+    const double atLo = rotation(lo), atHi = rotation(hi);
+    const double top = lo <= 275 && 275 <= hi ? 30.0 : std::max(atLo, atHi);
+    return {std::min(atLo, atHi), top};
+}
+
+// sin x for 0 <= x <= pi / 2 from below and from above, without a call:
+// its series alternates there with terms falling in size, so the sum up to
+// x^11 is below it and that up to x^13 above it, x^13 / 13! < 6e-8 apart.
+[[gnu::always_inline]] inline Range sines(double x)
+{
+    const double x2 = x * x;
+    const double below = x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+    const double x4 = x2 * x2;
+    return {below, below + x * x4 * x4 * x4 * (1.0 / 6227020800)};
 }
 
 // The differences under a square root, widened outward.
@@ -555,22 +613,24 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
     Range t{kMinT, kMaxT};
     Range turn{0, 30};
     if (hues == HueBounds::Arcs) {
+        Sight centre;
         const Arc boxArc = hueArc(std::min(g0 * box.lo.a, g1 * box.lo.a), std::max(g0 * box.hi.a, g1 * box.hi.a),
-                                  box.lo.b, box.hi.b);
+                                  box.lo.b, box.hi.b, &centre);
         Arc mean = kEveryHue;
         if (q.a == 0 && q.b == 0) {
             // A color on the gray axis has hue 0, no hue difference, and the
             // mean hue is the other's.
             mean = boxArc;
         } else if (boxArc.half < 180) {
-            const Arc qArc = hueArc(std::min(g0 * q.a, g1 * q.a), std::max(g0 * q.a, g1 * q.a), q.b, q.b);
+            const Arc qArc = hueArcNear(g0 * q.a, g1 * q.a, q.b, centre);
             // dh' = hq - h over the arcs, before it is wrapped into -180 .. 180.
             const double apart = wrapDegrees(qArc.mid - boxArc.mid), spread = boxArc.half + qArc.half;
             const double near = std::max(0.0, std::min(std::abs(apart) - spread, 360 - std::abs(apart) - spread));
             const double far = std::min(180.0, std::abs(apart) + spread);
             // dH' = 2 sqrt(C'1 C'2) sin(dh' / 2), |sin| growing with |dh'| up to 180 degrees.
-            yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * std::sin(0.5 * near * kDeg) * (1 - 1e-12));
-            yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * std::sin(0.5 * far * kDeg) * (1 + 1e-12) + 1e-12);
+            if (near > 0)
+                yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * sines(0.5 * near * kDeg).lo * (1 - 1e-12));
+            yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * sines(0.5 * far * kDeg).hi * (1 + 1e-12) + 1e-12);
             if (std::abs(apart) + spread < 180 - kHueSlack) {
                 mean = {boxArc.mid + 0.5 * apart, 0.5 * spread + kHueSlack};
                 signH = apart - spread > 0 ? 1 : apart + spread < 0 ? -1 : 0;
@@ -580,8 +640,11 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
             const double lo = mean.mid - mean.half, hi = mean.mid + mean.half;
             const double w = mean.half * kDeg;
             if (mean.half < 45) {
-                const double t0 = hueT(lo), t1 = hueT(hi), bend = 7.21 / 2 * w * w;
-                t = {std::max(kMinT, std::min(t0, t1) - bend), std::min(kMaxT, std::max(t0, t1) + bend)};
+                // T within w of the middle of the arc, from its value and
+                // slope there and the bound of T''.
+                const double cs = std::cos(mean.mid * kDeg), sn = std::sin(mean.mid * kDeg);
+                const double mid = hueWeight(cs, sn), reach = std::abs(hueWeightSlope(cs, sn)) * w + 7.21 / 2 * w * w;
+                t = {std::max(kMinT, mid - reach), std::min(kMaxT, mid + reach)};
             }
             // dTheta where hBar is taken, within 0 .. 360 degrees: the arc
             // moved into that range, in two parts where it crosses 0.
@@ -593,10 +656,13 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
         }
     }
     // sin 60 degrees rounded up where dTheta may reach 30.
-    const double sinHi = turn.hi < 30 ? std::sin(2 * turn.hi * kDeg) : kSin60;
+    const double sinHi = turn.hi < 30 ? sines(2 * turn.hi * kDeg).hi : kSin60;
     if (terms)
         *terms = {t.lo, t.hi, sinHi};
-    return closeBounds(s, t, std::sin(2 * turn.lo * kDeg), sinHi, signC * signH);
+    // The least |sin(2 dTheta)| counts only where the sign of the rotation
+    // term is known.
+    const int sign = signC * signH;
+    return closeBounds(s, t, sign != 0 ? sines(2 * turn.lo * kDeg).lo : 0.0, sinHi, sign);
 }
 
 // Also built for AVX2, taken where the processor has it; with no fused
