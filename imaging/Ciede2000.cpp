@@ -66,33 +66,48 @@ double hueDegrees(double b, double a)
     return h < 0 ? h + 360 : h;
 }
 
-// T = 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63)
-// of the hue h of cosine cs and sine sn, its multiples of h from those
-// alone.
-double hueWeight(double cs, double sn)
+// The multiples 2h, 3h, 4h of the hue h of cosine cs and sine sn, from
+// those alone, and the constant turns of T's terms.
+struct HueMultiples {
+    double cos2, sin2, cos3, sin3, cos4, sin4;
+};
+
+HueMultiples multiplesOf(double cs, double sn)
 {
     const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
-    const double cos3 = cs * (4 * cs * cs - 3), sin3 = sn * (3 - 4 * sn * sn);
-    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
-    static const double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
-    static const double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
-    static const double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
-    return 1 - 0.17 * (cs * cos30 + sn * sin30) + 0.24 * cos2 + 0.32 * (cos3 * cos6 - sin3 * sin6)
-           - 0.20 * (cos4 * cos63 + sin4 * sin63);
+    return {cos2, sin2, cs * (4 * cs * cs - 3), sn * (3 - 4 * sn * sn), 2 * cos2 * cos2 - 1, 2 * sin2 * cos2};
+}
+
+struct TermTurns {
+    double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
+    double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
+    double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
+};
+
+const TermTurns &termTurns()
+{
+    static const TermTurns turns;
+    return turns;
+}
+
+// T = 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63)
+// of the hue h of cosine cs and sine sn.
+double hueWeight(double cs, double sn)
+{
+    const HueMultiples m = multiplesOf(cs, sn);
+    const TermTurns &k = termTurns();
+    return 1 - 0.17 * (cs * k.cos30 + sn * k.sin30) + 0.24 * m.cos2 + 0.32 * (m.cos3 * k.cos6 - m.sin3 * k.sin6)
+           - 0.20 * (m.cos4 * k.cos63 + m.sin4 * k.sin63);
 }
 
 // The slope dT/dh per radian of the hue, at the hue of cosine cs and sine
 // sn, as hueWeight takes them.
 double hueWeightSlope(double cs, double sn)
 {
-    const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
-    const double cos3 = cs * (4 * cs * cs - 3), sin3 = sn * (3 - 4 * sn * sn);
-    const double cos4 = 2 * cos2 * cos2 - 1, sin4 = 2 * sin2 * cos2;
-    static const double cos30 = std::cos(30 * kDeg), sin30 = std::sin(30 * kDeg);
-    static const double cos6 = std::cos(6 * kDeg), sin6 = std::sin(6 * kDeg);
-    static const double cos63 = std::cos(63 * kDeg), sin63 = std::sin(63 * kDeg);
-    return 0.17 * (sn * cos30 - cs * sin30) - 0.48 * sin2 - 0.96 * (sin3 * cos6 + cos3 * sin6)
-           + 0.80 * (sin4 * cos63 - cos4 * sin63);
+    const HueMultiples m = multiplesOf(cs, sn);
+    const TermTurns &k = termTurns();
+    return 0.17 * (sn * k.cos30 - cs * k.sin30) - 0.48 * m.sin2 - 0.96 * (m.sin3 * k.cos6 + m.cos3 * k.sin6)
+           + 0.80 * (m.sin4 * k.cos63 - m.cos4 * k.sin63);
 }
 
 } // namespace
