@@ -325,27 +325,48 @@ namespace {
 
 } // namespace
 
+// Entries taken for a loop of bounds: their L, a, b and chroma side by
+// side, aligned, and their indexes. The loops over many entries at once run
+// whole groups of four lanes, so pad() fills the rest of the last group
+// with zeros.
+struct NearestColor::EntryLanes {
+    alignas(64) double L[kMaxColors], a[kMaxColors], b[kMaxColors], c[kMaxColors];
+    std::uint16_t index[kMaxColors];
+    int n = 0;
+
+    void pad()
+    {
+        for (int k = n; k < ((n + 3) & ~3); ++k)
+            L[k] = a[k] = b[k] = c[k] = 0;
+    }
+};
+
+void NearestColor::addEntry(EntryLanes &lanes, int i) const
+{
+    const auto at = static_cast<std::size_t>(i);
+    lanes.L[lanes.n] = m_labL[at];
+    lanes.a[lanes.n] = m_labA[at];
+    lanes.b[lanes.n] = m_labB[at];
+    lanes.c[lanes.n] = m_chromas[at];
+    lanes.index[lanes.n++] = static_cast<std::uint16_t>(i);
+}
+
 int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
 {
     const Lab lab = srgbToLab(c);
     // The entries asked about, side by side for the loop of bounds.
-    alignas(64) double entryL[kMaxColors], entryA[kMaxColors], entryB[kMaxColors], entryC[kMaxColors];
-    std::uint16_t index[kMaxColors];
-    index[0] = 0; // some entry is always among them
-    int n = 0;
+    EntryLanes entries;
+    entries.index[0] = 0; // some entry is always among them
     for (int w = 0; w < m_words; ++w)
-        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
-            const auto i = static_cast<std::size_t>(w * 64 + std::countr_zero(bits));
-            entryL[n] = m_labL[i];
-            entryA[n] = m_labA[i];
-            entryB[n] = m_labB[i];
-            entryC[n] = m_chromas[i];
-            index[n++] = static_cast<std::uint16_t>(i);
-        }
+        for (std::uint64_t bits = among[w]; bits; bits &= bits - 1)
+            addEntry(entries, w * 64 + std::countr_zero(bits));
+    const int n = entries.n;
+    const std::uint16_t *const index = entries.index;
     if (n == 1)
         return index[0];
     double bound[kMaxColors];
-    const int first = labBounds(entryL, entryA, entryB, entryC, n, lab.L, lab.a, lab.b, std::hypot(lab.a, lab.b), bound);
+    const int first = labBounds(entries.L, entries.a, entries.b, entries.c, n, lab.L, lab.a, lab.b,
+                                std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
     // so it sets the first threshold. The others within reach are compared
     // in the order of their bounds, so that the threshold falls early and
@@ -395,16 +416,13 @@ const std::uint64_t *NearestColor::labCandidates(Rgb c)
     const Rgb hi{static_cast<std::uint8_t>(lo.r + kBlockSize - 1), static_cast<std::uint8_t>(lo.g + kBlockSize - 1),
                  static_cast<std::uint8_t>(lo.b + kBlockSize - 1)};
     const LabBox box = srgbBoxToLab(lo, hi);
-    alignas(32) double entryL[kMaxColors], entryA[kMaxColors], entryB[kMaxColors];
+    EntryLanes entries;
+    const int n = size();
+    for (int i = 0; i < n; ++i)
+        addEntry(entries, i);
+    entries.pad();
     alignas(32) double lower[kMaxColors], upper[kMaxColors];
-    const int n = size(), padded = (n + 3) & ~3;
-    std::copy_n(m_labL.data(), n, entryL);
-    std::copy_n(m_labA.data(), n, entryA);
-    std::copy_n(m_labB.data(), n, entryB);
-    std::fill(entryL + n, entryL + padded, 0.0);
-    std::fill(entryA + n, entryA + padded, 0.0);
-    std::fill(entryB + n, entryB + padded, 0.0);
-    ciede2000AnyHueBounds(box, entryL, entryA, entryB, n, lower, upper);
+    ciede2000AnyHueBounds(box, entries.L, entries.a, entries.b, n, lower, upper);
     double most = std::numeric_limits<double>::max();
     int closest = -1;
     for (int i = 0; i < n; ++i) {
@@ -605,23 +623,17 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     const double most = ciede2000Bounds(box, nearest, HueBounds::Arcs, &nearestTerms).hi;
     // The bound over every hue is cheaper and rules out most entries, found
     // for all at once; the one by arcs of hues is tried on those left.
-    alignas(32) double otherL[kMaxColors], otherA[kMaxColors], otherB[kMaxColors];
-    alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
-    std::uint16_t others[kMaxColors];
-    int n = 0;
+    EntryLanes others;
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + std::countr_zero(bits);
-            if (i == entry)
-                continue;
-            otherL[n] = m_labL[static_cast<std::size_t>(i)];
-            otherA[n] = m_labA[static_cast<std::size_t>(i)];
-            otherB[n] = m_labB[static_cast<std::size_t>(i)];
-            others[n++] = static_cast<std::uint16_t>(i);
+            if (i != entry)
+                addEntry(others, i);
         }
-    for (int k = n; k < ((n + 3) & ~3); ++k)
-        otherL[k] = otherA[k] = otherB[k] = 0;
-    ciede2000AnyHueBounds(box, otherL, otherA, otherB, n, anyHue, unusedHi);
+    others.pad();
+    const int n = others.n;
+    alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
+    ciede2000AnyHueBounds(box, others.L, others.a, others.b, n, anyHue, unusedHi);
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
     // itself once computed; found only where some entry is left.
@@ -631,7 +643,7 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
     for (int k = 0; k < n; ++k) {
-        const int i = others[k];
+        const int i = others.index[k];
         if (anyHue[k] * anyHue[k] > beaten(most))
             continue;
         const Lab &other = m_labs[static_cast<std::size_t>(i)];

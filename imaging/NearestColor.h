@@ -147,6 +147,10 @@ private:
     int answerAlone(std::uint32_t key);
     void labCube(std::uint32_t key, int entry, std::int32_t which[64]);
     int searchRgb(Rgb c) const;
+    // CIEDE2000 entries side by side for the loops of bounds (see the .cpp).
+    struct EntryLanes;
+    // Appends entry i to lanes.
+    void addEntry(EntryLanes &lanes, int i) const;
     // The nearest entry by CIEDE2000 among the entries whose bits are set.
     int searchLab(Rgb c, const std::uint64_t *among) const;
     // The bits of the entries that can be nearest by CIEDE2000 somewhere in
