@@ -464,8 +464,7 @@ int NearestColor::fill(std::uint32_t key)
         const std::uint64_t color = std::uint64_t{1} << (slotOf(key) & 63);
         const std::uint64_t alone = __atomic_load_n(m_alone.data() + cube, __ATOMIC_ACQUIRE);
         if (alone & color)
-            return m_wide ? __atomic_load_n(m_table.get() + slotOf(key), __ATOMIC_RELAXED)
-                          : __atomic_load_n(m_bytes.get() + slotOf(key), __ATOMIC_RELAXED);
+            return keptEntry(slotOf(key));
         if (alone == 0)
             return answerAlone(key);
         // Threads walking neighbouring rows ask for the same new cubes at
@@ -475,8 +474,7 @@ int NearestColor::fill(std::uint32_t key)
         if (__atomic_fetch_or(m_claims.data() + (cube >> 6), bit, __ATOMIC_RELAXED) & bit)
             return answerAlone(key);
         const std::uint32_t first = (slotOf(key) & ~std::uint32_t{63}) | static_cast<std::uint32_t>(std::countr_zero(alone));
-        return fillCube(key, m_wide ? __atomic_load_n(m_table.get() + first, __ATOMIC_RELAXED)
-                                    : __atomic_load_n(m_bytes.get() + first, __ATOMIC_RELAXED));
+        return fillCube(key, keptEntry(first));
     }
     return fillCube(key);
 }
@@ -489,12 +487,23 @@ int NearestColor::answerAlone(std::uint32_t key)
     // after it, so that a thread that sees the mark also sees the entry. A
     // thread filling the cube meanwhile writes the same entry there.
     const std::uint32_t slot = slotOf(key);
+    keepEntry(slot, entry);
+    __atomic_fetch_or(m_alone.data() + cubeOf(key), std::uint64_t{1} << (slot & 63), __ATOMIC_RELEASE);
+    return entry;
+}
+
+int NearestColor::keptEntry(std::uint32_t slot) const
+{
+    return m_wide ? __atomic_load_n(m_table.get() + slot, __ATOMIC_RELAXED)
+                  : __atomic_load_n(m_bytes.get() + slot, __ATOMIC_RELAXED);
+}
+
+void NearestColor::keepEntry(std::uint32_t slot, int entry)
+{
     if (m_wide)
         __atomic_store_n(m_table.get() + slot, static_cast<std::uint16_t>(entry), __ATOMIC_RELAXED);
     else
         __atomic_store_n(m_bytes.get() + slot, static_cast<std::uint8_t>(entry), __ATOMIC_RELAXED);
-    __atomic_fetch_or(m_alone.data() + cubeOf(key), std::uint64_t{1} << (slot & 63), __ATOMIC_RELEASE);
-    return entry;
 }
 
 int NearestColor::fillCube(std::uint32_t key, int entry)

@@ -145,6 +145,10 @@ private:
     // CIEDE2000: the nearest entry of one color alone, kept for the next
     // time it is asked while its cube is not filled.
     int answerAlone(std::uint32_t key);
+    // The entry kept for one color in the table of single colors (m_bytes,
+    // or m_table for more than 256 entries), and keeping one there.
+    int keptEntry(std::uint32_t slot) const;
+    void keepEntry(std::uint32_t slot, int entry);
     void labCube(std::uint32_t key, int entry, std::int32_t which[64]);
     int searchRgb(Rgb c) const;
     // CIEDE2000 entries side by side for the loops of bounds (see the .cpp).
