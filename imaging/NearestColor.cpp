@@ -432,16 +432,21 @@ const std::uint64_t *NearestColor::labCandidates(Rgb c)
         if (closest < 0 || lower[i] < lower[closest])
             closest = i;
     }
-    most = std::min(most, ciede2000Bounds(box, m_labs[static_cast<std::size_t>(closest)], HueBounds::Arcs).hi);
+    const BoxHues hues = boxHuesOf(box);
+    most = std::min(most, ciede2000Bounds(hues, m_labs[static_cast<std::size_t>(closest)]).hi);
     const double beaten = most * most * (1 + 1e-9) + 1e-9;
+    EntryLanes left;
+    for (int i = 0; i < n; ++i)
+        if (!m_repeated[static_cast<std::size_t>(i)] && !(lower[i] * lower[i] > beaten))
+            addEntry(left, i);
+    left.pad();
+    alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
+    ciede2000ArcBounds(hues, left.L, left.a, left.b, left.n, arcs, arcsHi, tLo, tHi, sinHi);
     std::uint64_t words[kMaxColors / 64] = {};
-    for (int i = 0; i < n; ++i) {
-        if (m_repeated[static_cast<std::size_t>(i)] || lower[i] * lower[i] > beaten)
-            continue;
-        const double arcs = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::Arcs).lo;
-        if (arcs * arcs > beaten)
-            continue;
-        words[i / 64] |= std::uint64_t{1} << (i % 64);
+    for (int k = 0; k < left.n; ++k) {
+        const int i = left.index[k];
+        if (!(arcs[k] * arcs[k] > beaten))
+            words[i / 64] |= std::uint64_t{1} << (i % 64);
     }
     for (int w = 0; w < m_words; ++w)
         __atomic_store_n(bits + w, words[w], __ATOMIC_RELAXED);
@@ -628,10 +633,12 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
                                          static_cast<std::uint8_t>(lo.b + 3)});
     const auto beaten = [](double most) { return most * most * (1 + 1e-9) + 1e-9; };
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
+    // What the bounds by arcs of hues take of the box alone, found once.
+    const BoxHues hues = boxHuesOf(box);
     HueTerms nearestTerms;
-    const double most = ciede2000Bounds(box, nearest, HueBounds::Arcs, &nearestTerms).hi;
+    const double most = ciede2000Bounds(hues, nearest, &nearestTerms).hi;
     // The bound over every hue is cheaper and rules out most entries, found
-    // for all at once; the one by arcs of hues is tried on those left.
+    // for all at once; the one by arcs of hues, for all those left at once.
     EntryLanes others;
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
@@ -640,9 +647,16 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
                 addEntry(others, i);
         }
     others.pad();
-    const int n = others.n;
     alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
-    ciede2000AnyHueBounds(box, others.L, others.a, others.b, n, anyHue, unusedHi);
+    ciede2000AnyHueBounds(box, others.L, others.a, others.b, others.n, anyHue, unusedHi);
+    EntryLanes left;
+    for (int k = 0; k < others.n; ++k)
+        if (!(anyHue[k] * anyHue[k] > beaten(most)))
+            addEntry(left, others.index[k]);
+    left.pad();
+    const int n = left.n;
+    alignas(32) double arcs[kMaxColors], unusedArcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
+    ciede2000ArcBounds(hues, left.L, left.a, left.b, n, arcs, unusedArcsHi, tLo, tHi, sinHi);
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
     // itself once computed; found only where some entry is left.
@@ -652,14 +666,11 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
     for (int k = 0; k < n; ++k) {
-        const int i = others.index[k];
-        if (anyHue[k] * anyHue[k] > beaten(most))
+        const int i = left.index[k];
+        if (arcs[k] * arcs[k] > beaten(most))
             continue;
         const Lab &other = m_labs[static_cast<std::size_t>(i)];
-        HueTerms terms;
-        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
-        if (arcs * arcs > beaten(most))
-            continue;
+        const HueTerms terms{tLo[k], tHi[k], sinHi[k]};
         if (!started) {
             started = true;
             srgbCubeToLab(lo, labL, labA, labB);
