@@ -646,17 +646,20 @@ BoxHues boxHuesOf(const LabBox &box)
     // The box lies within less than 180 degrees of hue, and so within less
     // than 180 degrees of its centre, which it holds: the corners' turns
     // from the centre lie in -180 .. 180 degrees, and the least and largest
-    // of them are those of the box.
+    // of them are those of the box. The angles are those of the lanes (the
+    // calls cost more than the rest of the box): within 6e-11 radians, so a
+    // corner taken for another whose turn is that close lies as close to
+    // the edge of the box's hues, and stretched by at most 1.5 times that.
     const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1), length = norm(ma, mb);
     h.centreA = ma;
     h.centreB = mb;
     h.cosCentre = ma / length;
     h.sinCentre = mb / length;
-    h.centre = std::atan2(mb, ma);
+    h.centre = angleOf(ma, mb);
     const double corners[4][2] = {{a0, b0}, {a0, b1}, {a1, b0}, {a1, b1}};
     for (int c = 0; c < 4; ++c) {
         const double a = corners[c][0], b = corners[c][1];
-        const double turn = std::atan2(ma * b - mb * a, ma * a + mb * b);
+        const double turn = angleOf(ma * a + mb * b, ma * b - mb * a);
         if (c == 0 || turn < h.lowTurn) {
             h.lowA = a;
             h.lowB = b;
