@@ -633,13 +633,12 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
                                          static_cast<std::uint8_t>(lo.b + 3)});
     const auto beaten = [](double most) { return most * most * (1 + 1e-9) + 1e-9; };
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
-    // What the bounds by arcs of hues take of the box alone, found once.
-    const BoxHues hues = boxHuesOf(box);
-    HueTerms nearestTerms;
-    const double most = ciede2000Bounds(hues, nearest, &nearestTerms).hi;
     // The bound over every hue is cheaper and rules out most entries, found
-    // for all at once; the one by arcs of hues, for all those left at once.
+    // for k and all others at once, against k's bound over every hue; the
+    // bound by arcs of hues, for k and all those left at once. That of k
+    // then tightens the bar the others must pass.
     EntryLanes others;
+    addEntry(others, entry);
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + std::countr_zero(bits);
@@ -647,16 +646,21 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
                 addEntry(others, i);
         }
     others.pad();
-    alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
-    ciede2000AnyHueBounds(box, others.L, others.a, others.b, others.n, anyHue, unusedHi);
+    alignas(32) double anyHue[kMaxColors], anyHueHi[kMaxColors];
+    ciede2000AnyHueBounds(box, others.L, others.a, others.b, others.n, anyHue, anyHueHi);
     EntryLanes left;
+    double anyHueLeft[kMaxColors];
     for (int k = 0; k < others.n; ++k)
-        if (!(anyHue[k] * anyHue[k] > beaten(most)))
+        if (k == 0 || !(anyHue[k] * anyHue[k] > beaten(anyHueHi[0]))) {
+            anyHueLeft[left.n] = anyHue[k];
             addEntry(left, others.index[k]);
+        }
     left.pad();
     const int n = left.n;
-    alignas(32) double arcs[kMaxColors], unusedArcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
-    ciede2000ArcBounds(hues, left.L, left.a, left.b, n, arcs, unusedArcsHi, tLo, tHi, sinHi);
+    alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
+    ciede2000ArcBounds(boxHuesOf(box), left.L, left.a, left.b, n, arcs, arcsHi, tLo, tHi, sinHi);
+    const double most = std::min(anyHueHi[0], arcsHi[0]);
+    const HueTerms nearestTerms{tLo[0], tHi[0], sinHi[0]};
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
     // itself once computed; found only where some entry is left.
@@ -665,9 +669,9 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     alignas(32) double labL[64], labA[64], labB[64];
     alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
-    for (int k = 0; k < n; ++k) {
+    for (int k = 1; k < n; ++k) {
         const int i = left.index[k];
-        if (arcs[k] * arcs[k] > beaten(most))
+        if (anyHueLeft[k] * anyHueLeft[k] > beaten(most) || arcs[k] * arcs[k] > beaten(most))
             continue;
         const Lab &other = m_labs[static_cast<std::size_t>(i)];
         const HueTerms terms{tLo[k], tHi[k], sinHi[k]};
