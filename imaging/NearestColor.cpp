@@ -633,33 +633,22 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
                                          static_cast<std::uint8_t>(lo.b + 3)});
     const auto beaten = [](double most) { return most * most * (1 + 1e-9) + 1e-9; };
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
-    // The bound over every hue is cheaper and rules out most entries, found
-    // for k and all others at once, against k's bound over every hue; the
-    // bound by arcs of hues, for k and all those left at once. That of k
-    // then tightens the bar the others must pass.
-    EntryLanes others;
-    addEntry(others, entry);
+    // The bounds by arcs of hues of k and of every other candidate, all at
+    // once on vector lanes: in one pass they cost less than the cheaper
+    // bound over every hue first and those by arcs for the entries it leaves.
+    EntryLanes entries;
+    addEntry(entries, entry);
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + std::countr_zero(bits);
             if (i != entry)
-                addEntry(others, i);
+                addEntry(entries, i);
         }
-    others.pad();
-    alignas(32) double anyHue[kMaxColors], anyHueHi[kMaxColors];
-    ciede2000AnyHueBounds(box, others.L, others.a, others.b, others.n, anyHue, anyHueHi);
-    EntryLanes left;
-    double anyHueLeft[kMaxColors];
-    for (int k = 0; k < others.n; ++k)
-        if (k == 0 || !(anyHue[k] * anyHue[k] > beaten(anyHueHi[0]))) {
-            anyHueLeft[left.n] = anyHue[k];
-            addEntry(left, others.index[k]);
-        }
-    left.pad();
-    const int n = left.n;
+    entries.pad();
+    const int n = entries.n;
     alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
-    ciede2000ArcBounds(boxHuesOf(box), left.L, left.a, left.b, n, arcs, arcsHi, tLo, tHi, sinHi);
-    const double most = std::min(anyHueHi[0], arcsHi[0]);
+    ciede2000ArcBounds(boxHuesOf(box), entries.L, entries.a, entries.b, n, arcs, arcsHi, tLo, tHi, sinHi);
+    const double most = arcsHi[0];
     const HueTerms nearestTerms{tLo[0], tHi[0], sinHi[0]};
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
@@ -670,8 +659,8 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
     for (int k = 1; k < n; ++k) {
-        const int i = left.index[k];
-        if (anyHueLeft[k] * anyHueLeft[k] > beaten(most) || arcs[k] * arcs[k] > beaten(most))
+        const int i = entries.index[k];
+        if (arcs[k] * arcs[k] > beaten(most))
             continue;
         const Lab &other = m_labs[static_cast<std::size_t>(i)];
         const HueTerms terms{tLo[k], tHi[k], sinHi[k]};
