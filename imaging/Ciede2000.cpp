@@ -345,8 +345,9 @@ double ciede2000(const Lab &p, const Lab &q)
 // (x^2 + y^2) / 2.
 // Lower bound, the larger of two: the least on the (u, v) box, which lies
 // on one of its edges, where the form is a parabola; and
-// tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) with
-// Q >= (1 + min(k, 0) / 2)(tc^2 + th^2).
+// Q >= (1 + min(k, 0) / 2)(tc^2 + th^2) with tc^2 + th^2 at least
+// x^2 / SCHi^2 + y^2 / SHHi^2, whose least over x^2 + y^2 >= apartLo puts
+// as much as x's range allows on x^2 (SH <= SC, so x^2 weighs less).
 // Rounding: every step is a sum, product or square root of non-negative
 // numbers, well conditioned, except the square roots of differences
 // (apart - x^2), where an error of the difference would be magnified; those
@@ -623,9 +624,14 @@ struct Spread {
     qLo = smaller(qLo, alongU(uHi));
     qLo = smaller(qLo, alongV(vLo));
     qLo = smaller(qLo, alongV(vHi));
-    // Also tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) and
-    // Q >= (1 + kLo / 2)(tc^2 + th^2).
-    qLo = larger(larger(0.0, qLo), (1 + 0.5 * smaller(0.0, kLo)) * apartLo / (scHi * scHi));
+    // Also Q >= (1 + kLo / 2)(tc^2 + th^2), and tc^2 + th^2 is at least
+    // alpha X + beta Y, alpha = 1 / SCHi^2 <= beta = 1 / SHHi^2, over
+    // X = x^2, Y = y^2 with X + Y >= apartLo: least where X is as large as
+    // its range lets it be up to apartLo - yLo^2 (widened down for the
+    // rounding of that choice).
+    const double bigX = clampTo(apartLo - yLo * yLo, x0 * x0, x1 * x1), bigY = larger(yLo * yLo, apartLo - bigX);
+    const double both = widenDown(bigX / (scHi * scHi) + bigY / (shHi * shHi));
+    qLo = larger(larger(0.0, qLo), (1 + 0.5 * smaller(0.0, kLo)) * both);
 
     return {std::sqrt(s.tlLo * s.tlLo + qLo), std::sqrt(s.tlHi * s.tlHi + qHi)};
 }
