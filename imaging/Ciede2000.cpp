@@ -439,17 +439,17 @@ struct Range {
     return y < 0 ? -angle : angle;
 }
 
-// How far the hue of (g a, b) lies from that of (a, b), g >= 1, (a, b) not
-// 0, in radians: their cross product over their dot product is
-// w = (1 - g) a b / (g a^2 + b^2), the dot product is positive, so the turn
-// is atan w; |w| <= (g - 1) / (2 sqrt g) <= 0.205 for g <= 1.5. The turn
-// grows or falls with g (the derivative of (g - 1) / (g a^2 + b^2) is
-// (a^2 + b^2) / (g a^2 + b^2)^2 > 0), so over a range of g it lies between
-// its values at the ends.
-[[gnu::always_inline]] inline double stretchTurn(double a, double b, double g)
+// The hue of (g a, b) lies atan w radians from that of (a, b), g >= 1,
+// (a, b) not 0: w = (1 - g) a b / (g a^2 + b^2), their cross product over
+// their dot product, which is positive; this gives w.
+// |w| <= (g - 1) / (2 sqrt g) <= 0.205 for g <= 1.5.
+// w grows or falls with g (the derivative of (g - 1) / (g a^2 + b^2) is
+// (a^2 + b^2) / (g a^2 + b^2)^2 > 0), and so does atan w: over a range of g
+// the turn lies between its values at the ends.
+[[gnu::always_inline]] inline double stretchRatio(double a, double b, double g)
 {
     const double dot = g * a * a + b * b;
-    return atanNearZero((1 - g) * a * b / (dot < 1e-300 ? 1e-300 : dot));
+    return (1 - g) * a * b / (dot < 1e-300 ? 1e-300 : dot);
 }
 
 // cos x and sin x for |x| <= 4: from the series of x / 2 (|x / 2| <= 2),
@@ -463,8 +463,8 @@ struct CosSin {
 [[gnu::always_inline]] inline CosSin cosSinOf(double x)
 {
     const double y = 0.5 * x, y2 = y * y;
-    const double s = y * (1 - y2 / 6 * (1 - y2 / 20 * (1 - y2 / 42 * (1 - y2 / 72 * (1 - y2 / 110 * (1 - y2 / 156 * (1 - y2 / 210)))))));
-    const double c = 1 - y2 / 2 * (1 - y2 / 12 * (1 - y2 / 30 * (1 - y2 / 56 * (1 - y2 / 90 * (1 - y2 / 132 * (1 - y2 / 182 * (1 - y2 / 240)))))));
+    const double s = y * (1 - y2 * (1.0 / 6) * (1 - y2 * (1.0 / 20) * (1 - y2 * (1.0 / 42) * (1 - y2 * (1.0 / 72) * (1 - y2 * (1.0 / 110) * (1 - y2 * (1.0 / 156) * (1 - y2 * (1.0 / 210))))))));
+    const double c = 1 - y2 * 0.5 * (1 - y2 * (1.0 / 12) * (1 - y2 * (1.0 / 30) * (1 - y2 * (1.0 / 56) * (1 - y2 * (1.0 / 90) * (1 - y2 * (1.0 / 132) * (1 - y2 * (1.0 / 182) * (1 - y2 * (1.0 / 240))))))));
     return {1 - 2 * s * s, 2 * s * c};
 }
 
@@ -479,7 +479,7 @@ struct CosSin {
 {
     const double z = (y < 40 ? y : 40.0) / 64;
     double below =
-        1 - z * (1 - z / 2 * (1 - z / 3 * (1 - z / 4 * (1 - z / 5 * (1 - z / 6 * (1 - z / 7 * (1 - z / 8 * (1 - z / 9 * (1 - z / 10 * (1 - z / 11 * (1 - z / 12 * (1 - z / 13))))))))))));
+        1 - z * (1 - z * (1.0 / 2) * (1 - z * (1.0 / 3) * (1 - z * (1.0 / 4) * (1 - z * (1.0 / 5) * (1 - z * (1.0 / 6) * (1 - z * (1.0 / 7) * (1 - z * (1.0 / 8) * (1 - z * (1.0 / 9) * (1 - z * (1.0 / 10) * (1 - z * (1.0 / 11) * (1 - z * (1.0 / 12) * (1 - z * (1.0 / 13)))))))))))));
     const double z2 = z * z, z4 = z2 * z2;
     double above = below + z4 * z4 * z4 * z2 * (1.0 / 87178291200);
     const auto sixSquares = [](double v) {
@@ -511,7 +511,7 @@ struct CosSin {
     const double inRest = wraps ? larger(0.0, 275 - rest) : 1e300;
     const double nearest = smaller(inFirst, inRest);
     const double farthest = larger(larger(dFrom, dEnd), wraps ? larger(275.0, std::abs(rest - 275)) : 0.0);
-    const double x0 = nearest / 25, x1 = farthest / 25;
+    const double x0 = nearest * (1.0 / 25), x1 = farthest * (1.0 / 25);
     return {30 * expOfMinus(x1 * x1).lo, 30 * expOfMinus(x0 * x0).hi};
 }
 
@@ -521,7 +521,8 @@ struct CosSin {
 [[gnu::always_inline]] inline Range sines(double x)
 {
     const double x2 = x * x;
-    const double below = x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+    const double below =
+        x * (1 - x2 * (1.0 / 6) * (1 - x2 * (1.0 / 20) * (1 - x2 * (1.0 / 42) * (1 - x2 * (1.0 / 72) * (1 - x2 * (1.0 / 110))))));
     const double x4 = x2 * x2;
     return {below, below + x * x4 * x4 * x4 * (1.0 / 6227020800)};
 }
@@ -730,8 +731,8 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
 // known). The box's points p' = (g a, b) for g in g0 .. g1: the box seen
 // with a stretched by g is seen under the hues of the stretched corners of
 // its least and largest hues (a stretch keeps the order of directions),
-// each turned from the corner's own hue by stretchTurn, which lies between
-// its values at g0 and g1. Likewise q' = (g qa, qb), from q's own turn from
+// each turned from the corner's own hue by atan of stretchRatio, which
+// lies between its values at g0 and g1. Likewise q' = (g qa, qb), from q's own turn from
 // the centre (angleOf). The rest is as described above the bounds: dh'
 // between the nearest and farthest hues of the two arcs; while they can
 // never be 180 degrees apart, the arc of the mean hue between them, the
@@ -794,13 +795,15 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
             // (Both tests are never true at once; each is 0 or 1.)
             const double signC =
                 (s.cpqLo - s.cp1Hi > 1e-9 * s.cpqLo ? 1.0 : 0.0) - (s.cpqHi - s.cp1Lo < -1e-9 * s.cpqHi ? 1.0 : 0.0);
-            const double boxFrom = smaller(lowTurn + stretchTurn(lowA, lowB, g0), lowTurn + stretchTurn(lowA, lowB, g1));
+            const double boxFrom =
+                lowTurn + atanNearZero(smaller(stretchRatio(lowA, lowB, g0), stretchRatio(lowA, lowB, g1)));
             const double boxTo =
-                larger(highTurn + stretchTurn(highA, highB, g0), highTurn + stretchTurn(highA, highB, g1));
+                highTurn + atanNearZero(larger(stretchRatio(highA, highB, g0), stretchRatio(highA, highB, g1)));
             const double boxMid = 0.5 * (boxFrom + boxTo), boxHalf = 0.5 * (boxTo - boxFrom) + slack;
             const bool gray = qa == 0 && qb == 0;
             const double qTurn = angleOf(centreA * qa + centreB * qb, centreA * qb - centreB * qa);
-            const double q0 = qTurn + stretchTurn(qa, qb, g0), q1 = qTurn + stretchTurn(qa, qb, g1);
+            const double q0 = qTurn + atanNearZero(stretchRatio(qa, qb, g0));
+            const double q1 = qTurn + atanNearZero(stretchRatio(qa, qb, g1));
             const double qMid = 0.5 * (q0 + q1), qHalf = 0.5 * std::abs(q1 - q0) + slack;
             // dh' = hq - h over the arcs, before it is wrapped into -pi .. pi.
             const double turn = qMid - boxMid;
@@ -832,7 +835,8 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
             const double t0 = narrow ? larger(kMinT, weight - reach) : kMinT;
             const double t1 = narrow ? smaller(kMaxT, weight + reach) : kMaxT;
             // dTheta over the arc of the mean hue, in degrees.
-            const Range rotation = rotations((centre + meanMid - meanHalf) / kDeg, (centre + meanMid + meanHalf) / kDeg);
+            const Range rotation =
+                rotations((centre + meanMid - meanHalf) * (1 / kDeg), (centre + meanMid + meanHalf) * (1 / kDeg));
             const bool someHues = meanHalf < pi;
             const double turnLo = someHues ? rotation.lo : 0.0, turnHi = someHues ? rotation.hi : 30.0;
             // |sin(2 dTheta)|, at most sin 60 degrees; the least counts only
