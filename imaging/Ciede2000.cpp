@@ -340,9 +340,10 @@ double ciede2000(const Lab &p, const Lab &q)
 // Upper bound, the smaller of two: the largest at the four corners of the
 // (u, v) box (a convex function is largest at a corner); and, with
 // alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and y^2 <= apartHi - x^2,
-// tc^2 + th^2 <= alpha x0^2 + beta (apartHi - x0^2), plus the cross term
-// at most max(k, 0) x y / (SCLo SHLo), x y no more than x1 yHi nor
-// (x^2 + y^2) / 2.
+// tc^2 + th^2 at most alpha x^2 + beta y^2 with as much of apartHi on y^2
+// as its range allows (at most alpha x0^2 + beta (apartHi - x0^2)), plus
+// the cross term at most max(k, 0) x y / (SCLo SHLo), x y no more than
+// x1 yHi nor (x^2 + y^2) / 2.
 // Lower bound, the larger of two: the least on the (u, v) box, which lies
 // on one of its edges, where the form is a parabola; and
 // Q >= (1 + min(k, 0) / 2)(tc^2 + th^2) with tc^2 + th^2 at least
@@ -605,11 +606,14 @@ struct Spread {
     // The largest: the form is convex (|k| < 2), so largest at a corner.
     double qHi = larger(larger(form(uHi, vHi, kHi), form(uLo, vHi, kHi)),
                           larger(form(uHi, vLo, kHi), form(uLo, vLo, kHi)));
-    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
-    // y^2 <= apartHi - x^2: at most alpha x0^2 + beta (apartHi - x0^2), and
-    // the cross term at most k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
+    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2: at most the
+    // largest of alpha X + beta Y over X = x^2, Y = y^2 with
+    // X + Y <= apartHi, which puts as much as y's range allows on Y
+    // (X >= x0^2), the rest on X up to x1^2; and the cross term at most
+    // k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
     const double rest = larger(0.0, widenUp(apartHi) - x0 * x0);
-    qHi = smaller(qHi, x0 * x0 / (scLo * scLo) + rest / (shLo * shLo)
+    const double topY = smaller(yHi * yHi, rest), topX = larger(x0 * x0, smaller(x1 * x1, widenUp(apartHi) - topY));
+    qHi = smaller(qHi, widenUp(topX / (scLo * scLo) + topY / (shLo * shLo))
                             + larger(0.0, kHi) * smaller(x1 * yHi, 0.5 * apartHi) / (scLo * shLo));
     // The smallest: with k >= 0 at the near corner; else the form is convex
     // with its least value at the origin, and its least on the box lies on
