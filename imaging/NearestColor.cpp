@@ -648,7 +648,11 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     const int n = entries.n;
     alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
     ciede2000ArcBounds(boxHuesOf(box), entries.L, entries.a, entries.b, n, arcs, arcsHi, tLo, tHi, sinHi);
-    const double most = arcsHi[0];
+    // An entry beaten everywhere by any other is never nearest: the bar is
+    // the least upper bound of them all, most often k's.
+    double most = arcsHi[0];
+    for (int k = 1; k < n; ++k)
+        most = std::min(most, arcsHi[k]);
     const HueTerms nearestTerms{tLo[0], tHi[0], sinHi[0]};
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
