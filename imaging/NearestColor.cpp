@@ -400,10 +400,9 @@ int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
 // the block's CIELAB box shows it farther than some other entry at every
 // color of the block, by the margin labCube explains; a block's nearest
 // entries are then among its candidates everywhere in it. The bounds over
-// every hue are taken first, for all entries; the smallest upper bound is
-// tightened by arcs of hues for the entry nearest by its lower bound, and
-// the entries the cheap bound leaves are tried with arcs too. Two threads
-// finding one block write the same bits.
+// every hue are taken first, for all entries; the entries they leave are
+// bounded by arcs of hues, whose smallest upper bound tightens the bar they
+// must pass. Two threads finding one block write the same bits.
 const std::uint64_t *NearestColor::labCandidates(Rgb c)
 {
     const auto block = static_cast<std::size_t>(blockOf(c));
@@ -424,28 +423,25 @@ const std::uint64_t *NearestColor::labCandidates(Rgb c)
     alignas(32) double lower[kMaxColors], upper[kMaxColors];
     ciede2000AnyHueBounds(box, entries.L, entries.a, entries.b, n, lower, upper);
     double most = std::numeric_limits<double>::max();
-    int closest = -1;
-    for (int i = 0; i < n; ++i) {
-        if (m_repeated[static_cast<std::size_t>(i)])
-            continue;
-        most = std::min(most, upper[i]);
-        if (closest < 0 || lower[i] < lower[closest])
-            closest = i;
-    }
-    const BoxHues hues = boxHuesOf(box);
-    most = std::min(most, ciede2000Bounds(hues, m_labs[static_cast<std::size_t>(closest)]).hi);
-    const double beaten = most * most * (1 + 1e-9) + 1e-9;
+    for (int i = 0; i < n; ++i)
+        if (!m_repeated[static_cast<std::size_t>(i)])
+            most = std::min(most, upper[i]);
+    // The entries the bound over every hue leaves are bounded by arcs of
+    // hues, all at once; the least of their upper bounds tightens the bar.
     EntryLanes left;
     for (int i = 0; i < n; ++i)
-        if (!m_repeated[static_cast<std::size_t>(i)] && !(lower[i] * lower[i] > beaten))
+        if (!m_repeated[static_cast<std::size_t>(i)] && !(lower[i] * lower[i] > most * most * (1 + 1e-9) + 1e-9))
             addEntry(left, i);
     left.pad();
     alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
-    ciede2000ArcBounds(hues, left.L, left.a, left.b, left.n, arcs, arcsHi, tLo, tHi, sinHi);
+    ciede2000ArcBounds(boxHuesOf(box), left.L, left.a, left.b, left.n, arcs, arcsHi, tLo, tHi, sinHi);
+    for (int k = 0; k < left.n; ++k)
+        most = std::min(most, arcsHi[k]);
+    const double beaten = most * most * (1 + 1e-9) + 1e-9;
     std::uint64_t words[kMaxColors / 64] = {};
     for (int k = 0; k < left.n; ++k) {
         const int i = left.index[k];
-        if (!(arcs[k] * arcs[k] > beaten))
+        if (!(lower[i] * lower[i] > beaten) && !(arcs[k] * arcs[k] > beaten))
             words[i / 64] |= std::uint64_t{1} << (i % 64);
     }
     for (int w = 0; w < m_words; ++w)
