@@ -72,7 +72,7 @@ struct HueMultiples {
     double cos2, sin2, cos3, sin3, cos4, sin4;
 };
 
-HueMultiples multiplesOf(double cs, double sn)
+[[gnu::always_inline]] inline HueMultiples multiplesOf(double cs, double sn)
 {
     const double cos2 = 2 * cs * cs - 1, sin2 = 2 * sn * cs;
     return {cos2, sin2, cs * (4 * cs * cs - 3), sn * (3 - 4 * sn * sn), 2 * cos2 * cos2 - 1, 2 * sin2 * cos2};
@@ -91,21 +91,20 @@ const TermTurns &termTurns()
 }
 
 // T = 1 - 0.17 cos(h - 30) + 0.24 cos 2h + 0.32 cos(3h + 6) - 0.20 cos(4h - 63)
-// of the hue h of cosine cs and sine sn.
-double hueWeight(double cs, double sn)
+// of the hue h of cosine cs and sine sn. A loop over many hues passes the
+// turns in, read once: the guarded static would keep it off vector lanes.
+[[gnu::always_inline]] inline double hueWeight(double cs, double sn, const TermTurns &k = termTurns())
 {
     const HueMultiples m = multiplesOf(cs, sn);
-    const TermTurns &k = termTurns();
     return 1 - 0.17 * (cs * k.cos30 + sn * k.sin30) + 0.24 * m.cos2 + 0.32 * (m.cos3 * k.cos6 - m.sin3 * k.sin6)
            - 0.20 * (m.cos4 * k.cos63 + m.sin4 * k.sin63);
 }
 
 // The slope dT/dh per radian of the hue, at the hue of cosine cs and sine
 // sn, as hueWeight takes them.
-double hueWeightSlope(double cs, double sn)
+[[gnu::always_inline]] inline double hueWeightSlope(double cs, double sn, const TermTurns &k = termTurns())
 {
     const HueMultiples m = multiplesOf(cs, sn);
-    const TermTurns &k = termTurns();
     return 0.17 * (sn * k.cos30 - cs * k.sin30) - 0.48 * m.sin2 - 0.96 * (m.sin3 * k.cos6 + m.cos3 * k.sin6)
            + 0.80 * (m.sin4 * k.cos63 - m.cos4 * k.sin63);
 }
@@ -341,13 +340,15 @@ double ciede2000(const Lab &p, const Lab &q)
 // Upper bound, the smaller of two: the largest at the four corners of the
 // (u, v) box (a convex function is largest at a corner); and, with
 // alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and y^2 <= apartHi - x^2,
-// tc^2 + th^2 <= alpha x0^2 + beta (apartHi - x0^2), plus the cross term
-// at most max(k, 0) x y / (SCLo SHLo), x y no more than x1 yHi nor
-// (x^2 + y^2) / 2.
+// tc^2 + th^2 at most alpha x^2 + beta y^2 with as much of apartHi on y^2
+// as its range allows (at most alpha x0^2 + beta (apartHi - x0^2)), plus
+// the cross term at most max(k, 0) x y / (SCLo SHLo), x y no more than
+// x1 yHi nor (x^2 + y^2) / 2.
 // Lower bound, the larger of two: the least on the (u, v) box, which lies
 // on one of its edges, where the form is a parabola; and
-// tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) with
-// Q >= (1 + min(k, 0) / 2)(tc^2 + th^2).
+// Q >= (1 + min(k, 0) / 2)(tc^2 + th^2) with tc^2 + th^2 at least
+// x^2 / SCHi^2 + y^2 / SHHi^2, whose least over x^2 + y^2 >= apartLo puts
+// as much as x's range allows on x^2 (SH <= SC, so x^2 weighs less).
 // Rounding: every step is a sum, product or square root of non-negative
 // numbers, well conditioned, except the square roots of differences
 // (apart - x^2), where an error of the difference would be magnified; those
@@ -398,101 +399,121 @@ struct Range {
     return {larger(0.0, larger(lo, -hi)), larger(-lo, hi)};
 }
 
-// Wrapped into -180 .. 180 degrees.
-double wrapDegrees(double d)
+// ---- Hues on vector lanes ----
+//
+// The bounds by arcs of hues of many colors run on vector lanes, so the
+// angles, sines, cosines and exponentials they take are sums of series in
+// plain arithmetic, each with a bound of what it leaves out. Every arc is
+// widened by kHueSlack (1e-6 degrees, about 1.7e-8 radians), which is far
+// above both those remainders (below 1e-9 radians, stated at each) and the
+// rounding of the hues ciede2000() computes.
+
+// atan u for |u| <= 0.205, from its series up to u^11: the series
+// alternates with terms falling in size, so the sum is within
+// |u|^13 / 13 < 9e-11 of atan u.
+[[gnu::always_inline]] inline double atanNearZero(double u)
 {
-    return d > 180 ? d - 360 : d < -180 ? d + 360 : d;
+    const double u2 = u * u;
+    return u * (1 - u2 * (1.0 / 3 - u2 * (1.0 / 5 - u2 * (1.0 / 7 - u2 * (1.0 / 9 - u2 * (1.0 / 11))))));
 }
 
-// An arc of hues in degrees: mid - half .. mid + half; half >= 180 holds
-// every hue.
-struct Arc {
-    double mid, half;
+// The angle of the direction (x, y) in radians, -pi .. pi, as std::atan2(y,
+// x) but in plain arithmetic. With t = the smaller of |x|, |y| over the
+// larger (0 .. 1), atan t = k pi / 8 + atan u with c = tan(k pi / 8) and
+// u = (t - c) / (1 + t c) for any k; k is the multiple of pi / 8 nearest to
+// atan t, so |u| <= tan(pi / 16) < 0.199 and atanNearZero leaves out less
+// than 6e-11 (the rounding of c, a few units in the last place, is far
+// below). The angle from the nearer axis is then turned into its octant.
+// (0, 0) gives 0.
+[[gnu::always_inline]] inline double angleOf(double x, double y)
+{
+    constexpr double pi = std::numbers::pi;
+    const double ax = std::abs(x), ay = std::abs(y);
+    const double t = (ax < ay ? ax : ay) / (ax < ay ? ay : ax < 1e-300 ? 1e-300 : ax);
+    const bool past3 = t > 0.66817863791929891; // tan(3 pi / 16)
+    const bool past1 = t > 0.19891236737965800; // tan(pi / 16)
+    const double c = past3 ? 1.0 : past1 ? 0.41421356237309503 : 0.0;
+    const double base = past3 ? pi / 4 : past1 ? pi / 8 : 0.0;
+    double angle = base + atanNearZero((t - c) / (1 + t * c));
+    angle = ay > ax ? pi / 2 - angle : angle;
+    angle = x < 0 ? pi - angle : angle;
+    return y < 0 ? -angle : angle;
+}
+
+// The hue of (g a, b) lies atan w radians from that of (a, b), g >= 1,
+// (a, b) not 0: w = (1 - g) a b / (g a^2 + b^2), their cross product over
+// their dot product, which is positive; this gives w.
+// |w| <= (g - 1) / (2 sqrt g) <= 0.205 for g <= 1.5.
+// w grows or falls with g (the derivative of (g - 1) / (g a^2 + b^2) is
+// (a^2 + b^2) / (g a^2 + b^2)^2 > 0), and so does atan w: over a range of g
+// the turn lies between its values at the ends.
+[[gnu::always_inline]] inline double stretchRatio(double a, double b, double g)
+{
+    const double dot = g * a * a + b * b;
+    return (1 - g) * a * b / (dot < 1e-300 ? 1e-300 : dot);
+}
+
+// cos x and sin x for |x| <= 4: from the series of x / 2 (|x / 2| <= 2),
+// summed up to its 16th and 15th powers, which alternate there with terms
+// falling in size, so each leaves out less than 2^17 / 17! < 4e-10; then
+// the double angle, within 2e-9.
+struct CosSin {
+    double cs, sn;
 };
-constexpr Arc kEveryHue{0, 360};
 
-// The hues of the points of [a0, a1] x [b0, b1] (every hue when it holds
-// the origin). A box without the origin is seen from it under less than
-// 180 degrees, and every corner lies within that angle of the centre.
-// A corner's angle from the centre is atan(t), t = |cross| / dot of the two
-// directions. Where t <= 1/2 it is taken as t - t^3/3 + t^5/5, which is
-// never below atan(t) (the series of atan alternates with terms falling in
-// size) and above it by less than t^7/7 <= t / 448; the arc is then a hair
-// wider than its corners, and never narrower. Only farther corners, seen
-// near the gray axis, cost an atan2 each: most boxes need one, for the
-// centre.
-// The centre of the box and its hue are kept in *centre, for hueArcNear().
-struct Sight {
-    double a = 1, b = 0, hue = 0;
-};
-
-Arc hueArc(double a0, double a1, double b0, double b1, Sight *centre = nullptr)
+[[gnu::always_inline]] inline CosSin cosSinOf(double x)
 {
-    if (a0 <= 0 && a1 >= 0 && b0 <= 0 && b1 >= 0)
-        return kEveryHue;
-    const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1);
-    const double mid = std::atan2(mb, ma) / kDeg;
-    if (centre)
-        *centre = {ma, mb, mid};
-    double lo = 0, hi = 0;
-    for (const double a : {a0, a1})
-        for (const double b : {b0, b1}) {
-            const double cross = ma * b - mb * a, dot = ma * a + mb * b;
-            double d;
-            if (dot > 0 && 2 * std::abs(cross) <= dot) {
-                const double t = std::abs(cross) / dot, t2 = t * t;
-                const double above = t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5))) / kDeg;
-                d = cross < 0 ? -above : above;
-            } else {
-                d = wrapDegrees(std::atan2(b, a) / kDeg - mid);
-            }
-            lo = std::min(lo, d);
-            hi = std::max(hi, d);
-        }
-    return {mid + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
+    const double y = 0.5 * x, y2 = y * y;
+    const double s = y * (1 - y2 * (1.0 / 6) * (1 - y2 * (1.0 / 20) * (1 - y2 * (1.0 / 42) * (1 - y2 * (1.0 / 72) * (1 - y2 * (1.0 / 110) * (1 - y2 * (1.0 / 156) * (1 - y2 * (1.0 / 210))))))));
+    const double c = 1 - y2 * 0.5 * (1 - y2 * (1.0 / 12) * (1 - y2 * (1.0 / 30) * (1 - y2 * (1.0 / 56) * (1 - y2 * (1.0 / 90) * (1 - y2 * (1.0 / 132) * (1 - y2 * (1.0 / 182) * (1 - y2 * (1.0 / 240))))))));
+    return {1 - 2 * s * s, 2 * s * c};
 }
 
-// The hues of the points of the segment from (a0, b) to (a1, b), which
-// does not hold the origin, as hueArc gives them but from the hue of a
-// direction already known (the centre of a box) instead of an atan2 of
-// their own, where both ends lie within about 26 degrees of it: the hues
-// of the segment run the short way between those of its ends. An end's
-// turn from the direction is atan(t), t = cross / dot as above, and for
-// |t| <= 1/2 atan |t| lies between the sums of its series up to t^15 and
-// up to t^17 (the series alternates with terms falling in size), which
-// differ by t^17 / 17 < 5e-7 radians: the arc is wider than the hues by
-// no more than that. Elsewhere it is hueArc of the segment.
-Arc hueArcNear(double a0, double a1, double b, const Sight &from)
+// exp(-y) for y >= 0 from below and from above. Past 40 it is below
+// 5e-18: 0 from below, exp(-40) from above. Else with z = y / 64 <= 0.625
+// the series of exp(-z) alternates with terms falling in size, so its sum
+// up to z^13 is below exp(-z) and that sum plus z^14 / 14! (< 2e-14) above
+// it; both are positive, and squared six times they hold exp(-y). Their
+// rounding, a few dozen units in the last place after the squaring, is
+// covered by a part in 10^12.
+[[gnu::always_inline]] inline Range expOfMinus(double y)
 {
-    double lo = 360, hi = -360;
-    for (const double a : {a0, a1}) {
-        const double cross = from.a * b - from.b * a, dot = from.a * a + from.b * b;
-        if (!(dot > 0 && 2 * std::abs(cross) <= dot))
-            return hueArc(std::min(a0, a1), std::max(a0, a1), b, b);
-        const double t = std::abs(cross) / dot, t2 = t * t;
-        const double t4 = t2 * t2, t8 = t4 * t4;
-        const double tail = 1.0 / 9 - t2 * (1.0 / 11 - t2 * (1.0 / 13 - t2 * (1.0 / 15)));
-        const double sum = t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5 - t2 * (1.0 / 7 - t2 * tail))));
-        const double below = sum / kDeg, above = (sum + t * t8 * t8 * (1.0 / 17)) / kDeg;
-        lo = std::min(lo, cross < 0 ? -above : below);
-        hi = std::max(hi, cross < 0 ? -below : above);
-    }
-    return {from.hue + 0.5 * (lo + hi), 0.5 * (hi - lo) + kHueSlack};
+    const double z = (y < 40 ? y : 40.0) / 64;
+    double below =
+        1 - z * (1 - z * (1.0 / 2) * (1 - z * (1.0 / 3) * (1 - z * (1.0 / 4) * (1 - z * (1.0 / 5) * (1 - z * (1.0 / 6) * (1 - z * (1.0 / 7) * (1 - z * (1.0 / 8) * (1 - z * (1.0 / 9) * (1 - z * (1.0 / 10) * (1 - z * (1.0 / 11) * (1 - z * (1.0 / 12) * (1 - z * (1.0 / 13)))))))))))));
+    const double z2 = z * z, z4 = z2 * z2;
+    double above = below + z4 * z4 * z4 * z2 * (1.0 / 87178291200);
+    const auto sixSquares = [](double v) {
+        v *= v;
+        v *= v;
+        v *= v;
+        v *= v;
+        v *= v;
+        return v * v;
+    };
+    below = sixSquares(below);
+    above = sixSquares(above);
+    return {y < 40 ? below * (1 - 1e-12) : 0.0, above * (1 + 1e-12)};
 }
 
-double rotation(double h)
+// dTheta = 30 exp(-((h - 275) / 25)^2) over the hues h of an arc, in
+// degrees, that lies within -720 .. 720 and is narrower than 360:
+// largest at 275 where the arc holds it (in 0 .. 360, where hBar is taken),
+// else at the end nearer to it; least at the end farther from it. The arc
+// is moved into 0 .. 360, in two parts where it crosses 360.
+[[gnu::always_inline]] inline Range rotations(double lo, double hi)
 {
-    const double x = (h - 275) / 25;
-    return 30 * std::exp(-x * x);
-}
-
-// dTheta over [lo, hi] within 0 .. 360 degrees: largest at 275 degrees
-// where the range holds it, else at the end nearer to it; least at an end.
-Range rotations(double lo, double hi)
-{
-    const double atLo = rotation(lo), atHi = rotation(hi);
-    const double top = lo <= 275 && 275 <= hi ? 30.0 : std::max(atLo, atHi);
-    return {std::min(atLo, atHi), top};
+    double from = lo < 0 ? lo + 360 : lo >= 360 ? lo - 360 : lo;
+    from = from < 0 ? from + 360 : from;
+    const double to = from + (hi - lo), end = to < 360 ? to : 360.0, rest = to - 360;
+    const bool wraps = to > 360;
+    const double dFrom = std::abs(from - 275), dEnd = std::abs(end - 275);
+    const double inFirst = larger(0.0, larger(from - 275, 275 - end));
+    const double inRest = wraps ? larger(0.0, 275 - rest) : 1e300;
+    const double nearest = smaller(inFirst, inRest);
+    const double farthest = larger(larger(dFrom, dEnd), wraps ? larger(275.0, std::abs(rest - 275)) : 0.0);
+    const double x0 = nearest * (1.0 / 25), x1 = farthest * (1.0 / 25);
+    return {30 * expOfMinus(x1 * x1).lo, 30 * expOfMinus(x0 * x0).hi};
 }
 
 // sin x for 0 <= x <= pi / 2 from below and from above, without a call:
@@ -501,7 +522,8 @@ Range rotations(double lo, double hi)
 [[gnu::always_inline]] inline Range sines(double x)
 {
     const double x2 = x * x;
-    const double below = x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+    const double below =
+        x * (1 - x2 * (1.0 / 6) * (1 - x2 * (1.0 / 20) * (1 - x2 * (1.0 / 42) * (1 - x2 * (1.0 / 72) * (1 - x2 * (1.0 / 110))))));
     const double x4 = x2 * x2;
     return {below, below + x * x4 * x4 * x4 * (1.0 / 6227020800)};
 }
@@ -565,7 +587,7 @@ struct Spread {
 // The bounds from a spread, T within t, |sin(2 dTheta)| within sinLo ..
 // sinHi and the sign of dC' dH' (+1 or -1 where known, 0 where not).
 [[gnu::always_inline]] inline DifferenceBounds closeBounds(const Spread &s, Range t, double sinLo, double sinHi,
-                                                            int sign)
+                                                            double sign)
 {
     const double x0 = s.x0, x1 = s.x1, yLo = s.yLo, yHi = s.yHi, apartLo = s.apartLo, apartHi = s.apartHi;
     const double scLo = 1 + 0.045 * s.cBarLo, scHi = 1 + 0.045 * s.cBarHi;
@@ -584,11 +606,14 @@ struct Spread {
     // The largest: the form is convex (|k| < 2), so largest at a corner.
     double qHi = larger(larger(form(uHi, vHi, kHi), form(uLo, vHi, kHi)),
                           larger(form(uHi, vLo, kHi), form(uLo, vLo, kHi)));
-    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2 and
-    // y^2 <= apartHi - x^2: at most alpha x0^2 + beta (apartHi - x0^2), and
-    // the cross term at most k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
+    // Also, with alpha = 1 / SCLo^2 <= beta = 1 / SHLo^2: at most the
+    // largest of alpha X + beta Y over X = x^2, Y = y^2 with
+    // X + Y <= apartHi, which puts as much as y's range allows on Y
+    // (X >= x0^2), the rest on X up to x1^2; and the cross term at most
+    // k (x y) / (SCLo SHLo), x y <= (x^2 + y^2) / 2.
     const double rest = larger(0.0, widenUp(apartHi) - x0 * x0);
-    qHi = smaller(qHi, x0 * x0 / (scLo * scLo) + rest / (shLo * shLo)
+    const double topY = smaller(yHi * yHi, rest), topX = larger(x0 * x0, smaller(x1 * x1, widenUp(apartHi) - topY));
+    qHi = smaller(qHi, widenUp(topX / (scLo * scLo) + topY / (shLo * shLo))
                             + larger(0.0, kHi) * smaller(x1 * yHi, 0.5 * apartHi) / (scLo * shLo));
     // The smallest: with k >= 0 at the near corner; else the form is convex
     // with its least value at the origin, and its least on the box lies on
@@ -604,9 +629,14 @@ struct Spread {
     qLo = smaller(qLo, alongU(uHi));
     qLo = smaller(qLo, alongV(vLo));
     qLo = smaller(qLo, alongV(vHi));
-    // Also tc^2 + th^2 >= (x^2 + y^2) / SC^2 (SH <= SC) and
-    // Q >= (1 + kLo / 2)(tc^2 + th^2).
-    qLo = larger(larger(0.0, qLo), (1 + 0.5 * smaller(0.0, kLo)) * apartLo / (scHi * scHi));
+    // Also Q >= (1 + kLo / 2)(tc^2 + th^2), and tc^2 + th^2 is at least
+    // alpha X + beta Y, alpha = 1 / SCHi^2 <= beta = 1 / SHHi^2, over
+    // X = x^2, Y = y^2 with X + Y >= apartLo: least where X is as large as
+    // its range lets it be up to apartLo - yLo^2 (widened down for the
+    // rounding of that choice).
+    const double bigX = clampTo(apartLo - yLo * yLo, x0 * x0, x1 * x1), bigY = larger(yLo * yLo, apartLo - bigX);
+    const double both = widenDown(bigX / (scHi * scHi) + bigY / (shHi * shHi));
+    qLo = larger(larger(0.0, qLo), (1 + 0.5 * smaller(0.0, kLo)) * both);
 
     return {std::sqrt(s.tlLo * s.tlLo + qLo), std::sqrt(s.tlHi * s.tlHi + qHi)};
 }
@@ -616,68 +646,64 @@ constexpr double kSin60 = 0.8660254037844387;
 
 } // namespace
 
-DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms)
+BoxHues boxHuesOf(const LabBox &box)
 {
-    Spread s = spreadOf(box, q.L, q.a, q.b);
-    const double g0 = s.g0, g1 = s.g1, cp1Lo = s.cp1Lo, cp1Hi = s.cp1Hi, cpqLo = s.cpqLo, cpqHi = s.cpqHi;
-    double &yLo = s.yLo, &yHi = s.yHi;
-    // The signs of dC' and dH': +1 or -1 where known, 0 where not.
-    const int signC = cpqLo - cp1Hi > 1e-9 * cpqLo ? 1 : cpqHi - cp1Lo < -1e-9 * cpqHi ? -1 : 0;
-    int signH = 0;
-
-    Range t{kMinT, kMaxT};
-    Range turn{0, 30};
-    if (hues == HueBounds::Arcs) {
-        Sight centre;
-        const Arc boxArc = hueArc(std::min(g0 * box.lo.a, g1 * box.lo.a), std::max(g0 * box.hi.a, g1 * box.hi.a),
-                                  box.lo.b, box.hi.b, &centre);
-        Arc mean = kEveryHue;
-        if (q.a == 0 && q.b == 0) {
-            // A color on the gray axis has hue 0, no hue difference, and the
-            // mean hue is the other's.
-            mean = boxArc;
-        } else if (boxArc.half < 180) {
-            const Arc qArc = hueArcNear(g0 * q.a, g1 * q.a, q.b, centre);
-            // dh' = hq - h over the arcs, before it is wrapped into -180 .. 180.
-            const double apart = wrapDegrees(qArc.mid - boxArc.mid), spread = boxArc.half + qArc.half;
-            const double near = std::max(0.0, std::min(std::abs(apart) - spread, 360 - std::abs(apart) - spread));
-            const double far = std::min(180.0, std::abs(apart) + spread);
-            // dH' = 2 sqrt(C'1 C'2) sin(dh' / 2), |sin| growing with |dh'| up to 180 degrees.
-            if (near > 0)
-                yLo = std::max(yLo, 2 * std::sqrt(cp1Lo * cpqLo) * sines(0.5 * near * kDeg).lo * (1 - 1e-12));
-            yHi = std::min(yHi, 2 * std::sqrt(cp1Hi * cpqHi) * sines(0.5 * far * kDeg).hi * (1 + 1e-12) + 1e-12);
-            if (std::abs(apart) + spread < 180 - kHueSlack) {
-                mean = {boxArc.mid + 0.5 * apart, 0.5 * spread + kHueSlack};
-                signH = apart - spread > 0 ? 1 : apart + spread < 0 ? -1 : 0;
-            }
+    BoxHues h;
+    h.box = box;
+    const double a0 = box.lo.a, a1 = box.hi.a, b0 = box.lo.b, b1 = box.hi.b;
+    h.everyHue = a0 <= 0 && a1 >= 0 && b0 <= 0 && b1 >= 0;
+    if (h.everyHue)
+        return h;
+    // The box lies within less than 180 degrees of hue, and so within less
+    // than 180 degrees of its centre, which it holds: the corners' turns
+    // from the centre lie in -180 .. 180 degrees, and the least and largest
+    // of them are those of the box. The angles are those of the lanes (the
+    // calls cost more than the rest of the box): within 6e-11 radians, so a
+    // corner taken for another whose turn is that close lies as close to
+    // the edge of the box's hues, and stretched by at most 1.5 times that.
+    const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1), length = norm(ma, mb);
+    h.centreA = ma;
+    h.centreB = mb;
+    h.cosCentre = ma / length;
+    h.sinCentre = mb / length;
+    h.centre = angleOf(ma, mb);
+    const double corners[4][2] = {{a0, b0}, {a0, b1}, {a1, b0}, {a1, b1}};
+    for (int c = 0; c < 4; ++c) {
+        const double a = corners[c][0], b = corners[c][1];
+        const double turn = angleOf(ma * a + mb * b, ma * b - mb * a);
+        if (c == 0 || turn < h.lowTurn) {
+            h.lowA = a;
+            h.lowB = b;
+            h.lowTurn = turn;
         }
-        if (mean.half < 180) {
-            const double lo = mean.mid - mean.half, hi = mean.mid + mean.half;
-            const double w = mean.half * kDeg;
-            if (mean.half < 45) {
-                // T within w of the middle of the arc, from its value and
-                // slope there and the bound of T''.
-                const double cs = std::cos(mean.mid * kDeg), sn = std::sin(mean.mid * kDeg);
-                const double mid = hueWeight(cs, sn), reach = std::abs(hueWeightSlope(cs, sn)) * w + 7.21 / 2 * w * w;
-                t = {std::max(kMinT, mid - reach), std::min(kMaxT, mid + reach)};
-            }
-            // dTheta where hBar is taken, within 0 .. 360 degrees: the arc
-            // moved into that range, in two parts where it crosses 0.
-            const double from = lo - 360 * std::floor(lo / 360), to = from + (hi - lo);
-            turn = to <= 360 ? rotations(from, to) : [&] {
-                const Range r1 = rotations(from, 360), r2 = rotations(0, to - 360);
-                return Range{std::min(r1.lo, r2.lo), std::max(r1.hi, r2.hi)};
-            }();
+        if (c == 0 || turn > h.highTurn) {
+            h.highA = a;
+            h.highB = b;
+            h.highTurn = turn;
         }
     }
-    // sin 60 degrees rounded up where dTheta may reach 30.
-    const double sinHi = turn.hi < 30 ? sines(2 * turn.hi * kDeg).hi : kSin60;
+    return h;
+}
+
+DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms)
+{
+    if (hues == HueBounds::AnyHue) {
+        if (terms)
+            *terms = {kMinT, kMaxT, kSin60};
+        return closeBounds(spreadOf(box, q.L, q.a, q.b), {kMinT, kMaxT}, 0.0, kSin60, 0);
+    }
+    return ciede2000Bounds(boxHuesOf(box), q, terms);
+}
+
+DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *terms)
+{
+    // The lanes with one color, the others padded.
+    alignas(32) double L[4] = {q.L}, a[4] = {q.a}, b[4] = {q.b};
+    alignas(32) double lo[4], hi[4], tLo[4], tHi[4], sinHi[4];
+    ciede2000ArcBounds(box, L, a, b, 1, lo, hi, tLo, tHi, sinHi);
     if (terms)
-        *terms = {t.lo, t.hi, sinHi};
-    // The least |sin(2 dTheta)| counts only where the sign of the rotation
-    // term is known.
-    const int sign = signC * signH;
-    return closeBounds(s, t, sign != 0 ? sines(2 * turn.lo * kDeg).lo : 0.0, sinHi, sign);
+        *terms = {tLo[0], tHi[0], sinHi[0]};
+    return {lo[0], hi[0]};
 }
 
 // Also built for AVX2, taken where the processor has it; with no fused
@@ -701,6 +727,133 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
             const DifferenceBounds d = closeBounds(spreadOf(box, L[i], a[i], b[i]), {kMinT, kMaxT}, 0.0, kSin60, 0);
             lo[i] = d.lo;
             hi[i] = d.hi;
+        }
+}
+
+// The arcs of hues of one color q, in radians from the hue of the box's
+// centre (the hue of the centre itself is h.centre, its cosine and sine
+// known). The box's points p' = (g a, b) for g in g0 .. g1: the box seen
+// with a stretched by g is seen under the hues of the stretched corners of
+// its least and largest hues (a stretch keeps the order of directions),
+// each turned from the corner's own hue by atan of stretchRatio, which
+// lies between its values at g0 and g1. Likewise q' = (g qa, qb), from q's own turn from
+// the centre (angleOf). The rest is as described above the bounds: dh'
+// between the nearest and farthest hues of the two arcs; while they can
+// never be 180 degrees apart, the arc of the mean hue between them, the
+// range of T over it from its value and slope at its middle (cosSinOf turns
+// the centre's cosine and sine), and that of dTheta (rotations). A gray q
+// has hue 0 and C' = 0, so no hue difference, and the mean hue is the
+// box's. Without branches: the pieces of every case are computed and one
+// picked, so that the loop runs on vector lanes.
+// The ranges the series are taken over: the centre lies within the box, so
+// the box's turns from it are at most 0 at the least hue and at least 0 at
+// the largest, each within pi of it and moved by the stretch by less than
+// 0.205; the middle of the box's arc lies within 1.7 of the centre, that of
+// the mean hue within 1.7 + pi / 2 < 4, and the ends of the arc of the mean
+// hue within 2 pi + 4 radians of 0, inside the -720 .. 720 degrees that
+// rotations takes.
+[[gnu::target_clones("avx2", "default")]] void ciede2000ArcBounds(const BoxHues &h, const double *__restrict L,
+                                                                  const double *__restrict a,
+                                                                  const double *__restrict b, int n,
+                                                                  double *__restrict lo, double *__restrict hi,
+                                                                  double *__restrict tLo, double *__restrict tHi,
+                                                                  double *__restrict sinHi)
+{
+    L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
+    a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
+    b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
+    lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
+    hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
+    tLo = static_cast<double *>(__builtin_assume_aligned(tLo, 32));
+    tHi = static_cast<double *>(__builtin_assume_aligned(tHi, 32));
+    sinHi = static_cast<double *>(__builtin_assume_aligned(sinHi, 32));
+    const LabBox &of = h.box;
+    const double l0 = of.lo.L, a0 = of.lo.a, b0 = of.lo.b, l1 = of.hi.L, a1 = of.hi.a, b1 = of.hi.b;
+    if (h.everyHue) {
+        // Every hue: the bounds over every hue.
+        for (int group = 0; group < n; group += 4)
+            for (int i = group; i < group + 4; ++i) {
+                const LabBox box{{l0, a0, b0}, {l1, a1, b1}};
+                const DifferenceBounds d =
+                    closeBounds(spreadOf(box, L[i], a[i], b[i]), {kMinT, kMaxT}, 0.0, kSin60, 0);
+                lo[i] = d.lo;
+                hi[i] = d.hi;
+                tLo[i] = kMinT;
+                tHi[i] = kMaxT;
+                sinHi[i] = kSin60;
+            }
+        return;
+    }
+    constexpr double pi = std::numbers::pi, slack = kHueSlack * kDeg;
+    const TermTurns k = termTurns();
+    const double centreA = h.centreA, centreB = h.centreB, cosCentre = h.cosCentre, sinCentre = h.sinCentre;
+    const double centre = h.centre, lowA = h.lowA, lowB = h.lowB, lowTurn = h.lowTurn;
+    const double highA = h.highA, highB = h.highB, highTurn = h.highTurn;
+    for (int group = 0; group < n; group += 4)
+        for (int i = group; i < group + 4; ++i) {
+            const double qa = a[i], qb = b[i];
+            const LabBox box{{l0, a0, b0}, {l1, a1, b1}};
+            Spread s = spreadOf(box, L[i], qa, qb);
+            const double g0 = s.g0, g1 = s.g1;
+            // The signs of dC' and dH': +1 or -1 where known, 0 where not.
+            // (Both tests are never true at once; each is 0 or 1.)
+            const double signC =
+                (s.cpqLo - s.cp1Hi > 1e-9 * s.cpqLo ? 1.0 : 0.0) - (s.cpqHi - s.cp1Lo < -1e-9 * s.cpqHi ? 1.0 : 0.0);
+            const double boxFrom =
+                lowTurn + atanNearZero(smaller(stretchRatio(lowA, lowB, g0), stretchRatio(lowA, lowB, g1)));
+            const double boxTo =
+                highTurn + atanNearZero(larger(stretchRatio(highA, highB, g0), stretchRatio(highA, highB, g1)));
+            const double boxMid = 0.5 * (boxFrom + boxTo), boxHalf = 0.5 * (boxTo - boxFrom) + slack;
+            const bool gray = qa == 0 && qb == 0;
+            const double qTurn = angleOf(centreA * qa + centreB * qb, centreA * qb - centreB * qa);
+            const double q0 = qTurn + atanNearZero(stretchRatio(qa, qb, g0));
+            const double q1 = qTurn + atanNearZero(stretchRatio(qa, qb, g1));
+            const double qMid = 0.5 * (q0 + q1), qHalf = 0.5 * std::abs(q1 - q0) + slack;
+            // dh' = hq - h over the arcs, before it is wrapped into -pi .. pi.
+            const double turn = qMid - boxMid;
+            const double apart = turn > pi ? turn - 2 * pi : turn < -pi ? turn + 2 * pi : turn;
+            const double spread = boxHalf + qHalf;
+            const double near = larger(0.0, smaller(std::abs(apart) - spread, 2 * pi - std::abs(apart) - spread));
+            const double far = smaller(pi, std::abs(apart) + spread);
+            // dH' = 2 sqrt(C'1 C'2) sin(dh' / 2), |sin| growing with |dh'| up to
+            // pi (both bounds are 0 for a gray q, whose C' is 0).
+            s.yLo = larger(s.yLo, 2 * std::sqrt(s.cp1Lo * s.cpqLo) * sines(0.5 * near).lo * (1 - 1e-12));
+            s.yHi = smaller(s.yHi, 2 * std::sqrt(s.cp1Hi * s.cpqHi) * sines(0.5 * far).hi * (1 + 1e-12) + 1e-12);
+            // The mean hue: the box's for a gray q; between the arcs where
+            // they are never opposite; else any (a half of 4 > pi).
+            const bool between = !gray && std::abs(apart) + spread < pi - slack;
+            const double meanMid = gray ? boxMid : between ? boxMid + 0.5 * apart : 0.0;
+            const double meanHalf = gray ? boxHalf : between ? 0.5 * spread + slack : 4.0;
+            const double signH = between ? (apart - spread > 0 ? 1.0 : 0.0) - (apart + spread < 0 ? 1.0 : 0.0) : 0.0;
+            // T within w of the middle of the arc, from its value and slope
+            // there and the bound of T'' (7.21 per radian^2); the cosine and
+            // sine of the middle are within 2e-9, which moves T and its slope
+            // by less than 20 times that: 1e-7 covers it.
+            const CosSin turned = cosSinOf(meanMid);
+            const double cs = cosCentre * turned.cs - sinCentre * turned.sn;
+            const double sn = sinCentre * turned.cs + cosCentre * turned.sn;
+            const double w = meanHalf;
+            const double weight = hueWeight(cs, sn, k);
+            const double reach = std::abs(hueWeightSlope(cs, sn, k)) * w + 7.21 / 2 * w * w + 1e-7;
+            const bool narrow = meanHalf < pi / 4;
+            const double t0 = narrow ? larger(kMinT, weight - reach) : kMinT;
+            const double t1 = narrow ? smaller(kMaxT, weight + reach) : kMaxT;
+            // dTheta over the arc of the mean hue, in degrees.
+            const Range rotation =
+                rotations((centre + meanMid - meanHalf) * (1 / kDeg), (centre + meanMid + meanHalf) * (1 / kDeg));
+            const bool someHues = meanHalf < pi;
+            const double turnLo = someHues ? rotation.lo : 0.0, turnHi = someHues ? rotation.hi : 30.0;
+            // |sin(2 dTheta)|, at most sin 60 degrees; the least counts only
+            // where the sign of the rotation term is known.
+            const double sinTop = smaller(kSin60, sines(2 * smaller(30.0, turnHi) * kDeg).hi);
+            const double sign = signC * signH;
+            const double sinBottom = sign != 0 ? sines(2 * turnLo * kDeg).lo : 0.0;
+            const DifferenceBounds d = closeBounds(s, {t0, t1}, sinBottom, sinTop, sign);
+            lo[i] = d.lo;
+            hi[i] = d.hi;
+            tLo[i] = t0;
+            tHi[i] = t1;
+            sinHi[i] = sinTop;
         }
 }
 

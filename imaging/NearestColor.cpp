@@ -400,10 +400,9 @@ int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
 // the block's CIELAB box shows it farther than some other entry at every
 // color of the block, by the margin labCube explains; a block's nearest
 // entries are then among its candidates everywhere in it. The bounds over
-// every hue are taken first, for all entries; the smallest upper bound is
-// tightened by arcs of hues for the entry nearest by its lower bound, and
-// the entries the cheap bound leaves are tried with arcs too. Two threads
-// finding one block write the same bits.
+// every hue are taken first, for all entries; the entries they leave are
+// bounded by arcs of hues, whose smallest upper bound tightens the bar they
+// must pass. Two threads finding one block write the same bits.
 const std::uint64_t *NearestColor::labCandidates(Rgb c)
 {
     const auto block = static_cast<std::size_t>(blockOf(c));
@@ -424,24 +423,26 @@ const std::uint64_t *NearestColor::labCandidates(Rgb c)
     alignas(32) double lower[kMaxColors], upper[kMaxColors];
     ciede2000AnyHueBounds(box, entries.L, entries.a, entries.b, n, lower, upper);
     double most = std::numeric_limits<double>::max();
-    int closest = -1;
-    for (int i = 0; i < n; ++i) {
-        if (m_repeated[static_cast<std::size_t>(i)])
-            continue;
-        most = std::min(most, upper[i]);
-        if (closest < 0 || lower[i] < lower[closest])
-            closest = i;
-    }
-    most = std::min(most, ciede2000Bounds(box, m_labs[static_cast<std::size_t>(closest)], HueBounds::Arcs).hi);
+    for (int i = 0; i < n; ++i)
+        if (!m_repeated[static_cast<std::size_t>(i)])
+            most = std::min(most, upper[i]);
+    // The entries the bound over every hue leaves are bounded by arcs of
+    // hues, all at once; the least of their upper bounds tightens the bar.
+    EntryLanes left;
+    for (int i = 0; i < n; ++i)
+        if (!m_repeated[static_cast<std::size_t>(i)] && !(lower[i] * lower[i] > most * most * (1 + 1e-9) + 1e-9))
+            addEntry(left, i);
+    left.pad();
+    alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
+    ciede2000ArcBounds(boxHuesOf(box), left.L, left.a, left.b, left.n, arcs, arcsHi, tLo, tHi, sinHi);
+    for (int k = 0; k < left.n; ++k)
+        most = std::min(most, arcsHi[k]);
     const double beaten = most * most * (1 + 1e-9) + 1e-9;
     std::uint64_t words[kMaxColors / 64] = {};
-    for (int i = 0; i < n; ++i) {
-        if (m_repeated[static_cast<std::size_t>(i)] || lower[i] * lower[i] > beaten)
-            continue;
-        const double arcs = ciede2000Bounds(box, m_labs[static_cast<std::size_t>(i)], HueBounds::Arcs).lo;
-        if (arcs * arcs > beaten)
-            continue;
-        words[i / 64] |= std::uint64_t{1} << (i % 64);
+    for (int k = 0; k < left.n; ++k) {
+        const int i = left.index[k];
+        if (!(lower[i] * lower[i] > beaten) && !(arcs[k] * arcs[k] > beaten))
+            words[i / 64] |= std::uint64_t{1} << (i % 64);
     }
     for (int w = 0; w < m_words; ++w)
         __atomic_store_n(bits + w, words[w], __ATOMIC_RELAXED);
@@ -628,21 +629,27 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
                                          static_cast<std::uint8_t>(lo.b + 3)});
     const auto beaten = [](double most) { return most * most * (1 + 1e-9) + 1e-9; };
     const Lab &nearest = m_labs[static_cast<std::size_t>(entry)];
-    HueTerms nearestTerms;
-    const double most = ciede2000Bounds(box, nearest, HueBounds::Arcs, &nearestTerms).hi;
-    // The bound over every hue is cheaper and rules out most entries, found
-    // for all at once; the one by arcs of hues is tried on those left.
-    EntryLanes others;
+    // The bounds by arcs of hues of k and of every other candidate, all at
+    // once on vector lanes: in one pass they cost less than the cheaper
+    // bound over every hue first and those by arcs for the entries it leaves.
+    EntryLanes entries;
+    addEntry(entries, entry);
     for (int w = 0; w < m_words; ++w)
         for (std::uint64_t bits = among[w]; bits; bits &= bits - 1) {
             const int i = w * 64 + std::countr_zero(bits);
             if (i != entry)
-                addEntry(others, i);
+                addEntry(entries, i);
         }
-    others.pad();
-    const int n = others.n;
-    alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
-    ciede2000AnyHueBounds(box, others.L, others.a, others.b, n, anyHue, unusedHi);
+    entries.pad();
+    const int n = entries.n;
+    alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
+    ciede2000ArcBounds(boxHuesOf(box), entries.L, entries.a, entries.b, n, arcs, arcsHi, tLo, tHi, sinHi);
+    // An entry beaten everywhere by any other is never nearest: the bar is
+    // the least upper bound of them all, most often k's.
+    double most = arcsHi[0];
+    for (int k = 1; k < n; ++k)
+        most = std::min(most, arcsHi[k]);
+    const HueTerms nearestTerms{tLo[0], tHi[0], sinHi[0]};
     // The cube's 64 CIELAB colors, and per color an upper bound of the
     // difference from its nearest entry so far, which is that difference
     // itself once computed; found only where some entry is left.
@@ -651,15 +658,12 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     alignas(32) double labL[64], labA[64], labB[64];
     alignas(32) double upper[64], lower[64], unused[64];
     bool known[64];
-    for (int k = 0; k < n; ++k) {
-        const int i = others.index[k];
-        if (anyHue[k] * anyHue[k] > beaten(most))
+    for (int k = 1; k < n; ++k) {
+        const int i = entries.index[k];
+        if (arcs[k] * arcs[k] > beaten(most))
             continue;
         const Lab &other = m_labs[static_cast<std::size_t>(i)];
-        HueTerms terms;
-        const double arcs = ciede2000Bounds(box, other, HueBounds::Arcs, &terms).lo;
-        if (arcs * arcs > beaten(most))
-            continue;
+        const HueTerms terms{tLo[k], tHi[k], sinHi[k]};
         if (!started) {
             started = true;
             srgbCubeToLab(lo, labL, labA, labB);

@@ -1010,12 +1010,15 @@ std::pair<double, double> meanHueTerms(const Lab &p, const Lab &q)
 
 // The bounds of the difference over a box must hold at every point of it,
 // checked at the cube's own colors and on a grid over the box, against
-// entries at random, black, white, a gray, the box's centre and the color
-// of opposite hue (where the mean hue turns over). The boxes: cubes of 4
-// and of 2 colors a side at random, and those chosen where the bounds have
-// special cases: holding the gray axis, across the hue of 0 degrees, and
-// blue, where the rotation term is largest. The bounds over every hue of
-// many entries at once are those of one at a time.
+// entries at random, black, white, a gray, the box's centre, the color of
+// opposite hue (where the mean hue turns over) and a color exactly on the
+// gray axis. The boxes: cubes of 2 and 4 colors a side and blocks of 8 at
+// random, and those chosen where the bounds have special cases: holding
+// the gray axis, beside it (corners seen more than 90 degrees apart from
+// the centre), across the hue of 0 degrees, and blue, where the rotation
+// term is largest. The bounds of all entries at once, on vector lanes
+// (47 entries: the last group of four is padded), are those of each entry
+// alone to the bit, and those of the lanes are the ones checked.
 TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
 {
     std::vector<Lab> palette;
@@ -1026,6 +1029,7 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
     const auto centre = [](const LabBox &b) {
         return Lab{(b.lo.L + b.hi.L) / 2, (b.lo.a + b.hi.a) / 2, (b.lo.b + b.hi.b) / 2};
     };
+    const auto holdsGray = [](const LabBox &b) { return b.lo.a <= 0 && b.hi.a >= 0 && b.lo.b <= 0 && b.hi.b >= 0; };
     const struct {
         const char *what;
         int side;
@@ -1033,8 +1037,18 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
     } cases[] = {
         {"cubes of 4", 4, [](const LabBox &) { return true; }},
         {"cubes of 2", 2, [](const LabBox &) { return true; }},
-        {"holding the gray axis", 4,
-         [](const LabBox &b) { return b.lo.a <= 0 && b.hi.a >= 0 && b.lo.b <= 0 && b.hi.b >= 0; }},
+        {"blocks of 8", 8, [](const LabBox &) { return true; }},
+        {"holding the gray axis", 4, holdsGray},
+        {"beside the gray axis", 8,
+         [&](const LabBox &b) {
+             const Lab m = centre(b);
+             // Some corner lies more than 90 degrees of hue from the centre.
+             bool wide = false;
+             for (const double a : {b.lo.a, b.hi.a})
+                 for (const double bb : {b.lo.b, b.hi.b})
+                     wide = wide || m.a * a + m.b * bb < 0;
+             return !holdsGray(b) && wide;
+         }},
         {"across hue 0", 4, [](const LabBox &b) { return b.lo.a > 0 && b.lo.b < 0 && b.hi.b > 0; }},
         {"blue", 4, [&](const LabBox &b) {
              const double h = hueOf(centre(b));
@@ -1046,7 +1060,7 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
         SCOPED_TRACE(c.what);
         int boxes = 0, violations = 0, tries = 0;
         std::string first;
-        while (boxes < 60 && tries++ < 200000) {
+        while (boxes < 60 && tries++ < 400000) {
             // Near-gray corners are drawn too, or the gray axis would be rare.
             const int base = static_cast<int>(rng() % 250);
             const bool gray = (rng() & 3) == 0;
@@ -1060,6 +1074,8 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
             if (!c.chosen(box))
                 continue;
             ++boxes;
+            const std::string where =
+                std::to_string(corner.r) + "," + std::to_string(corner.g) + "," + std::to_string(corner.b);
             std::vector<Lab> points = labs;
             for (int i = 0; i < 125; ++i) {
                 const double f[3] = {i % 5 / 4.0, i / 5 % 5 / 4.0, i / 25 / 4.0};
@@ -1070,43 +1086,48 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
             const Lab mid = centre(box);
             entries.push_back(mid);
             entries.push_back({mid.L, -mid.a, -mid.b});
-            // The bounds over every hue of all entries at once, on vector
-            // lanes (46 entries: the last group of four is padded), are
-            // those of each entry alone to the bit.
-            alignas(32) double entryL[48] = {}, entryA[48] = {}, entryB[48] = {}, lo[48], hi[48];
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                entryL[i] = entries[i].L;
-                entryA[i] = entries[i].a;
-                entryB[i] = entries[i].b;
+            entries.push_back({mid.L, 0, 0});
+            const int n = static_cast<int>(entries.size());
+            alignas(32) double entryL[48] = {}, entryA[48] = {}, entryB[48] = {};
+            for (int i = 0; i < n; ++i) {
+                entryL[i] = entries[static_cast<std::size_t>(i)].L;
+                entryA[i] = entries[static_cast<std::size_t>(i)].a;
+                entryB[i] = entries[static_cast<std::size_t>(i)].b;
             }
-            ciede2000AnyHueBounds(box, entryL, entryA, entryB, static_cast<int>(entries.size()), lo, hi);
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const DifferenceBounds alone = ciede2000Bounds(box, entries[i], HueBounds::AnyHue);
-                if ((lo[i] != alone.lo || hi[i] != alone.hi) && violations++ == 0)
-                    first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
-                            + std::to_string(corner.b) + " entry " + std::to_string(i) + ": bounds of all at once "
-                            + std::to_string(lo[i]) + " .. " + std::to_string(hi[i]) + ", alone "
-                            + std::to_string(alone.lo) + " .. " + std::to_string(alone.hi);
-            }
-            for (const Lab &q : entries)
-                for (const HueBounds hues : {HueBounds::AnyHue, HueBounds::Arcs}) {
+            for (const HueBounds hues : {HueBounds::AnyHue, HueBounds::Arcs}) {
+                alignas(32) double lo[48], hi[48], tLo[48], tHi[48], sinHi[48];
+                if (hues == HueBounds::AnyHue) {
+                    ciede2000AnyHueBounds(box, entryL, entryA, entryB, n, lo, hi);
+                    std::fill(tLo, tLo + 48, HueTerms{}.tLo);
+                    std::fill(tHi, tHi + 48, HueTerms{}.tHi);
+                    std::fill(sinHi, sinHi + 48, HueTerms{}.sinHi);
+                } else {
+                    ciede2000ArcBounds(boxHuesOf(box), entryL, entryA, entryB, n, lo, hi, tLo, tHi, sinHi);
+                }
+                for (int i = 0; i < n; ++i) {
+                    const Lab &q = entries[static_cast<std::size_t>(i)];
                     HueTerms terms;
-                    const DifferenceBounds bounds = ciede2000Bounds(box, q, hues, &terms);
+                    const DifferenceBounds alone = ciede2000Bounds(box, q, hues, &terms);
+                    if ((lo[i] != alone.lo || hi[i] != alone.hi || tLo[i] != terms.tLo || tHi[i] != terms.tHi
+                         || sinHi[i] != terms.sinHi)
+                        && violations++ == 0)
+                        first = "corner " + where + " entry " + std::to_string(i) + ": bounds of all at once "
+                                + std::to_string(lo[i]) + " .. " + std::to_string(hi[i]) + ", alone "
+                                + std::to_string(alone.lo) + " .. " + std::to_string(alone.hi);
                     for (const Lab &p : points) {
                         const double d = ciede2000(p, q), slack = 1e-12 * (1 + d);
-                        if ((bounds.lo > d + slack || bounds.hi < d - slack) && violations++ == 0)
-                            first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
-                                    + std::to_string(corner.b) + " difference " + std::to_string(d) + " outside "
-                                    + std::to_string(bounds.lo) + " .. " + std::to_string(bounds.hi);
+                        if ((lo[i] > d + slack || hi[i] < d - slack) && violations++ == 0)
+                            first = "corner " + where + " entry " + std::to_string(i) + " difference "
+                                    + std::to_string(d) + " outside " + std::to_string(lo[i]) + " .. "
+                                    + std::to_string(hi[i]);
                         // The hue terms given with the bounds hold too.
                         const auto [t, turn] = meanHueTerms(p, q);
-                        if ((t < terms.tLo - 1e-9 || t > terms.tHi + 1e-9 || turn > terms.sinHi + 1e-9)
-                            && violations++ == 0)
-                            first = "corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + ","
-                                    + std::to_string(corner.b) + " T " + std::to_string(t) + " or sin "
-                                    + std::to_string(turn) + " outside the terms";
+                        if ((t < tLo[i] - 1e-9 || t > tHi[i] + 1e-9 || turn > sinHi[i] + 1e-9) && violations++ == 0)
+                            first = "corner " + where + " entry " + std::to_string(i) + " T " + std::to_string(t)
+                                    + " or sin " + std::to_string(turn) + " outside the terms";
                     }
                 }
+            }
         }
         EXPECT_EQ(boxes, 60);
         EXPECT_EQ(violations, 0) << first;
