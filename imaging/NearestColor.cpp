@@ -325,6 +325,49 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// Pairs of a color and an entry whose differences are computed together on
+// vector lanes (ciede2000Pairs), kCapacity at most at a time, each with the
+// color's place in its cube and the entry.
+struct PairLanes {
+    static constexpr int kCapacity = 256;
+    alignas(64) double pL[kCapacity], pa[kCapacity], pb[kCapacity];
+    alignas(64) double qL[kCapacity], qa[kCapacity], qb[kCapacity];
+    alignas(64) double d[kCapacity];
+    std::uint8_t color[kCapacity];
+    std::uint16_t entry[kCapacity];
+    int n = 0;
+
+    bool full() const { return n == kCapacity; }
+    void add(double L, double a, double b, const Lab &q, int j, int i)
+    {
+        pL[n] = L;
+        pa[n] = a;
+        pb[n] = b;
+        qL[n] = q.L;
+        qa[n] = q.a;
+        qb[n] = q.b;
+        color[n] = static_cast<std::uint8_t>(j);
+        entry[n++] = static_cast<std::uint16_t>(i);
+    }
+    // The differences into d, the last group of lanes padded with zeros.
+    // One pair alone is computed by itself (to the same bits), rather than
+    // with a group of padding.
+    void compute()
+    {
+        if (n == 1) {
+            d[0] = ciede2000({pL[0], pa[0], pb[0]}, {qL[0], qa[0], qb[0]});
+            return;
+        }
+        for (int k = n; k % kPairLanes != 0; ++k)
+            pL[k] = pa[k] = pb[k] = qL[k] = qa[k] = qb[k] = 0;
+        ciede2000Pairs(pL, pa, pb, qL, qa, qb, n, d);
+    }
+};
+
+} // namespace
+
 // Entries taken for a loop of bounds: their L, a, b and chroma side by
 // side, aligned, and their indexes. The loops over many entries at once run
 // whole groups of four lanes, so pad() fills the rest of the last group
@@ -368,31 +411,32 @@ int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
     const int first = labBounds(entries.L, entries.a, entries.b, entries.c, n, lab.L, lab.a, lab.b,
                                 std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
-    // so it sets the first threshold. The others within reach are compared
-    // in the order of their bounds, so that the threshold falls early and
-    // the comparisons end as soon as the next bound is out of reach.
+    // so it sets the threshold: the others within reach of its difference
+    // are compared, their differences computed together on vector lanes.
     int best = index[first];
     double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(best)]);
-    double reach = bestD + 1e-3;
-    std::uint16_t order[kMaxColors];
-    int within = 0;
-    for (int k = 0; k < n; ++k)
-        if (k != first && bound[k] <= reach * reach)
-            order[within++] = static_cast<std::uint16_t>(k);
-    std::sort(order, order + within, [&](int k, int j) { return bound[k] < bound[j]; });
-    for (int o = 0; o < within; ++o) {
-        const int k = order[o];
-        if (bound[k] > reach * reach)
-            break;
-        const int i = index[k];
-        const double d = ciede2000(lab, m_labs[static_cast<std::size_t>(i)]);
-        // Ties go to the earlier entry whatever the order of comparing.
-        if (d < bestD || (d == bestD && i < best)) {
-            bestD = d;
-            best = i;
-            reach = bestD + 1e-3;
+    const double reach = bestD + 1e-3;
+    PairLanes pairs;
+    const auto compare = [&] {
+        pairs.compute();
+        for (int k = 0; k < pairs.n; ++k) {
+            const double d = pairs.d[k];
+            const int i = pairs.entry[k];
+            // Ties go to the earlier entry whatever the order of comparing.
+            if (d < bestD || (d == bestD && i < best)) {
+                bestD = d;
+                best = i;
+            }
         }
-    }
+        pairs.n = 0;
+    };
+    for (int k = 0; k < n; ++k)
+        if (k != first && bound[k] <= reach * reach) {
+            pairs.add(lab.L, lab.a, lab.b, m_labs[index[k]], 0, index[k]);
+            if (pairs.full())
+                compare();
+        }
+    compare();
     return best;
 }
 
@@ -594,7 +638,9 @@ int NearestColor::fillCube(std::uint32_t key, int entry)
 // hue terms taken over the box (pointBounds), and k from above the
 // same way: at most colors of a cube through which no border between
 // entries passes, that settles it. Only at the colors where it does not are
-// the differences computed, from k and from the entry.
+// the differences computed: from k at each of them first, which replace the
+// upper bounds there and rule out more entries, then from the entries left,
+// each batch together on vector lanes.
 // The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
 // the bounds round in double, a few dozen operations each, on values below
 // 10^3 whose squares are below 10^6, so each is within about 10^-10 of its
@@ -643,14 +689,21 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     const int n = others.n;
     alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
     ciede2000AnyHueBounds(box, others.L, others.a, others.b, n, anyHue, unusedHi);
-    // The cube's 64 CIELAB colors, and per color an upper bound of the
-    // difference from its nearest entry so far, which is that difference
-    // itself once computed; found only where some entry is left.
+    // The cube's 64 CIELAB colors and an upper bound of the difference from
+    // k at each, found only where some entry is left; then each entry's
+    // lower bound at each color, and the (color, entry) pairs it does not
+    // rule out, in the order of the entries.
     bool started = false;
-    Lab labs[64];
     alignas(32) double labL[64], labA[64], labB[64];
     alignas(32) double upper[64], lower[64], unused[64];
-    bool known[64];
+    struct Left {
+        double lower;
+        std::uint16_t entry;
+        std::uint8_t color;
+    };
+    thread_local std::vector<Left> left;
+    left.clear();
+    std::uint64_t colorsLeft = 0;
     for (int k = 0; k < n; ++k) {
         const int i = others.index[k];
         if (anyHue[k] * anyHue[k] > beaten(most))
@@ -663,30 +716,52 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
         if (!started) {
             started = true;
             srgbCubeToLab(lo, labL, labA, labB);
-            for (int j = 0; j < 64; ++j) {
-                labs[j] = {labL[j], labA[j], labB[j]};
-                known[j] = false;
-            }
             pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
         }
         pointBounds(labL, labA, labB, other, terms, lower, unused);
-        for (int j = 0; j < 64; ++j) {
-            if (lower[j] * lower[j] > beaten(upper[j]))
-                continue;
-            if (!known[j]) {
-                // Until another entry wins here, k is the nearest.
-                known[j] = true;
-                upper[j] = ciede2000(labs[j], nearest);
-                if (lower[j] * lower[j] > beaten(upper[j]))
-                    continue;
+        for (int j = 0; j < 64; ++j)
+            if (lower[j] * lower[j] <= beaten(upper[j])) {
+                left.push_back({lower[j], static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(j)});
+                colorsLeft |= std::uint64_t{1} << j;
             }
-            const double d = ciede2000(labs[j], other);
+    }
+    if (colorsLeft == 0)
+        return;
+    // The differences from k where some pair is left, all at once on
+    // vector lanes: they replace the upper bounds, and rule out more pairs.
+    PairLanes pairs;
+    for (std::uint64_t bits = colorsLeft; bits; bits &= bits - 1) {
+        const int j = std::countr_zero(bits);
+        pairs.add(labL[j], labA[j], labB[j], nearest, j, entry);
+    }
+    pairs.compute();
+    for (int k = 0; k < pairs.n; ++k)
+        upper[pairs.color[k]] = pairs.d[k];
+    // Then the pairs left, on lanes too. The nearest entry of a color is the
+    // least difference, the earlier entry on a tie, whatever the order in
+    // which the pairs are compared.
+    pairs.n = 0;
+    const auto compare = [&] {
+        pairs.compute();
+        for (int k = 0; k < pairs.n; ++k) {
+            const int j = pairs.color[k], i = pairs.entry[k];
+            const double d = pairs.d[k];
             if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
                 upper[j] = d;
                 which[j] = i + 1;
             }
         }
+        pairs.n = 0;
+    };
+    for (const Left &pair : left) {
+        const int j = pair.color;
+        if (pair.lower * pair.lower > beaten(upper[j]))
+            continue;
+        pairs.add(labL[j], labA[j], labB[j], m_labs[pair.entry], j, pair.entry);
+        if (pairs.full())
+            compare();
     }
+    compare();
 }
 
 } // namespace tesserin
