@@ -273,12 +273,12 @@ namespace {
 // dH'^2 is a difference of nearly equal numbers where the hues are close:
 // it is widened both ways by far more than its rounding, whose absolute
 // error is below 10^-10 for the chromas of CIELAB colors of sRGB. The loop
-// has no branches, so that it runs on vector lanes; the arrays are aligned
-// to 32 bytes.
-[[gnu::target_clones("avx2", "default")]] void pointBounds(const double *__restrict L, const double *__restrict a,
-                                                           const double *__restrict b, const Lab &q,
-                                                           const HueTerms &terms, double *__restrict lo,
-                                                           double *__restrict hi)
+// has no branches, so that it runs on vector lanes, eight where the
+// processor has AVX-512 (a product and a sum fused into one rounding there
+// are well within the margins); the arrays are aligned to 32 bytes.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void
+pointBounds(const double *__restrict L, const double *__restrict a, const double *__restrict b, const Lab &q,
+            const HueTerms &terms, double *__restrict lo, double *__restrict hi)
 {
     L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
     a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
