@@ -177,8 +177,9 @@ Lab srgbToLab(Rgb c)
 // The 4 values of each channel give 12 linear values and 36 terms of X, Y
 // and Z; each color adds its three. The sums and everything after them are
 // those of srgbToLab, so the values are equal to the bit (the file is built
-// without contracting a product and a sum into one rounding).
-[[gnu::target_clones("avx2", "default")]] void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
+// without contracting a product and a sum into one rounding, so that holds
+// on the lanes of AVX2 and AVX-512 too).
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
 {
     const auto &t = linearValues();
     double terms[3][3][4]; // [X, Y, Z][red, green, blue][level]

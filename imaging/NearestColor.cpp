@@ -213,36 +213,45 @@ namespace {
 // (it only sets the first threshold, so any entry would do): bounds that
 // are not negative order as their bits do, and the entry rides in the low
 // ten bits, so the search for it is a vector minimum of integers. Also built
-// for AVX2, taken where the processor has it.
-[[gnu::target_clones("avx2", "default")]] int labBounds(const double *entryL, const double *entryA,
-                                                         const double *entryB, const double *entryC, int n,
-                                                         double l, double a, double b, double c, double *bound)
+// for AVX2 and for AVX-512, taken where the processor has them.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] int
+labBounds(const double *__restrict entryL, const double *__restrict entryA, const double *__restrict entryB,
+          const double *__restrict entryC, int n, double l, double a, double b, double c, double *__restrict bound)
 {
     constexpr double k25pow7 = 6103515625.0;
     constexpr double kMaxT = 1.58;
     constexpr double kMaxSin = 0.86603; // sin 60 degrees, rounded up
-    for (int i = 0; i < n; ++i) {
-        const double mean = 0.5 * (c + entryC[i]);
-        const double mean7 = mean * mean * mean * mean * mean * mean * mean;
-        const double onePlusG = 1.5 - 0.5 * std::sqrt(mean7 / (mean7 + k25pow7));
-        const double a1 = onePlusG * a, a2 = onePlusG * entryA[i];
-        const double cp1 = std::sqrt(a1 * a1 + b * b), cp2 = std::sqrt(a2 * a2 + entryB[i] * entryB[i]);
-        const double da = a2 - a1, db = entryB[i] - b, dC = cp2 - cp1;
-        const double apart = da * da + db * db;
-        const double dH2 = std::max(0.0, apart - dC * dC - 1e-12 * (apart + dC * dC));
-        const double cBar = 0.5 * (cp1 + cp2);
-        const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
-        const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
-        // dH' has the sign of the cross product of the two (a', b).
-        const double cross = a1 * entryB[i] - b * a2;
-        const double rt = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2 && dC * cross < 0 ? 0.0 : r;
-        const double tc = std::abs(dC) / (1 + 0.045 * cBar);
-        const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * rt * tc);
-        const double lBar = 0.5 * (l + entryL[i]) - 50;
-        const double l50 = lBar * lBar;
-        const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
-        bound[i] = tl * tl + tc * tc + th * th - rt * tc * th;
-    }
+    entryL = static_cast<const double *>(__builtin_assume_aligned(entryL, 64));
+    entryA = static_cast<const double *>(__builtin_assume_aligned(entryA, 64));
+    entryB = static_cast<const double *>(__builtin_assume_aligned(entryB, 64));
+    entryC = static_cast<const double *>(__builtin_assume_aligned(entryC, 64));
+    bound = static_cast<double *>(__builtin_assume_aligned(bound, 64));
+    // Whole groups of eight (the arrays are padded), so that no loop of
+    // single entries is left over.
+    for (int group = 0; group < n; group += 8)
+        for (int i = group; i < group + 8; ++i) {
+            const double mean = 0.5 * (c + entryC[i]);
+            const double mean7 = mean * mean * mean * mean * mean * mean * mean;
+            const double onePlusG = 1.5 - 0.5 * std::sqrt(mean7 / (mean7 + k25pow7));
+            const double a1 = onePlusG * a, a2 = onePlusG * entryA[i];
+            const double cp1 = std::sqrt(a1 * a1 + b * b), cp2 = std::sqrt(a2 * a2 + entryB[i] * entryB[i]);
+            const double da = a2 - a1, db = entryB[i] - b, dC = cp2 - cp1;
+            const double apart = da * da + db * db;
+            const double dH2 = std::max(0.0, apart - dC * dC - 1e-12 * (apart + dC * dC));
+            const double cBar = 0.5 * (cp1 + cp2);
+            const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
+            const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
+            // dH' has the sign of the cross product of the two (a', b).
+            const double cross = a1 * entryB[i] - b * a2;
+            const bool opposite = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2 && dC * cross < 0;
+            const double rt = opposite ? 0.0 : r;
+            const double tc = std::abs(dC) / (1 + 0.045 * cBar);
+            const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * rt * tc);
+            const double lBar = 0.5 * (l + entryL[i]) - 50;
+            const double l50 = lBar * lBar;
+            const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
+            bound[i] = tl * tl + tc * tc + th * th - rt * tc * th;
+        }
     std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < n; ++i) {
         std::int64_t bits;
@@ -370,8 +379,8 @@ struct PairLanes {
 
 // Entries taken for a loop of bounds: their L, a, b and chroma side by
 // side, aligned, and their indexes. The loops over many entries at once run
-// whole groups of four lanes, so pad() fills the rest of the last group
-// with zeros.
+// whole groups of four or eight lanes, so pad() fills the rest of the last
+// group of eight with zeros.
 struct NearestColor::EntryLanes {
     alignas(64) double L[kMaxColors], a[kMaxColors], b[kMaxColors], c[kMaxColors];
     std::uint16_t index[kMaxColors];
@@ -379,7 +388,7 @@ struct NearestColor::EntryLanes {
 
     void pad()
     {
-        for (int k = n; k < ((n + 3) & ~3); ++k)
+        for (int k = n; k % 8 != 0; ++k)
             L[k] = a[k] = b[k] = c[k] = 0;
     }
 };
@@ -407,7 +416,8 @@ int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
     const std::uint16_t *const index = entries.index;
     if (n == 1)
         return index[0];
-    double bound[kMaxColors];
+    entries.pad();
+    alignas(64) double bound[kMaxColors];
     const int first = labBounds(entries.L, entries.a, entries.b, entries.c, n, lab.L, lab.a, lab.b,
                                 std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
