@@ -261,9 +261,11 @@ labBounds(const double *__restrict entryL, const double *__restrict entryA, cons
     return static_cast<int>(smallest & 0x3FF);
 }
 
-// Bounds lo[j] <= ciede2000(p, q) <= hi[j] at each of the 64 colors
-// p = (L[j], a[j], b[j]) of a cube, all within a box whose hue terms for q
-// are `terms` (see ciede2000Bounds). At one color p the chromas, 1 + G,
+// The squares of bounds lo <= ciede2000(p, q) <= hi, into loSq[j] and
+// hiSq[j], at each of the 64 colors p = (L[j], a[j], b[j]) of a cube, of
+// chroma sqrt(a^2 + b^2) in chroma[j] (the same for every q), all within a
+// box whose hue terms for q are `terms` (see ciede2000Bounds); the callers
+// compare squares. At one color p the chromas, 1 + G,
 // dC', the lightness term and the squared distance of the two (a', b) are
 // computed as ciede2000() does, and dH'^2 = (da'^2 + db^2) - dC'^2 as in the
 // loop above; only SH and RT need the mean hue, and take the ranges of T and
@@ -284,16 +286,18 @@ labBounds(const double *__restrict entryL, const double *__restrict entryA, cons
 // error is below 10^-10 for the chromas of CIELAB colors of sRGB. The loop
 // has no branches, so that it runs on vector lanes, eight where the
 // processor has AVX-512 (a product and a sum fused into one rounding there
-// are well within the margins); the arrays are aligned to 32 bytes.
+// are well within the margins); the arrays are aligned to 64 bytes.
 [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void
-pointBounds(const double *__restrict L, const double *__restrict a, const double *__restrict b, const Lab &q,
-            const HueTerms &terms, double *__restrict lo, double *__restrict hi)
+pointBounds(const double *__restrict L, const double *__restrict a, const double *__restrict b,
+            const double *__restrict chroma, const Lab &q, const HueTerms &terms, double *__restrict loSq,
+            double *__restrict hiSq)
 {
-    L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
-    a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
-    b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
-    lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
-    hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
+    L = static_cast<const double *>(__builtin_assume_aligned(L, 64));
+    a = static_cast<const double *>(__builtin_assume_aligned(a, 64));
+    b = static_cast<const double *>(__builtin_assume_aligned(b, 64));
+    chroma = static_cast<const double *>(__builtin_assume_aligned(chroma, 64));
+    loSq = static_cast<double *>(__builtin_assume_aligned(loSq, 64));
+    hiSq = static_cast<double *>(__builtin_assume_aligned(hiSq, 64));
     // sqrt(c^7 / (c^7 + 25^7)).
     const auto ratio7 = [](double c) {
         const double c2 = c * c;
@@ -303,7 +307,7 @@ pointBounds(const double *__restrict L, const double *__restrict a, const double
     const double qL = q.L, qa = q.a, qb = q.b, c2 = std::sqrt(qa * qa + qb * qb);
     const double tLo = terms.tLo, tHi = terms.tHi, sinHi = terms.sinHi;
     for (int j = 0; j < 64; ++j) {
-        const double c1 = std::sqrt(a[j] * a[j] + b[j] * b[j]);
+        const double c1 = chroma[j];
         const double g = 1.5 - 0.5 * ratio7((c1 + c2) / 2);
         const double a1 = g * a[j], a2 = g * qa;
         const double cp1 = std::sqrt(a1 * a1 + b[j] * b[j]), cp2 = std::sqrt(a2 * a2 + qb * qb);
@@ -327,8 +331,8 @@ pointBounds(const double *__restrict L, const double *__restrict a, const double
         const auto form = [u](double v, double k) { return u * u + v * v + k * u * v; };
         const double qHi = std::max(form(vLo, kHi), form(vHi, kHi));
         const double qLo = std::max(0.0, form(std::min(std::max(-0.5 * kLo * u, vLo), vHi), kLo));
-        lo[j] = std::sqrt(tl * tl + qLo);
-        hi[j] = std::sqrt(tl * tl + qHi);
+        loSq[j] = tl * tl + qLo;
+        hiSq[j] = tl * tl + qHi;
     }
 }
 
@@ -699,15 +703,19 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     const int n = others.n;
     alignas(32) double anyHue[kMaxColors], unusedHi[kMaxColors];
     ciede2000AnyHueBounds(box, others.L, others.a, others.b, n, anyHue, unusedHi);
-    // The cube's 64 CIELAB colors and an upper bound of the difference from
-    // k at each, found only where some entry is left; then each entry's
-    // lower bound at each color, and the (color, entry) pairs it does not
-    // rule out, in the order of the entries.
+    // The cube's 64 CIELAB colors and chromas, and the square of an upper
+    // bound of the difference from k at each, found only where some entry
+    // is left; then the square of each entry's lower bound at each color,
+    // and the (color, entry) pairs it does not rule out, in the order of
+    // the entries.
+    // (Past the square of an upper bound by the margin, as beaten() is past
+    // the bound.)
+    const auto beyond = [](double squared) { return squared * (1 + 1e-9) + 1e-9; };
     bool started = false;
-    alignas(32) double labL[64], labA[64], labB[64];
-    alignas(32) double upper[64], lower[64], unused[64];
+    alignas(64) double labL[64], labA[64], labB[64], chroma[64];
+    alignas(64) double upperSq[64], lowerSq[64], unused[64];
     struct Left {
-        double lower;
+        double lowerSq;
         std::uint16_t entry;
         std::uint8_t color;
     };
@@ -726,12 +734,14 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
         if (!started) {
             started = true;
             srgbCubeToLab(lo, labL, labA, labB);
-            pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
+            for (int j = 0; j < 64; ++j)
+                chroma[j] = std::sqrt(labA[j] * labA[j] + labB[j] * labB[j]);
+            pointBounds(labL, labA, labB, chroma, nearest, nearestTerms, unused, upperSq);
         }
-        pointBounds(labL, labA, labB, other, terms, lower, unused);
+        pointBounds(labL, labA, labB, chroma, other, terms, lowerSq, unused);
         for (int j = 0; j < 64; ++j)
-            if (lower[j] * lower[j] <= beaten(upper[j])) {
-                left.push_back({lower[j], static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(j)});
+            if (lowerSq[j] <= beyond(upperSq[j])) {
+                left.push_back({lowerSq[j], static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(j)});
                 colorsLeft |= std::uint64_t{1} << j;
             }
     }
@@ -745,6 +755,7 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
         pairs.add(labL[j], labA[j], labB[j], nearest, j, entry);
     }
     pairs.compute();
+    double upper[64];
     for (int k = 0; k < pairs.n; ++k)
         upper[pairs.color[k]] = pairs.d[k];
     // Then the pairs left, on lanes too. The nearest entry of a color is the
@@ -765,7 +776,7 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     };
     for (const Left &pair : left) {
         const int j = pair.color;
-        if (pair.lower * pair.lower > beaten(upper[j]))
+        if (pair.lowerSq > beaten(upper[j]))
             continue;
         pairs.add(labL[j], labA[j], labB[j], m_labs[pair.entry], j, pair.entry);
         if (pairs.full())
