@@ -176,9 +176,10 @@ int NearestColor::searchRgb(Rgb c) const
     return best;
 }
 
-// Every CIEDE2000 difference costs a few dozen transcendental functions, so
-// entries are ruled out first by a cheap lower bound, computed for all
-// entries in one loop that runs on vector lanes. Written with the terms of
+// Every CIEDE2000 difference costs a few hundred operations (arctangents,
+// sines, an exponential, square roots and divisions), so entries are ruled
+// out first by a cheap lower bound, computed for all entries in one loop
+// that runs on vector lanes. Written with the terms of
 // the difference,
 //   difference^2 = tl^2 + tc^2 + th^2 + rt tc th,
 // everything but the hue terms comes cheaply and exactly (up to rounding)
@@ -203,9 +204,10 @@ int NearestColor::searchRgb(Rgb c) const
 // dH'^2 is a difference of nearly equal numbers where the colors have
 // nearly one hue, so it is taken a little smaller than computed, by far
 // more than its rounding; every other rounding is far below the margin of
-// 1e-3 by which an entry's bound must exceed the best difference found so
-// far to rule it out. Every entry not ruled out is compared exactly, and the
-// earlier entry wins a tie, just as in the search over all entries.
+// 1e-3 by which an entry's bound must exceed the difference from the entry
+// of the least bound to rule it out. Every entry not ruled out is compared
+// exactly, and the earlier entry wins a tie, just as in the search over all
+// entries.
 namespace {
 
 // The bounds of all n entries against the color (l, a, b) of chroma c, and
