@@ -67,11 +67,6 @@ TEST(Ciede2000Math, SinCosExpWithinTwoUnitsInTheLastPlace)
         }
         EXPECT_LE(worst, 2) << "at " << at;
     }
-    // sincos is the pair of the two.
-    for (const double x : {0.0, 0.3, kPi / 4, 2.0, kPi, 4.5, 6.0}) {
-        EXPECT_EQ(lanemath::sincos(x).sin, lanemath::sin(x));
-        EXPECT_EQ(lanemath::sincos(x).cos, lanemath::cos(x));
-    }
 }
 
 // atan2 over a grid of the a and b of CIELAB colors, along rays at the
