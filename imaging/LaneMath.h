@@ -14,9 +14,9 @@
 // library's functions).
 //
 // Every reduced argument is small enough that the Taylor series, summed up
-// to the term named below, is exact to far below a unit in the last place:
-// its coefficients are exact rationals, and no table of fitted ones is
-// needed.
+// to the term named below, is within far less than a unit in the last
+// place: its coefficients are 1 / n or 1 / n!, each rounded once, and no
+// table of fitted ones is needed.
 
 namespace tesserin::lanemath {
 
