@@ -1,5 +1,7 @@
 #include "imaging/Ciede2000.h"
 
+#include "imaging/LaneMath.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,12 +60,12 @@ constexpr double kDeg = std::numbers::pi / 180.0;
     return std::sqrt(a * a + b * b);
 }
 
-double hueDegrees(double b, double a)
+// The hue of (a, b) in degrees, 0 .. 360, and 0 on the gray axis. The
+// choices are selects, so that it runs on vector lanes.
+[[gnu::always_inline]] inline double hueDegrees(double b, double a)
 {
-    if (a == 0 && b == 0)
-        return 0;
-    const double h = std::atan2(b, a) / kDeg;
-    return h < 0 ? h + 360 : h;
+    const double h = lanemath::atan2(b, a) / kDeg;
+    return a == 0 && b == 0 ? 0.0 : h < 0 ? h + 360 : h;
 }
 
 // The multiples 2h, 3h, 4h of the hue h of cosine cs and sine sn, from
@@ -169,8 +171,9 @@ Lab srgbToLab(Rgb c)
 // The 4 values of each channel give 12 linear values and 36 terms of X, Y
 // and Z; each color adds its three. The sums and everything after them are
 // those of srgbToLab, so the values are equal to the bit (the file is built
-// without contracting a product and a sum into one rounding).
-[[gnu::target_clones("avx2", "default")]] void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
+// without contracting a product and a sum into one rounding, so that holds
+// on the lanes of AVX2 and AVX-512 too).
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void srgbCubeToLab(Rgb lo, double *L, double *a, double *b)
 {
     const auto &t = linearValues();
     double terms[3][3][4]; // [X, Y, Z][red, green, blue][level]
@@ -256,48 +259,83 @@ LabBox srgbBoxToLab(Rgb lo, Rgb hi)
     return box;
 }
 
-double ciede2000(const Lab &p, const Lab &q)
+namespace {
+
+// The difference of (pL, pa, pb) and (qL, qa, qb), with the turns of T's
+// terms given. Every choice of the formula (the hue difference wrapped into
+// -180 .. 180 degrees, the mean hue across 0, the gray axis) is a select of
+// values both computed, and the functions are lanemath's, so that a loop of
+// it runs on vector lanes; ciede2000() of one pair is this same code, and in
+// this file, built without fusing a product and a sum into one rounding,
+// both round alike to the bit. The functions are taken well within their
+// ranges: sin of half a hue difference (at most pi / 2) and of twice the
+// rotation (at most pi / 3), sin and cos of the mean hue (0 .. 2 pi), exp of
+// -121 .. 0, and atan2 of (b, a') of any CIELAB color.
+[[gnu::always_inline]] inline double difference(double pL, double pa, double pb, double qL, double qa, double qb,
+                                                const TermTurns &k)
 {
-    const double c1 = norm(p.a, p.b), c2 = norm(q.a, q.b);
+    const double c1 = norm(pa, pb), c2 = norm(qa, qb);
     const double g = 0.5 * (1 - pow7ratio((c1 + c2) / 2));
-    const double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
-    const double cp1 = norm(a1, p.b), cp2 = norm(a2, q.b);
-    const double h1 = hueDegrees(p.b, a1), h2 = hueDegrees(q.b, a2);
+    const double a1 = (1 + g) * pa, a2 = (1 + g) * qa;
+    const double cp1 = norm(a1, pb), cp2 = norm(a2, qb);
+    const double h1 = hueDegrees(pb, a1), h2 = hueDegrees(qb, a2);
+    // Where either chroma is 0 its hue means nothing: no hue difference,
+    // and the mean hue is the sum (the other's hue).
+    const bool gray = cp1 * cp2 == 0;
 
-    const double dL = q.L - p.L;
+    const double dL = qL - pL;
     const double dC = cp2 - cp1;
-    double dh = 0;
-    if (cp1 * cp2 != 0) {
-        dh = h2 - h1;
-        if (dh > 180)
-            dh -= 360;
-        else if (dh < -180)
-            dh += 360;
-    }
-    const double dH = 2 * std::sqrt(cp1 * cp2) * std::sin(dh / 2 * kDeg);
+    const double apart = h2 - h1;
+    const double wrapped = apart > 180 ? apart - 360 : apart < -180 ? apart + 360 : apart;
+    const double dh = gray ? 0.0 : wrapped;
+    const double dH = 2 * std::sqrt(cp1 * cp2) * lanemath::sin(dh / 2 * kDeg);
 
-    const double lBar = (p.L + q.L) / 2;
+    const double lBar = (pL + qL) / 2;
     const double cBar = (cp1 + cp2) / 2;
-    double hBar = h1 + h2;
-    if (cp1 * cp2 != 0) {
-        if (std::abs(h1 - h2) <= 180)
-            hBar = (h1 + h2) / 2;
-        else if (h1 + h2 < 360)
-            hBar = (h1 + h2 + 360) / 2;
-        else
-            hBar = (h1 + h2 - 360) / 2;
-    }
-    const double t = hueWeight(std::cos(hBar * kDeg), std::sin(hBar * kDeg));
+    const double sum = h1 + h2;
+    const double mean = std::abs(h1 - h2) <= 180 ? sum / 2 : sum < 360 ? (sum + 360) / 2 : (sum - 360) / 2;
+    const double hBar = gray ? sum : mean;
+    const lanemath::SinCos atMean = lanemath::sincos(hBar * kDeg);
+    const double t = hueWeight(atMean.cos, atMean.sin, k);
     const double hx = (hBar - 275) / 25;
-    const double dTheta = 30 * std::exp(-hx * hx);
+    const double dTheta = 30 * lanemath::exp(-hx * hx);
     const double rc = 2 * pow7ratio(cBar);
     const double l50 = (lBar - 50) * (lBar - 50);
     const double sl = 1 + 0.015 * l50 / std::sqrt(20 + l50);
     const double sc = 1 + 0.045 * cBar;
     const double sh = 1 + 0.015 * cBar * t;
-    const double rt = -std::sin(2 * dTheta * kDeg) * rc;
+    const double rt = -lanemath::sin(2 * dTheta * kDeg) * rc;
     const double tl = dL / sl, tc = dC / sc, th = dH / sh;
     return std::sqrt(tl * tl + tc * tc + th * th + rt * tc * th);
+}
+
+} // namespace
+
+double ciede2000(const Lab &p, const Lab &q)
+{
+    return difference(p.L, p.a, p.b, q.L, q.a, q.b, termTurns());
+}
+
+// Also built for AVX2 (four lanes) and for AVX-512 (eight), taken where the
+// processor has them; whole groups of eight pairs are computed (the arrays
+// are padded and aligned for it), so that no loop of single pairs is left
+// over.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void
+ciede2000Pairs(const double *__restrict pL, const double *__restrict pa, const double *__restrict pb,
+               const double *__restrict qL, const double *__restrict qa, const double *__restrict qb, int n,
+               double *__restrict d)
+{
+    pL = static_cast<const double *>(__builtin_assume_aligned(pL, 64));
+    pa = static_cast<const double *>(__builtin_assume_aligned(pa, 64));
+    pb = static_cast<const double *>(__builtin_assume_aligned(pb, 64));
+    qL = static_cast<const double *>(__builtin_assume_aligned(qL, 64));
+    qa = static_cast<const double *>(__builtin_assume_aligned(qa, 64));
+    qb = static_cast<const double *>(__builtin_assume_aligned(qb, 64));
+    d = static_cast<double *>(__builtin_assume_aligned(d, 64));
+    const TermTurns k = termTurns();
+    for (int group = 0; group < n; group += kPairLanes)
+        for (int i = group; i < group + kPairLanes; ++i)
+            d[i] = difference(pL[i], pa[i], pb[i], qL[i], qa[i], qb[i], k);
 }
 
 // ---- Bounds of the difference over a box of colors ----

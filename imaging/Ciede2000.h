@@ -20,6 +20,15 @@ void srgbCubeToLab(Rgb lo, double *L, double *a, double *b);
 // The CIEDE2000 color difference of two CIELAB colors (kL = kC = kH = 1).
 double ciede2000(const Lab &x, const Lab &y);
 
+// ciede2000 of n pairs at once, on vector lanes: d[i] is the difference of
+// (pL[i], pa[i], pb[i]) and (qL[i], qa[i], qb[i]), equal to ciede2000() of
+// the pair to the bit. The arrays are aligned to 64 bytes and padded to a
+// multiple of kPairLanes pairs, whose differences past n are computed too
+// (padding with zeros is fine: any finite colors are).
+constexpr int kPairLanes = 8;
+void ciede2000Pairs(const double *pL, const double *pa, const double *pb, const double *qL, const double *qa,
+                    const double *qb, int n, double *d);
+
 // A box of CIELAB colors: lo.L <= L <= hi.L, and so for a and b.
 struct LabBox {
     Lab lo;

@@ -176,9 +176,10 @@ int NearestColor::searchRgb(Rgb c) const
     return best;
 }
 
-// Every CIEDE2000 difference costs a few dozen transcendental functions, so
-// entries are ruled out first by a cheap lower bound, computed for all
-// entries in one loop that runs on vector lanes. Written with the terms of
+// Every CIEDE2000 difference costs a few hundred operations (arctangents,
+// sines, an exponential, square roots and divisions), so entries are ruled
+// out first by a cheap lower bound, computed for all entries in one loop
+// that runs on vector lanes. Written with the terms of
 // the difference,
 //   difference^2 = tl^2 + tc^2 + th^2 + rt tc th,
 // everything but the hue terms comes cheaply and exactly (up to rounding)
@@ -203,9 +204,10 @@ int NearestColor::searchRgb(Rgb c) const
 // dH'^2 is a difference of nearly equal numbers where the colors have
 // nearly one hue, so it is taken a little smaller than computed, by far
 // more than its rounding; every other rounding is far below the margin of
-// 1e-3 by which an entry's bound must exceed the best difference found so
-// far to rule it out. Every entry not ruled out is compared exactly, and the
-// earlier entry wins a tie, just as in the search over all entries.
+// 1e-3 by which an entry's bound must exceed the difference from the entry
+// of the least bound to rule it out. Every entry not ruled out is compared
+// exactly, and the earlier entry wins a tie, just as in the search over all
+// entries.
 namespace {
 
 // The bounds of all n entries against the color (l, a, b) of chroma c, and
@@ -213,36 +215,45 @@ namespace {
 // (it only sets the first threshold, so any entry would do): bounds that
 // are not negative order as their bits do, and the entry rides in the low
 // ten bits, so the search for it is a vector minimum of integers. Also built
-// for AVX2, taken where the processor has it.
-[[gnu::target_clones("avx2", "default")]] int labBounds(const double *entryL, const double *entryA,
-                                                         const double *entryB, const double *entryC, int n,
-                                                         double l, double a, double b, double c, double *bound)
+// for AVX2 and for AVX-512, taken where the processor has them.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] int
+labBounds(const double *__restrict entryL, const double *__restrict entryA, const double *__restrict entryB,
+          const double *__restrict entryC, int n, double l, double a, double b, double c, double *__restrict bound)
 {
     constexpr double k25pow7 = 6103515625.0;
     constexpr double kMaxT = 1.58;
     constexpr double kMaxSin = 0.86603; // sin 60 degrees, rounded up
-    for (int i = 0; i < n; ++i) {
-        const double mean = 0.5 * (c + entryC[i]);
-        const double mean7 = mean * mean * mean * mean * mean * mean * mean;
-        const double onePlusG = 1.5 - 0.5 * std::sqrt(mean7 / (mean7 + k25pow7));
-        const double a1 = onePlusG * a, a2 = onePlusG * entryA[i];
-        const double cp1 = std::sqrt(a1 * a1 + b * b), cp2 = std::sqrt(a2 * a2 + entryB[i] * entryB[i]);
-        const double da = a2 - a1, db = entryB[i] - b, dC = cp2 - cp1;
-        const double apart = da * da + db * db;
-        const double dH2 = std::max(0.0, apart - dC * dC - 1e-12 * (apart + dC * dC));
-        const double cBar = 0.5 * (cp1 + cp2);
-        const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
-        const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
-        // dH' has the sign of the cross product of the two (a', b).
-        const double cross = a1 * entryB[i] - b * a2;
-        const double rt = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2 && dC * cross < 0 ? 0.0 : r;
-        const double tc = std::abs(dC) / (1 + 0.045 * cBar);
-        const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * rt * tc);
-        const double lBar = 0.5 * (l + entryL[i]) - 50;
-        const double l50 = lBar * lBar;
-        const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
-        bound[i] = tl * tl + tc * tc + th * th - rt * tc * th;
-    }
+    entryL = static_cast<const double *>(__builtin_assume_aligned(entryL, 64));
+    entryA = static_cast<const double *>(__builtin_assume_aligned(entryA, 64));
+    entryB = static_cast<const double *>(__builtin_assume_aligned(entryB, 64));
+    entryC = static_cast<const double *>(__builtin_assume_aligned(entryC, 64));
+    bound = static_cast<double *>(__builtin_assume_aligned(bound, 64));
+    // Whole groups of eight (the arrays are padded), so that no loop of
+    // single entries is left over.
+    for (int group = 0; group < n; group += 8)
+        for (int i = group; i < group + 8; ++i) {
+            const double mean = 0.5 * (c + entryC[i]);
+            const double mean7 = mean * mean * mean * mean * mean * mean * mean;
+            const double onePlusG = 1.5 - 0.5 * std::sqrt(mean7 / (mean7 + k25pow7));
+            const double a1 = onePlusG * a, a2 = onePlusG * entryA[i];
+            const double cp1 = std::sqrt(a1 * a1 + b * b), cp2 = std::sqrt(a2 * a2 + entryB[i] * entryB[i]);
+            const double da = a2 - a1, db = entryB[i] - b, dC = cp2 - cp1;
+            const double apart = da * da + db * db;
+            const double dH2 = std::max(0.0, apart - dC * dC - 1e-12 * (apart + dC * dC));
+            const double cBar = 0.5 * (cp1 + cp2);
+            const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
+            const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
+            // dH' has the sign of the cross product of the two (a', b).
+            const double cross = a1 * entryB[i] - b * a2;
+            const bool opposite = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2 && dC * cross < 0;
+            const double rt = opposite ? 0.0 : r;
+            const double tc = std::abs(dC) / (1 + 0.045 * cBar);
+            const double th = std::max(std::sqrt(dH2) / (1 + 0.015 * kMaxT * cBar), 0.5 * rt * tc);
+            const double lBar = 0.5 * (l + entryL[i]) - 50;
+            const double l50 = lBar * lBar;
+            const double tl = (entryL[i] - l) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
+            bound[i] = tl * tl + tc * tc + th * th - rt * tc * th;
+        }
     std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < n; ++i) {
         std::int64_t bits;
@@ -252,9 +263,11 @@ namespace {
     return static_cast<int>(smallest & 0x3FF);
 }
 
-// Bounds lo[j] <= ciede2000(p, q) <= hi[j] at each of the 64 colors
-// p = (L[j], a[j], b[j]) of a cube, all within a box whose hue terms for q
-// are `terms` (see ciede2000Bounds). At one color p the chromas, 1 + G,
+// The squares of bounds lo <= ciede2000(p, q) <= hi, into loSq[j] and
+// hiSq[j], at each of the 64 colors p = (L[j], a[j], b[j]) of a cube, of
+// chroma sqrt(a^2 + b^2) in chroma[j] (the same for every q), all within a
+// box whose hue terms for q are `terms` (see ciede2000Bounds); the callers
+// compare squares. At one color p the chromas, 1 + G,
 // dC', the lightness term and the squared distance of the two (a', b) are
 // computed as ciede2000() does, and dH'^2 = (da'^2 + db^2) - dC'^2 as in the
 // loop above; only SH and RT need the mean hue, and take the ranges of T and
@@ -273,18 +286,20 @@ namespace {
 // dH'^2 is a difference of nearly equal numbers where the hues are close:
 // it is widened both ways by far more than its rounding, whose absolute
 // error is below 10^-10 for the chromas of CIELAB colors of sRGB. The loop
-// has no branches, so that it runs on vector lanes; the arrays are aligned
-// to 32 bytes.
-[[gnu::target_clones("avx2", "default")]] void pointBounds(const double *__restrict L, const double *__restrict a,
-                                                           const double *__restrict b, const Lab &q,
-                                                           const HueTerms &terms, double *__restrict lo,
-                                                           double *__restrict hi)
+// has no branches, so that it runs on vector lanes, eight where the
+// processor has AVX-512 (a product and a sum fused into one rounding there
+// are well within the margins); the arrays are aligned to 64 bytes.
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void
+pointBounds(const double *__restrict L, const double *__restrict a, const double *__restrict b,
+            const double *__restrict chroma, const Lab &q, const HueTerms &terms, double *__restrict loSq,
+            double *__restrict hiSq)
 {
-    L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
-    a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
-    b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
-    lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
-    hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
+    L = static_cast<const double *>(__builtin_assume_aligned(L, 64));
+    a = static_cast<const double *>(__builtin_assume_aligned(a, 64));
+    b = static_cast<const double *>(__builtin_assume_aligned(b, 64));
+    chroma = static_cast<const double *>(__builtin_assume_aligned(chroma, 64));
+    loSq = static_cast<double *>(__builtin_assume_aligned(loSq, 64));
+    hiSq = static_cast<double *>(__builtin_assume_aligned(hiSq, 64));
     // sqrt(c^7 / (c^7 + 25^7)).
     const auto ratio7 = [](double c) {
         const double c2 = c * c;
@@ -294,7 +309,7 @@ namespace {
     const double qL = q.L, qa = q.a, qb = q.b, c2 = std::sqrt(qa * qa + qb * qb);
     const double tLo = terms.tLo, tHi = terms.tHi, sinHi = terms.sinHi;
     for (int j = 0; j < 64; ++j) {
-        const double c1 = std::sqrt(a[j] * a[j] + b[j] * b[j]);
+        const double c1 = chroma[j];
         const double g = 1.5 - 0.5 * ratio7((c1 + c2) / 2);
         const double a1 = g * a[j], a2 = g * qa;
         const double cp1 = std::sqrt(a1 * a1 + b[j] * b[j]), cp2 = std::sqrt(a2 * a2 + qb * qb);
@@ -318,17 +333,60 @@ namespace {
         const auto form = [u](double v, double k) { return u * u + v * v + k * u * v; };
         const double qHi = std::max(form(vLo, kHi), form(vHi, kHi));
         const double qLo = std::max(0.0, form(std::min(std::max(-0.5 * kLo * u, vLo), vHi), kLo));
-        lo[j] = std::sqrt(tl * tl + qLo);
-        hi[j] = std::sqrt(tl * tl + qHi);
+        loSq[j] = tl * tl + qLo;
+        hiSq[j] = tl * tl + qHi;
     }
 }
 
 } // namespace
 
+namespace {
+
+// Pairs of a color and an entry whose differences are computed together on
+// vector lanes (ciede2000Pairs), kCapacity at most at a time, each with the
+// color's place in its cube and the entry.
+struct PairLanes {
+    static constexpr int kCapacity = 256;
+    alignas(64) double pL[kCapacity], pa[kCapacity], pb[kCapacity];
+    alignas(64) double qL[kCapacity], qa[kCapacity], qb[kCapacity];
+    alignas(64) double d[kCapacity];
+    std::uint8_t color[kCapacity];
+    std::uint16_t entry[kCapacity];
+    int n = 0;
+
+    bool full() const { return n == kCapacity; }
+    void add(double L, double a, double b, const Lab &q, int j, int i)
+    {
+        pL[n] = L;
+        pa[n] = a;
+        pb[n] = b;
+        qL[n] = q.L;
+        qa[n] = q.a;
+        qb[n] = q.b;
+        color[n] = static_cast<std::uint8_t>(j);
+        entry[n++] = static_cast<std::uint16_t>(i);
+    }
+    // The differences into d, the last group of lanes padded with zeros.
+    // One pair alone is computed by itself (to the same bits), rather than
+    // with a group of padding.
+    void compute()
+    {
+        if (n == 1) {
+            d[0] = ciede2000({pL[0], pa[0], pb[0]}, {qL[0], qa[0], qb[0]});
+            return;
+        }
+        for (int k = n; k % kPairLanes != 0; ++k)
+            pL[k] = pa[k] = pb[k] = qL[k] = qa[k] = qb[k] = 0;
+        ciede2000Pairs(pL, pa, pb, qL, qa, qb, n, d);
+    }
+};
+
+} // namespace
+
 // Entries taken for a loop of bounds: their L, a, b and chroma side by
 // side, aligned, and their indexes. The loops over many entries at once run
-// whole groups of four lanes, so pad() fills the rest of the last group
-// with zeros.
+// whole groups of four or eight lanes, so pad() fills the rest of the last
+// group of eight with zeros.
 struct NearestColor::EntryLanes {
     alignas(64) double L[kMaxColors], a[kMaxColors], b[kMaxColors], c[kMaxColors];
     std::uint16_t index[kMaxColors];
@@ -336,7 +394,7 @@ struct NearestColor::EntryLanes {
 
     void pad()
     {
-        for (int k = n; k < ((n + 3) & ~3); ++k)
+        for (int k = n; k % 8 != 0; ++k)
             L[k] = a[k] = b[k] = c[k] = 0;
     }
 };
@@ -364,35 +422,37 @@ int NearestColor::searchLab(Rgb c, const std::uint64_t *among) const
     const std::uint16_t *const index = entries.index;
     if (n == 1)
         return index[0];
-    double bound[kMaxColors];
+    entries.pad();
+    alignas(64) double bound[kMaxColors];
     const int first = labBounds(entries.L, entries.a, entries.b, entries.c, n, lab.L, lab.a, lab.b,
                                 std::hypot(lab.a, lab.b), bound);
     // The entry of the smallest bound is usually the answer or close to it,
-    // so it sets the first threshold. The others within reach are compared
-    // in the order of their bounds, so that the threshold falls early and
-    // the comparisons end as soon as the next bound is out of reach.
+    // so it sets the threshold: the others within reach of its difference
+    // are compared, their differences computed together on vector lanes.
     int best = index[first];
     double bestD = ciede2000(lab, m_labs[static_cast<std::size_t>(best)]);
-    double reach = bestD + 1e-3;
-    std::uint16_t order[kMaxColors];
-    int within = 0;
-    for (int k = 0; k < n; ++k)
-        if (k != first && bound[k] <= reach * reach)
-            order[within++] = static_cast<std::uint16_t>(k);
-    std::sort(order, order + within, [&](int k, int j) { return bound[k] < bound[j]; });
-    for (int o = 0; o < within; ++o) {
-        const int k = order[o];
-        if (bound[k] > reach * reach)
-            break;
-        const int i = index[k];
-        const double d = ciede2000(lab, m_labs[static_cast<std::size_t>(i)]);
-        // Ties go to the earlier entry whatever the order of comparing.
-        if (d < bestD || (d == bestD && i < best)) {
-            bestD = d;
-            best = i;
-            reach = bestD + 1e-3;
+    const double reach = bestD + 1e-3;
+    PairLanes pairs;
+    const auto compare = [&] {
+        pairs.compute();
+        for (int k = 0; k < pairs.n; ++k) {
+            const double d = pairs.d[k];
+            const int i = pairs.entry[k];
+            // Ties go to the earlier entry whatever the order of comparing.
+            if (d < bestD || (d == bestD && i < best)) {
+                bestD = d;
+                best = i;
+            }
         }
-    }
+        pairs.n = 0;
+    };
+    for (int k = 0; k < n; ++k)
+        if (k != first && bound[k] <= reach * reach) {
+            pairs.add(lab.L, lab.a, lab.b, m_labs[index[k]], 0, index[k]);
+            if (pairs.full())
+                compare();
+        }
+    compare();
     return best;
 }
 
@@ -585,7 +645,8 @@ int NearestColor::fillCube(std::uint32_t key, int entry)
 // By CIEDE2000 one color of a cube is found on its own (searchLab, or
 // answered alone before), and its entry k is the nearest of all 64 colors
 // when the largest difference from k over the cube is below the smallest
-// difference from every other entry. Only the candidates of the cube's block are
+// difference from every other entry; an entry whose smallest difference is
+// above the largest from any candidate is never nearest. Only the candidates of the cube's block are
 // looked at: every other entry is beaten everywhere in the block. The
 // differences from the other entries are bounded over the box that holds
 // the CIELAB colors of the 64 colors as srgbToLab gives them (srgbBoxToLab),
@@ -595,7 +656,9 @@ int NearestColor::fillCube(std::uint32_t key, int entry)
 // hue terms taken over the box (pointBounds), and k from above the
 // same way: at most colors of a cube through which no border between
 // entries passes, that settles it. Only at the colors where it does not are
-// the differences computed, from k and from the entry.
+// the differences computed: from k at each of them first, which replace the
+// upper bounds there and rule out more entries, then from the entries left,
+// each batch together on vector lanes.
 // The bounds hold in real arithmetic (see ciede2000Bounds); ciede2000() and
 // the bounds round in double, a few dozen operations each, on values below
 // 10^3 whose squares are below 10^6, so each is within about 10^-10 of its
@@ -650,14 +713,25 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     for (int k = 1; k < n; ++k)
         most = std::min(most, arcsHi[k]);
     const HueTerms nearestTerms{tLo[0], tHi[0], sinHi[0]};
-    // The cube's 64 CIELAB colors, and per color an upper bound of the
-    // difference from its nearest entry so far, which is that difference
-    // itself once computed; found only where some entry is left.
+    // The cube's 64 CIELAB colors and chromas, and the square of an upper
+    // bound of the difference from k at each, found only where some entry
+    // is left; then the square of each entry's lower bound at each color,
+    // and the (color, entry) pairs it does not rule out, in the order of
+    // the entries.
+    // (Past the square of an upper bound by the margin, as beaten() is past
+    // the bound.)
+    const auto beyond = [](double squared) { return squared * (1 + 1e-9) + 1e-9; };
     bool started = false;
-    Lab labs[64];
-    alignas(32) double labL[64], labA[64], labB[64];
-    alignas(32) double upper[64], lower[64], unused[64];
-    bool known[64];
+    alignas(64) double labL[64], labA[64], labB[64], chroma[64];
+    alignas(64) double upperSq[64], lowerSq[64], unused[64];
+    struct Left {
+        double lowerSq;
+        std::uint16_t entry;
+        std::uint8_t color;
+    };
+    thread_local std::vector<Left> left;
+    left.clear();
+    std::uint64_t colorsLeft = 0;
     for (int k = 1; k < n; ++k) {
         const int i = entries.index[k];
         if (arcs[k] * arcs[k] > beaten(most))
@@ -667,30 +741,55 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
         if (!started) {
             started = true;
             srgbCubeToLab(lo, labL, labA, labB);
-            for (int j = 0; j < 64; ++j) {
-                labs[j] = {labL[j], labA[j], labB[j]};
-                known[j] = false;
-            }
-            pointBounds(labL, labA, labB, nearest, nearestTerms, unused, upper);
+            for (int j = 0; j < 64; ++j)
+                chroma[j] = std::sqrt(labA[j] * labA[j] + labB[j] * labB[j]);
+            pointBounds(labL, labA, labB, chroma, nearest, nearestTerms, unused, upperSq);
         }
-        pointBounds(labL, labA, labB, other, terms, lower, unused);
-        for (int j = 0; j < 64; ++j) {
-            if (lower[j] * lower[j] > beaten(upper[j]))
-                continue;
-            if (!known[j]) {
-                // Until another entry wins here, k is the nearest.
-                known[j] = true;
-                upper[j] = ciede2000(labs[j], nearest);
-                if (lower[j] * lower[j] > beaten(upper[j]))
-                    continue;
+        pointBounds(labL, labA, labB, chroma, other, terms, lowerSq, unused);
+        for (int j = 0; j < 64; ++j)
+            if (lowerSq[j] <= beyond(upperSq[j])) {
+                left.push_back({lowerSq[j], static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(j)});
+                colorsLeft |= std::uint64_t{1} << j;
             }
-            const double d = ciede2000(labs[j], other);
+    }
+    if (colorsLeft == 0)
+        return;
+    // The differences from k where some pair is left, all at once on
+    // vector lanes: they replace the upper bounds, and rule out more pairs.
+    PairLanes pairs;
+    for (std::uint64_t bits = colorsLeft; bits; bits &= bits - 1) {
+        const int j = std::countr_zero(bits);
+        pairs.add(labL[j], labA[j], labB[j], nearest, j, entry);
+    }
+    pairs.compute();
+    double upper[64];
+    for (int k = 0; k < pairs.n; ++k)
+        upper[pairs.color[k]] = pairs.d[k];
+    // Then the pairs left, on lanes too. The nearest entry of a color is the
+    // least difference, the earlier entry on a tie, whatever the order in
+    // which the pairs are compared.
+    pairs.n = 0;
+    const auto compare = [&] {
+        pairs.compute();
+        for (int k = 0; k < pairs.n; ++k) {
+            const int j = pairs.color[k], i = pairs.entry[k];
+            const double d = pairs.d[k];
             if (d < upper[j] || (d == upper[j] && i + 1 < which[j])) {
                 upper[j] = d;
                 which[j] = i + 1;
             }
         }
+        pairs.n = 0;
+    };
+    for (const Left &pair : left) {
+        const int j = pair.color;
+        if (pair.lowerSq > beaten(upper[j]))
+            continue;
+        pairs.add(labL[j], labA[j], labB[j], m_labs[pair.entry], j, pair.entry);
+        if (pairs.full())
+            compare();
     }
+    compare();
 }
 
 } // namespace tesserin
