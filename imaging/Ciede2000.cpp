@@ -448,34 +448,14 @@ struct Range {
 
 // atan u for |u| <= 0.205, from its series up to u^11: the series
 // alternates with terms falling in size, so the sum is within
-// |u|^13 / 13 < 9e-11 of atan u.
+// |u|^13 / 13 < 9e-11 of atan u. This is the turn of a stretch (below), of
+// small |u| but wider than lanemath::atanSmall is stated for; that one is
+// summed to the last place (10 terms against these 6), which the bounds,
+// with kHueSlack to spare, do not need, and three are taken per color.
 [[gnu::always_inline]] inline double atanNearZero(double u)
 {
     const double u2 = u * u;
     return u * (1 - u2 * (1.0 / 3 - u2 * (1.0 / 5 - u2 * (1.0 / 7 - u2 * (1.0 / 9 - u2 * (1.0 / 11))))));
-}
-
-// The angle of the direction (x, y) in radians, -pi .. pi, as std::atan2(y,
-// x) but in plain arithmetic. With t = the smaller of |x|, |y| over the
-// larger (0 .. 1), atan t = k pi / 8 + atan u with c = tan(k pi / 8) and
-// u = (t - c) / (1 + t c) for any k; k is the multiple of pi / 8 nearest to
-// atan t, so |u| <= tan(pi / 16) < 0.199 and atanNearZero leaves out less
-// than 6e-11 (the rounding of c, a few units in the last place, is far
-// below). The angle from the nearer axis is then turned into its octant.
-// (0, 0) gives 0.
-[[gnu::always_inline]] inline double angleOf(double x, double y)
-{
-    constexpr double pi = std::numbers::pi;
-    const double ax = std::abs(x), ay = std::abs(y);
-    const double t = (ax < ay ? ax : ay) / (ax < ay ? ay : ax < 1e-300 ? 1e-300 : ax);
-    const bool past3 = t > 0.66817863791929891; // tan(3 pi / 16)
-    const bool past1 = t > 0.19891236737965800; // tan(pi / 16)
-    const double c = past3 ? 1.0 : past1 ? 0.41421356237309503 : 0.0;
-    const double base = past3 ? pi / 4 : past1 ? pi / 8 : 0.0;
-    double angle = base + atanNearZero((t - c) / (1 + t * c));
-    angle = ay > ax ? pi / 2 - angle : angle;
-    angle = x < 0 ? pi - angle : angle;
-    return y < 0 ? -angle : angle;
 }
 
 // The hue of (g a, b) lies atan w radians from that of (a, b), g >= 1,
@@ -695,31 +675,41 @@ BoxHues boxHuesOf(const LabBox &box)
     // The box lies within less than 180 degrees of hue, and so within less
     // than 180 degrees of its centre, which it holds: the corners' turns
     // from the centre lie in -180 .. 180 degrees, and the least and largest
-    // of them are those of the box. The angles are those of the lanes (the
-    // calls cost more than the rest of the box): within 6e-11 radians, so a
-    // corner taken for another whose turn is that close lies as close to
-    // the edge of the box's hues, and stretched by at most 1.5 times that.
+    // of them are those of the box. Within less than 180 degrees, one
+    // direction turns from another the positive way where their cross
+    // product is positive, so the corners are ordered by cross products and
+    // only the two ends' turns are taken (the calls cost more than the rest
+    // of the box). The angles are those of the lanes, within a few units in
+    // the last place; a corner taken for another whose turn is within the
+    // rounding of the cross product lies as close to the edge of the box's
+    // hues, and stretched by at most 1.5 times that, far within kHueSlack.
+    // Neither the centre nor a corner is (0, 0): the box would hold the
+    // gray axis.
     const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1), length = norm(ma, mb);
     h.centreA = ma;
     h.centreB = mb;
     h.cosCentre = ma / length;
     h.sinCentre = mb / length;
-    h.centre = angleOf(ma, mb);
+    h.centre = lanemath::atan2(mb, ma);
+    const auto turnsForward = [](double fromA, double fromB, double toA, double toB) {
+        return fromA * toB - fromB * toA > 0;
+    };
     const double corners[4][2] = {{a0, b0}, {a0, b1}, {a1, b0}, {a1, b1}};
-    for (int c = 0; c < 4; ++c) {
+    h.lowA = h.highA = a0;
+    h.lowB = h.highB = b0;
+    for (int c = 1; c < 4; ++c) {
         const double a = corners[c][0], b = corners[c][1];
-        const double turn = angleOf(ma * a + mb * b, ma * b - mb * a);
-        if (c == 0 || turn < h.lowTurn) {
+        if (turnsForward(a, b, h.lowA, h.lowB)) {
             h.lowA = a;
             h.lowB = b;
-            h.lowTurn = turn;
         }
-        if (c == 0 || turn > h.highTurn) {
+        if (turnsForward(h.highA, h.highB, a, b)) {
             h.highA = a;
             h.highB = b;
-            h.highTurn = turn;
         }
     }
+    h.lowTurn = lanemath::atan2(ma * h.lowB - mb * h.lowA, ma * h.lowA + mb * h.lowB);
+    h.highTurn = lanemath::atan2(ma * h.highB - mb * h.highA, ma * h.highA + mb * h.highB);
     return h;
 }
 
@@ -775,7 +765,8 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
 // its least and largest hues (a stretch keeps the order of directions),
 // each turned from the corner's own hue by atan of stretchRatio, which
 // lies between its values at g0 and g1. Likewise q' = (g qa, qb), from q's own turn from
-// the centre (angleOf). The rest is as described above the bounds: dh'
+// the centre (lanemath::atan2, within a few units in the last place: far
+// within kHueSlack). The rest is as described above the bounds: dh'
 // between the nearest and farthest hues of the two arcs; while they can
 // never be 180 degrees apart, the arc of the mean hue between them, the
 // range of T over it from its value and slope at its middle (cosSinOf turns
@@ -843,7 +834,10 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
                 highTurn + atanNearZero(larger(stretchRatio(highA, highB, g0), stretchRatio(highA, highB, g1)));
             const double boxMid = 0.5 * (boxFrom + boxTo), boxHalf = 0.5 * (boxTo - boxFrom) + slack;
             const bool gray = qa == 0 && qb == 0;
-            const double qTurn = angleOf(centreA * qa + centreB * qb, centreA * qb - centreB * qa);
+            // A gray q has no hue (atan2 of (0, 0) is not a number): any
+            // turn serves, as its C' is 0; it is given that of (1, 0).
+            const double qTurn = lanemath::atan2(gray ? 0.0 : centreA * qb - centreB * qa,
+                                                 gray ? 1.0 : centreA * qa + centreB * qb);
             const double q0 = qTurn + atanNearZero(stretchRatio(qa, qb, g0));
             const double q1 = qTurn + atanNearZero(stretchRatio(qa, qb, g1));
             const double qMid = 0.5 * (q0 + q1), qHalf = 0.5 * std::abs(q1 - q0) + slack;
