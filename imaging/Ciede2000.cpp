@@ -686,8 +686,6 @@ BoxHues boxHuesOf(const LabBox &box)
     // Neither the centre nor a corner is (0, 0): the box would hold the
     // gray axis.
     const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1), length = norm(ma, mb);
-    h.centreA = ma;
-    h.centreB = mb;
     h.cosCentre = ma / length;
     h.sinCentre = mb / length;
     h.centre = lanemath::atan2(mb, ma);
@@ -726,12 +724,17 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
 DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *terms)
 {
     // The lanes with one color, the others padded.
-    alignas(32) double L[4] = {q.L}, a[4] = {q.a}, b[4] = {q.b};
+    alignas(32) double L[4] = {q.L}, a[4] = {q.a}, b[4] = {q.b}, hue[4] = {hueRadians(q.a, q.b)};
     alignas(32) double lo[4], hi[4], tLo[4], tHi[4], sinHi[4];
-    ciede2000ArcBounds(box, L, a, b, 1, lo, hi, tLo, tHi, sinHi);
+    ciede2000ArcBounds(box, L, a, b, hue, 1, lo, hi, tLo, tHi, sinHi);
     if (terms)
         *terms = {tLo[0], tHi[0], sinHi[0]};
     return {lo[0], hi[0]};
+}
+
+double hueRadians(double a, double b)
+{
+    return a == 0 && b == 0 ? 0.0 : lanemath::atan2(b, a);
 }
 
 // Also built for AVX2, taken where the processor has it; with no fused
@@ -765,8 +768,8 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
 // its least and largest hues (a stretch keeps the order of directions),
 // each turned from the corner's own hue by atan of stretchRatio, which
 // lies between its values at g0 and g1. Likewise q' = (g qa, qb), from q's own turn from
-// the centre (lanemath::atan2, within a few units in the last place: far
-// within kHueSlack). The rest is as described above the bounds: dh'
+// the centre: its hue less the centre's, each from lanemath::atan2 within a
+// few units in the last place, far within kHueSlack. The rest is as described above the bounds: dh'
 // between the nearest and farthest hues of the two arcs; while they can
 // never be 180 degrees apart, the arc of the mean hue between them, the
 // range of T over it from its value and slope at its middle (cosSinOf turns
@@ -783,7 +786,8 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
 // rotations takes.
 [[gnu::target_clones("avx2", "default")]] void ciede2000ArcBounds(const BoxHues &h, const double *__restrict L,
                                                                   const double *__restrict a,
-                                                                  const double *__restrict b, int n,
+                                                                  const double *__restrict b,
+                                                                  const double *__restrict hue, int n,
                                                                   double *__restrict lo, double *__restrict hi,
                                                                   double *__restrict tLo, double *__restrict tHi,
                                                                   double *__restrict sinHi)
@@ -791,6 +795,7 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
     L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
     a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
     b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
+    hue = static_cast<const double *>(__builtin_assume_aligned(hue, 32));
     lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
     hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
     tLo = static_cast<double *>(__builtin_assume_aligned(tLo, 32));
@@ -815,7 +820,7 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
     }
     constexpr double pi = std::numbers::pi, slack = kHueSlack * kDeg;
     const TermTurns k = termTurns();
-    const double centreA = h.centreA, centreB = h.centreB, cosCentre = h.cosCentre, sinCentre = h.sinCentre;
+    const double cosCentre = h.cosCentre, sinCentre = h.sinCentre;
     const double centre = h.centre, lowA = h.lowA, lowB = h.lowB, lowTurn = h.lowTurn;
     const double highA = h.highA, highB = h.highB, highTurn = h.highTurn;
     for (int group = 0; group < n; group += 4)
@@ -834,10 +839,11 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
                 highTurn + atanNearZero(larger(stretchRatio(highA, highB, g0), stretchRatio(highA, highB, g1)));
             const double boxMid = 0.5 * (boxFrom + boxTo), boxHalf = 0.5 * (boxTo - boxFrom) + slack;
             const bool gray = qa == 0 && qb == 0;
-            // A gray q has no hue (atan2 of (0, 0) is not a number): any
-            // turn serves, as its C' is 0; it is given that of (1, 0).
-            const double qTurn = lanemath::atan2(gray ? 0.0 : centreA * qb - centreB * qa,
-                                                 gray ? 1.0 : centreA * qa + centreB * qb);
+            // q's turn from the centre, within -pi .. pi (a gray q has
+            // hue 0, and any turn serves, as its C' is 0).
+            const double fromCentre = hue[i] - centre;
+            const double qTurn =
+                fromCentre > pi ? fromCentre - 2 * pi : fromCentre < -pi ? fromCentre + 2 * pi : fromCentre;
             const double q0 = qTurn + atanNearZero(stretchRatio(qa, qb, g0));
             const double q1 = qTurn + atanNearZero(stretchRatio(qa, qb, g1));
             const double qMid = 0.5 * (q0 + q1), qHalf = 0.5 * std::abs(q1 - q0) + slack;
