@@ -149,17 +149,6 @@ Lab labOfLinear(double r, double g, double b)
     return labOfXyz(x, y, z);
 }
 
-// The slope of labF, which falls as t grows (labF is concave, and its two
-// pieces meet with one slope).
-double labFSlope(double t)
-{
-    constexpr double d = 6.0 / 29.0;
-    if (t <= d * d * d)
-        return 1 / (3 * d * d);
-    const double root = std::cbrt(t);
-    return 1 / (3 * root * root);
-}
-
 } // namespace
 
 Lab srgbToLab(Rgb c)
@@ -207,18 +196,33 @@ Lab srgbToLab(Rgb c)
 // everywhere in the box, so a is least and largest at corners, known from
 // those signs. Likewise b. Where a sign is not settled, every color of the
 // box is converted. The corners are colors of the box, converted by the
-// same code as any color, so the computed values differ from the real ones
-// by the same tiny rounding; widening by 1e-9 covers it.
+// same code as any color (each of f(X), f(Y), f(Z) alone, but with the sums
+// and steps of labOfLinear), so the computed values differ from the real
+// ones by the same tiny rounding; widening by 1e-9 covers it. The slopes
+// are those of f (which falls as t grows, its two pieces meeting with one
+// slope) at the low and high corners, from their f, which the cube root
+// gives within a few units in the last place; widened by 1e-9 too.
 LabBox srgbBoxToLab(Rgb lo, Rgb hi)
 {
     const auto &t = linearValues();
     const double low[3] = {t[lo.r], t[lo.g], t[lo.b]}, high[3] = {t[hi.r], t[hi.g], t[hi.b]};
+    // f of X (k = 0), Y (1) or Z (2) of the linear color v.
+    const auto fOf = [](int k, const double v[3]) {
+        return labF((kToXyz[k][0] * v[0] + kToXyz[k][1] * v[1] + kToXyz[k][2] * v[2]) / kWhite[k]);
+    };
+    // f' = 1 / (3 t^(2/3)) = 1 / (3 f^2) on the root's piece, where f > 6/29;
+    // the line below it has the slope the root has at 6/29.
+    const auto slopeAt = [](double f) {
+        constexpr double d = 6.0 / 29.0;
+        return f <= d ? 1 / (3 * d * d) : 1 / (3 * f * f);
+    };
+    double fLow[3], fHigh[3];
     double slopeLo[3], slopeHi[3]; // of f at X, Y, Z over the box
     for (int k = 0; k < 3; ++k) {
-        const double at0 = kToXyz[k][0] * low[0] + kToXyz[k][1] * low[1] + kToXyz[k][2] * low[2];
-        const double at1 = kToXyz[k][0] * high[0] + kToXyz[k][1] * high[1] + kToXyz[k][2] * high[2];
-        slopeLo[k] = labFSlope(at1 / kWhite[k]) * (1 - 1e-9);
-        slopeHi[k] = labFSlope(at0 / kWhite[k]) * (1 + 1e-9);
+        fLow[k] = fOf(k, low);
+        fHigh[k] = fOf(k, high);
+        slopeLo[k] = slopeAt(fHigh[k]) * (1 - 1e-9);
+        slopeHi[k] = slopeAt(fLow[k]) * (1 + 1e-9);
     }
     // For a (u = X, v = Y) and b (u = Y, v = Z): per channel +1 when the
     // component grows with it everywhere, -1 when it falls, 0 when unknown.
@@ -234,14 +238,15 @@ LabBox srgbBoxToLab(Rgb lo, Rgb hi)
     int signA[3], signB[3];
     LabBox box;
     if (signs(0, 1, signA) && signs(1, 2, signB)) {
-        const auto corner = [&](const int sign[3], int towards) {
-            double v[3];
+        // The corner each sign points to, and f of its components u and v.
+        const auto corner = [&](const int sign[3], int towards, int u, int v, double scale) {
+            double at[3];
             for (int c = 0; c < 3; ++c)
-                v[c] = sign[c] == towards ? high[c] : low[c];
-            return labOfLinear(v[0], v[1], v[2]);
+                at[c] = sign[c] == towards ? high[c] : low[c];
+            return scale * (fOf(u, at) - fOf(v, at));
         };
-        box.lo = {labOfLinear(low[0], low[1], low[2]).L, corner(signA, -1).a, corner(signB, -1).b};
-        box.hi = {labOfLinear(high[0], high[1], high[2]).L, corner(signA, 1).a, corner(signB, 1).b};
+        box.lo = {116 * fLow[1] - 16, corner(signA, -1, 0, 1, 500), corner(signB, -1, 1, 2, 200)};
+        box.hi = {116 * fHigh[1] - 16, corner(signA, 1, 0, 1, 500), corner(signB, 1, 1, 2, 200)};
     } else {
         box.lo = box.hi = srgbToLab(lo);
         for (int red = lo.r; red <= hi.r; ++red)
