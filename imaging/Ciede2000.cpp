@@ -149,17 +149,6 @@ Lab labOfLinear(double r, double g, double b)
     return labOfXyz(x, y, z);
 }
 
-// The slope of labF, which falls as t grows (labF is concave, and its two
-// pieces meet with one slope).
-double labFSlope(double t)
-{
-    constexpr double d = 6.0 / 29.0;
-    if (t <= d * d * d)
-        return 1 / (3 * d * d);
-    const double root = std::cbrt(t);
-    return 1 / (3 * root * root);
-}
-
 } // namespace
 
 Lab srgbToLab(Rgb c)
@@ -207,18 +196,33 @@ Lab srgbToLab(Rgb c)
 // everywhere in the box, so a is least and largest at corners, known from
 // those signs. Likewise b. Where a sign is not settled, every color of the
 // box is converted. The corners are colors of the box, converted by the
-// same code as any color, so the computed values differ from the real ones
-// by the same tiny rounding; widening by 1e-9 covers it.
+// same code as any color (each of f(X), f(Y), f(Z) alone, but with the sums
+// and steps of labOfLinear), so the computed values differ from the real
+// ones by the same tiny rounding; widening by 1e-9 covers it. The slopes
+// are those of f (which falls as t grows, its two pieces meeting with one
+// slope) at the low and high corners, from their f, which the cube root
+// gives within a few units in the last place; widened by 1e-9 too.
 LabBox srgbBoxToLab(Rgb lo, Rgb hi)
 {
     const auto &t = linearValues();
     const double low[3] = {t[lo.r], t[lo.g], t[lo.b]}, high[3] = {t[hi.r], t[hi.g], t[hi.b]};
+    // f of X (k = 0), Y (1) or Z (2) of the linear color v.
+    const auto fOf = [](int k, const double v[3]) {
+        return labF((kToXyz[k][0] * v[0] + kToXyz[k][1] * v[1] + kToXyz[k][2] * v[2]) / kWhite[k]);
+    };
+    // f' = 1 / (3 t^(2/3)) = 1 / (3 f^2) on the root's piece, where f > 6/29;
+    // the line below it has the slope the root has at 6/29.
+    const auto slopeAt = [](double f) {
+        constexpr double d = 6.0 / 29.0;
+        return f <= d ? 1 / (3 * d * d) : 1 / (3 * f * f);
+    };
+    double fLow[3], fHigh[3];
     double slopeLo[3], slopeHi[3]; // of f at X, Y, Z over the box
     for (int k = 0; k < 3; ++k) {
-        const double at0 = kToXyz[k][0] * low[0] + kToXyz[k][1] * low[1] + kToXyz[k][2] * low[2];
-        const double at1 = kToXyz[k][0] * high[0] + kToXyz[k][1] * high[1] + kToXyz[k][2] * high[2];
-        slopeLo[k] = labFSlope(at1 / kWhite[k]) * (1 - 1e-9);
-        slopeHi[k] = labFSlope(at0 / kWhite[k]) * (1 + 1e-9);
+        fLow[k] = fOf(k, low);
+        fHigh[k] = fOf(k, high);
+        slopeLo[k] = slopeAt(fHigh[k]) * (1 - 1e-9);
+        slopeHi[k] = slopeAt(fLow[k]) * (1 + 1e-9);
     }
     // For a (u = X, v = Y) and b (u = Y, v = Z): per channel +1 when the
     // component grows with it everywhere, -1 when it falls, 0 when unknown.
@@ -234,14 +238,15 @@ LabBox srgbBoxToLab(Rgb lo, Rgb hi)
     int signA[3], signB[3];
     LabBox box;
     if (signs(0, 1, signA) && signs(1, 2, signB)) {
-        const auto corner = [&](const int sign[3], int towards) {
-            double v[3];
+        // The corner each sign points to, and f of its components u and v.
+        const auto corner = [&](const int sign[3], int towards, int u, int v, double scale) {
+            double at[3];
             for (int c = 0; c < 3; ++c)
-                v[c] = sign[c] == towards ? high[c] : low[c];
-            return labOfLinear(v[0], v[1], v[2]);
+                at[c] = sign[c] == towards ? high[c] : low[c];
+            return scale * (fOf(u, at) - fOf(v, at));
         };
-        box.lo = {labOfLinear(low[0], low[1], low[2]).L, corner(signA, -1).a, corner(signB, -1).b};
-        box.hi = {labOfLinear(high[0], high[1], high[2]).L, corner(signA, 1).a, corner(signB, 1).b};
+        box.lo = {116 * fLow[1] - 16, corner(signA, -1, 0, 1, 500), corner(signB, -1, 1, 2, 200)};
+        box.hi = {116 * fHigh[1] - 16, corner(signA, 1, 0, 1, 500), corner(signB, 1, 1, 2, 200)};
     } else {
         box.lo = box.hi = srgbToLab(lo);
         for (int red = lo.r; red <= hi.r; ++red)
@@ -448,34 +453,14 @@ struct Range {
 
 // atan u for |u| <= 0.205, from its series up to u^11: the series
 // alternates with terms falling in size, so the sum is within
-// |u|^13 / 13 < 9e-11 of atan u.
+// |u|^13 / 13 < 9e-11 of atan u. This is the turn of a stretch (below), of
+// small |u| but wider than lanemath::atanSmall is stated for; that one is
+// summed to the last place (10 terms against these 6), which the bounds,
+// with kHueSlack to spare, do not need, and three are taken per color.
 [[gnu::always_inline]] inline double atanNearZero(double u)
 {
     const double u2 = u * u;
     return u * (1 - u2 * (1.0 / 3 - u2 * (1.0 / 5 - u2 * (1.0 / 7 - u2 * (1.0 / 9 - u2 * (1.0 / 11))))));
-}
-
-// The angle of the direction (x, y) in radians, -pi .. pi, as std::atan2(y,
-// x) but in plain arithmetic. With t = the smaller of |x|, |y| over the
-// larger (0 .. 1), atan t = k pi / 8 + atan u with c = tan(k pi / 8) and
-// u = (t - c) / (1 + t c) for any k; k is the multiple of pi / 8 nearest to
-// atan t, so |u| <= tan(pi / 16) < 0.199 and atanNearZero leaves out less
-// than 6e-11 (the rounding of c, a few units in the last place, is far
-// below). The angle from the nearer axis is then turned into its octant.
-// (0, 0) gives 0.
-[[gnu::always_inline]] inline double angleOf(double x, double y)
-{
-    constexpr double pi = std::numbers::pi;
-    const double ax = std::abs(x), ay = std::abs(y);
-    const double t = (ax < ay ? ax : ay) / (ax < ay ? ay : ax < 1e-300 ? 1e-300 : ax);
-    const bool past3 = t > 0.66817863791929891; // tan(3 pi / 16)
-    const bool past1 = t > 0.19891236737965800; // tan(pi / 16)
-    const double c = past3 ? 1.0 : past1 ? 0.41421356237309503 : 0.0;
-    const double base = past3 ? pi / 4 : past1 ? pi / 8 : 0.0;
-    double angle = base + atanNearZero((t - c) / (1 + t * c));
-    angle = ay > ax ? pi / 2 - angle : angle;
-    angle = x < 0 ? pi - angle : angle;
-    return y < 0 ? -angle : angle;
 }
 
 // The hue of (g a, b) lies atan w radians from that of (a, b), g >= 1,
@@ -695,31 +680,39 @@ BoxHues boxHuesOf(const LabBox &box)
     // The box lies within less than 180 degrees of hue, and so within less
     // than 180 degrees of its centre, which it holds: the corners' turns
     // from the centre lie in -180 .. 180 degrees, and the least and largest
-    // of them are those of the box. The angles are those of the lanes (the
-    // calls cost more than the rest of the box): within 6e-11 radians, so a
-    // corner taken for another whose turn is that close lies as close to
-    // the edge of the box's hues, and stretched by at most 1.5 times that.
+    // of them are those of the box. Within less than 180 degrees, one
+    // direction turns from another the positive way where their cross
+    // product is positive, so the corners are ordered by cross products and
+    // only the two ends' turns are taken (the calls cost more than the rest
+    // of the box). The angles are those of the lanes, within a few units in
+    // the last place; a corner taken for another whose turn is within the
+    // rounding of the cross product lies as close to the edge of the box's
+    // hues, and stretched by at most 1.5 times that, far within kHueSlack.
+    // Neither the centre nor a corner is (0, 0): the box would hold the
+    // gray axis.
     const double ma = 0.5 * (a0 + a1), mb = 0.5 * (b0 + b1), length = norm(ma, mb);
-    h.centreA = ma;
-    h.centreB = mb;
     h.cosCentre = ma / length;
     h.sinCentre = mb / length;
-    h.centre = angleOf(ma, mb);
+    h.centre = lanemath::atan2(mb, ma);
+    const auto turnsForward = [](double fromA, double fromB, double toA, double toB) {
+        return fromA * toB - fromB * toA > 0;
+    };
     const double corners[4][2] = {{a0, b0}, {a0, b1}, {a1, b0}, {a1, b1}};
-    for (int c = 0; c < 4; ++c) {
+    h.lowA = h.highA = a0;
+    h.lowB = h.highB = b0;
+    for (int c = 1; c < 4; ++c) {
         const double a = corners[c][0], b = corners[c][1];
-        const double turn = angleOf(ma * a + mb * b, ma * b - mb * a);
-        if (c == 0 || turn < h.lowTurn) {
+        if (turnsForward(a, b, h.lowA, h.lowB)) {
             h.lowA = a;
             h.lowB = b;
-            h.lowTurn = turn;
         }
-        if (c == 0 || turn > h.highTurn) {
+        if (turnsForward(h.highA, h.highB, a, b)) {
             h.highA = a;
             h.highB = b;
-            h.highTurn = turn;
         }
     }
+    h.lowTurn = lanemath::atan2(ma * h.lowB - mb * h.lowA, ma * h.lowA + mb * h.lowB);
+    h.highTurn = lanemath::atan2(ma * h.highB - mb * h.highA, ma * h.highA + mb * h.highB);
     return h;
 }
 
@@ -736,12 +729,17 @@ DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues
 DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *terms)
 {
     // The lanes with one color, the others padded.
-    alignas(32) double L[4] = {q.L}, a[4] = {q.a}, b[4] = {q.b};
+    alignas(32) double L[4] = {q.L}, a[4] = {q.a}, b[4] = {q.b}, hue[4] = {hueRadians(q.a, q.b)};
     alignas(32) double lo[4], hi[4], tLo[4], tHi[4], sinHi[4];
-    ciede2000ArcBounds(box, L, a, b, 1, lo, hi, tLo, tHi, sinHi);
+    ciede2000ArcBounds(box, L, a, b, hue, 1, lo, hi, tLo, tHi, sinHi);
     if (terms)
         *terms = {tLo[0], tHi[0], sinHi[0]};
     return {lo[0], hi[0]};
+}
+
+double hueRadians(double a, double b)
+{
+    return a == 0 && b == 0 ? 0.0 : lanemath::atan2(b, a);
 }
 
 // Also built for AVX2, taken where the processor has it; with no fused
@@ -775,7 +773,8 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
 // its least and largest hues (a stretch keeps the order of directions),
 // each turned from the corner's own hue by atan of stretchRatio, which
 // lies between its values at g0 and g1. Likewise q' = (g qa, qb), from q's own turn from
-// the centre (angleOf). The rest is as described above the bounds: dh'
+// the centre: its hue less the centre's, each from lanemath::atan2 within a
+// few units in the last place, far within kHueSlack. The rest is as described above the bounds: dh'
 // between the nearest and farthest hues of the two arcs; while they can
 // never be 180 degrees apart, the arc of the mean hue between them, the
 // range of T over it from its value and slope at its middle (cosSinOf turns
@@ -792,7 +791,8 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
 // rotations takes.
 [[gnu::target_clones("avx2", "default")]] void ciede2000ArcBounds(const BoxHues &h, const double *__restrict L,
                                                                   const double *__restrict a,
-                                                                  const double *__restrict b, int n,
+                                                                  const double *__restrict b,
+                                                                  const double *__restrict hue, int n,
                                                                   double *__restrict lo, double *__restrict hi,
                                                                   double *__restrict tLo, double *__restrict tHi,
                                                                   double *__restrict sinHi)
@@ -800,6 +800,7 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
     L = static_cast<const double *>(__builtin_assume_aligned(L, 32));
     a = static_cast<const double *>(__builtin_assume_aligned(a, 32));
     b = static_cast<const double *>(__builtin_assume_aligned(b, 32));
+    hue = static_cast<const double *>(__builtin_assume_aligned(hue, 32));
     lo = static_cast<double *>(__builtin_assume_aligned(lo, 32));
     hi = static_cast<double *>(__builtin_assume_aligned(hi, 32));
     tLo = static_cast<double *>(__builtin_assume_aligned(tLo, 32));
@@ -824,7 +825,7 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
     }
     constexpr double pi = std::numbers::pi, slack = kHueSlack * kDeg;
     const TermTurns k = termTurns();
-    const double centreA = h.centreA, centreB = h.centreB, cosCentre = h.cosCentre, sinCentre = h.sinCentre;
+    const double cosCentre = h.cosCentre, sinCentre = h.sinCentre;
     const double centre = h.centre, lowA = h.lowA, lowB = h.lowB, lowTurn = h.lowTurn;
     const double highA = h.highA, highB = h.highB, highTurn = h.highTurn;
     for (int group = 0; group < n; group += 4)
@@ -843,7 +844,11 @@ DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *ter
                 highTurn + atanNearZero(larger(stretchRatio(highA, highB, g0), stretchRatio(highA, highB, g1)));
             const double boxMid = 0.5 * (boxFrom + boxTo), boxHalf = 0.5 * (boxTo - boxFrom) + slack;
             const bool gray = qa == 0 && qb == 0;
-            const double qTurn = angleOf(centreA * qa + centreB * qb, centreA * qb - centreB * qa);
+            // q's turn from the centre, within -pi .. pi (a gray q has
+            // hue 0, and any turn serves, as its C' is 0).
+            const double fromCentre = hue[i] - centre;
+            const double qTurn =
+                fromCentre > pi ? fromCentre - 2 * pi : fromCentre < -pi ? fromCentre + 2 * pi : fromCentre;
             const double q0 = qTurn + atanNearZero(stretchRatio(qa, qb, g0));
             const double q1 = qTurn + atanNearZero(stretchRatio(qa, qb, g1));
             const double qMid = 0.5 * (q0 + q1), qHalf = 0.5 * std::abs(q1 - q0) + slack;

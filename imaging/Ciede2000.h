@@ -64,14 +64,14 @@ struct HueTerms {
 DifferenceBounds ciede2000Bounds(const LabBox &box, const Lab &q, HueBounds hues, HueTerms *terms = nullptr);
 // What the bounds by arcs of hues take of a box alone, found once for the
 // bounds of many colors over it: whether it holds the gray axis (then its
-// colors have every hue), the direction of its centre (a, b), the cosine
-// and sine of its hue and the hue in radians, and the corners of the least
+// colors have every hue), the cosine and sine of the hue of its centre
+// and that hue in radians, and the corners of the least
 // and the largest hue of the box, with their turns from the centre's hue
 // in radians.
 struct BoxHues {
     LabBox box;
     bool everyHue = true;
-    double centreA = 1, centreB = 0, cosCentre = 1, sinCentre = 0, centre = 0;
+    double cosCentre = 1, sinCentre = 0, centre = 0;
     double lowA = 1, lowB = 0, lowTurn = 0;
     double highA = 1, highB = 0, highTurn = 0;
 };
@@ -80,10 +80,14 @@ BoxHues boxHuesOf(const LabBox &box);
 DifferenceBounds ciede2000Bounds(const BoxHues &box, const Lab &q, HueTerms *terms = nullptr);
 // The bounds by arcs of hues, as ciede2000Bounds gives them, of n colors
 // q = (L[i], a[i], b[i]) at once, into lo[i] and hi[i], and their hue terms
-// into tLo[i], tHi[i] and sinHi[i], on vector lanes. The arrays are aligned
-// and padded as for ciede2000AnyHueBounds.
-void ciede2000ArcBounds(const BoxHues &box, const double *L, const double *a, const double *b, int n, double *lo,
-                        double *hi, double *tLo, double *tHi, double *sinHi);
+// into tLo[i], tHi[i] and sinHi[i], on vector lanes. hue[i] is the hue of
+// q in radians, -pi .. pi, from hueRadians (taken once per color, not once
+// per box). The arrays are aligned and padded as for ciede2000AnyHueBounds.
+void ciede2000ArcBounds(const BoxHues &box, const double *L, const double *a, const double *b, const double *hue,
+                        int n, double *lo, double *hi, double *tLo, double *tHi, double *sinHi);
+// The hue of (a, b) in radians, -pi .. pi, as the bounds by arcs take it;
+// 0 on the gray axis.
+double hueRadians(double a, double b);
 // The bounds over every hue, as ciede2000Bounds gives them, of n colors
 // q = (L[i], a[i], b[i]) at once, into lo[i] and hi[i]: the same values, on
 // vector lanes. The arrays are aligned to 32 bytes and padded to a multiple

@@ -86,6 +86,7 @@ NearestColor::NearestColor(std::vector<Rgb> colors, ColorMetric metric)
             m_labA.push_back(lab.a);
             m_labB.push_back(lab.b);
             m_chromas.push_back(std::hypot(lab.a, lab.b));
+            m_hues.push_back(hueRadians(lab.a, lab.b));
             const Rgb *const at = &c;
             m_repeated.push_back(std::find(std::as_const(m_colors).data(), at, c) != at);
         }
@@ -388,14 +389,14 @@ struct PairLanes {
 // whole groups of four or eight lanes, so pad() fills the rest of the last
 // group of eight with zeros.
 struct NearestColor::EntryLanes {
-    alignas(64) double L[kMaxColors], a[kMaxColors], b[kMaxColors], c[kMaxColors];
+    alignas(64) double L[kMaxColors], a[kMaxColors], b[kMaxColors], c[kMaxColors], hue[kMaxColors];
     std::uint16_t index[kMaxColors];
     int n = 0;
 
     void pad()
     {
         for (int k = n; k % 8 != 0; ++k)
-            L[k] = a[k] = b[k] = c[k] = 0;
+            L[k] = a[k] = b[k] = c[k] = hue[k] = 0;
     }
 };
 
@@ -406,6 +407,7 @@ void NearestColor::addEntry(EntryLanes &lanes, int i) const
     lanes.a[lanes.n] = m_labA[at];
     lanes.b[lanes.n] = m_labB[at];
     lanes.c[lanes.n] = m_chromas[at];
+    lanes.hue[lanes.n] = m_hues[at];
     lanes.index[lanes.n++] = static_cast<std::uint16_t>(i);
 }
 
@@ -494,7 +496,7 @@ const std::uint64_t *NearestColor::labCandidates(Rgb c)
             addEntry(left, i);
     left.pad();
     alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
-    ciede2000ArcBounds(boxHuesOf(box), left.L, left.a, left.b, left.n, arcs, arcsHi, tLo, tHi, sinHi);
+    ciede2000ArcBounds(boxHuesOf(box), left.L, left.a, left.b, left.hue, left.n, arcs, arcsHi, tLo, tHi, sinHi);
     for (int k = 0; k < left.n; ++k)
         most = std::min(most, arcsHi[k]);
     const double beaten = most * most * (1 + 1e-9) + 1e-9;
@@ -706,7 +708,7 @@ void NearestColor::labCube(std::uint32_t key, int entry, std::int32_t which[64])
     entries.pad();
     const int n = entries.n;
     alignas(32) double arcs[kMaxColors], arcsHi[kMaxColors], tLo[kMaxColors], tHi[kMaxColors], sinHi[kMaxColors];
-    ciede2000ArcBounds(boxHuesOf(box), entries.L, entries.a, entries.b, n, arcs, arcsHi, tLo, tHi, sinHi);
+    ciede2000ArcBounds(boxHuesOf(box), entries.L, entries.a, entries.b, entries.hue, n, arcs, arcsHi, tLo, tHi, sinHi);
     // An entry beaten everywhere by any other is never nearest: the bar is
     // the least upper bound of them all, most often k's.
     double most = arcsHi[0];

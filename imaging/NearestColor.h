@@ -165,8 +165,8 @@ private:
     ColorMetric m_metric;
     std::vector<Lab> m_labs;
     // The same side by side for the loop of lower bounds, with the chroma
-    // sqrt(a^2 + b^2) of each.
-    std::vector<double> m_labL, m_labA, m_labB, m_chromas;
+    // sqrt(a^2 + b^2) and the hue (hueRadians) of each.
+    std::vector<double> m_labL, m_labA, m_labB, m_chromas, m_hues;
     // Entries equal to an earlier one, which is nearest wherever they are.
     std::vector<bool> m_repeated;
     // CIEDE2000: per block, whether its candidates are known, and their

@@ -1088,11 +1088,12 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
             entries.push_back({mid.L, -mid.a, -mid.b});
             entries.push_back({mid.L, 0, 0});
             const int n = static_cast<int>(entries.size());
-            alignas(32) double entryL[48] = {}, entryA[48] = {}, entryB[48] = {};
+            alignas(32) double entryL[48] = {}, entryA[48] = {}, entryB[48] = {}, entryHue[48] = {};
             for (int i = 0; i < n; ++i) {
                 entryL[i] = entries[static_cast<std::size_t>(i)].L;
                 entryA[i] = entries[static_cast<std::size_t>(i)].a;
                 entryB[i] = entries[static_cast<std::size_t>(i)].b;
+                entryHue[i] = hueRadians(entryA[i], entryB[i]);
             }
             for (const HueBounds hues : {HueBounds::AnyHue, HueBounds::Arcs}) {
                 alignas(32) double lo[48], hi[48], tLo[48], tHi[48], sinHi[48];
@@ -1102,7 +1103,7 @@ TEST(Ciede2000, BoxBoundsHoldEverywhereInTheBox)
                     std::fill(tHi, tHi + 48, HueTerms{}.tHi);
                     std::fill(sinHi, sinHi + 48, HueTerms{}.sinHi);
                 } else {
-                    ciede2000ArcBounds(boxHuesOf(box), entryL, entryA, entryB, n, lo, hi, tLo, tHi, sinHi);
+                    ciede2000ArcBounds(boxHuesOf(box), entryL, entryA, entryB, entryHue, n, lo, hi, tLo, tHi, sinHi);
                 }
                 for (int i = 0; i < n; ++i) {
                     const Lab &q = entries[static_cast<std::size_t>(i)];
