@@ -44,15 +44,6 @@ double linear(int c)
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-// sqrt(c^7 / (c^7 + 25^7)), the power by multiplication: std::pow costs
-// as much as the rest of the expression many times over.
-[[gnu::always_inline]] inline double pow7ratio(double c)
-{
-    const double c2 = c * c;
-    const double c7 = c2 * c2 * c2 * c;
-    return std::sqrt(c7 / (c7 + 6103515625.0)); // 25^7
-}
-
 // The length of (a, b). Lab values are far from overflow and underflow,
 // which std::hypot spends most of its time guarding against.
 [[gnu::always_inline]] inline double norm(double a, double b)

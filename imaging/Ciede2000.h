@@ -2,6 +2,8 @@
 
 #include "picture/Picture.h"
 
+#include <cmath>
+
 namespace tesserin {
 
 struct Lab {
@@ -16,6 +18,17 @@ Lab srgbToLab(Rgb c);
 // srgbToLab of the 64 colors lo + (j & 3, (j >> 2) & 3, j >> 4), j < 64, of a
 // 4 x 4 x 4 cube whose channels of lo are at most 252, into L[j], a[j], b[j].
 void srgbCubeToLab(Rgb lo, double *L, double *a, double *b);
+
+// sqrt(c^7 / (c^7 + 25^7)), the chroma ratio of the difference's G and RC
+// terms, the power by multiplication: std::pow costs as much as the rest of
+// the expression many times over. Inline, so that loops over many colors
+// keep it on vector lanes.
+[[gnu::always_inline]] inline double pow7ratio(double c)
+{
+    const double c2 = c * c;
+    const double c7 = c2 * c2 * c2 * c;
+    return std::sqrt(c7 / (c7 + 6103515625.0)); // 25^7
+}
 
 // The CIEDE2000 color difference of two CIELAB colors (kL = kC = kH = 1).
 double ciede2000(const Lab &x, const Lab &y);

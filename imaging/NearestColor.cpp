@@ -221,7 +221,6 @@ namespace {
 labBounds(const double *__restrict entryL, const double *__restrict entryA, const double *__restrict entryB,
           const double *__restrict entryC, int n, double l, double a, double b, double c, double *__restrict bound)
 {
-    constexpr double k25pow7 = 6103515625.0;
     constexpr double kMaxT = 1.58;
     constexpr double kMaxSin = 0.86603; // sin 60 degrees, rounded up
     entryL = static_cast<const double *>(__builtin_assume_aligned(entryL, 64));
@@ -234,16 +233,14 @@ labBounds(const double *__restrict entryL, const double *__restrict entryA, cons
     for (int group = 0; group < n; group += 8)
         for (int i = group; i < group + 8; ++i) {
             const double mean = 0.5 * (c + entryC[i]);
-            const double mean7 = mean * mean * mean * mean * mean * mean * mean;
-            const double onePlusG = 1.5 - 0.5 * std::sqrt(mean7 / (mean7 + k25pow7));
+            const double onePlusG = 1.5 - 0.5 * pow7ratio(mean);
             const double a1 = onePlusG * a, a2 = onePlusG * entryA[i];
             const double cp1 = std::sqrt(a1 * a1 + b * b), cp2 = std::sqrt(a2 * a2 + entryB[i] * entryB[i]);
             const double da = a2 - a1, db = entryB[i] - b, dC = cp2 - cp1;
             const double apart = da * da + db * db;
             const double dH2 = std::max(0.0, apart - dC * dC - 1e-12 * (apart + dC * dC));
             const double cBar = 0.5 * (cp1 + cp2);
-            const double cBar7 = cBar * cBar * cBar * cBar * cBar * cBar * cBar;
-            const double r = kMaxSin * 2 * std::sqrt(cBar7 / (cBar7 + k25pow7));
+            const double r = kMaxSin * 2 * pow7ratio(cBar);
             // dH' has the sign of the cross product of the two (a', b).
             const double cross = a1 * entryB[i] - b * a2;
             const bool opposite = std::abs(dC) > 1e-9 && std::abs(cross) > 1e-9 * cp1 * cp2 && dC * cross < 0;
@@ -301,17 +298,11 @@ pointBounds(const double *__restrict L, const double *__restrict a, const double
     chroma = static_cast<const double *>(__builtin_assume_aligned(chroma, 64));
     loSq = static_cast<double *>(__builtin_assume_aligned(loSq, 64));
     hiSq = static_cast<double *>(__builtin_assume_aligned(hiSq, 64));
-    // sqrt(c^7 / (c^7 + 25^7)).
-    const auto ratio7 = [](double c) {
-        const double c2 = c * c;
-        const double c7 = c2 * c2 * c2 * c;
-        return std::sqrt(c7 / (c7 + 6103515625.0));
-    };
     const double qL = q.L, qa = q.a, qb = q.b, c2 = std::sqrt(qa * qa + qb * qb);
     const double tLo = terms.tLo, tHi = terms.tHi, sinHi = terms.sinHi;
     for (int j = 0; j < 64; ++j) {
         const double c1 = chroma[j];
-        const double g = 1.5 - 0.5 * ratio7((c1 + c2) / 2);
+        const double g = 1.5 - 0.5 * pow7ratio((c1 + c2) / 2);
         const double a1 = g * a[j], a2 = g * qa;
         const double cp1 = std::sqrt(a1 * a1 + b[j] * b[j]), cp2 = std::sqrt(a2 * a2 + qb * qb);
         const double dC = cp2 - cp1, da = a2 - a1, db = qb - b[j];
@@ -323,7 +314,7 @@ pointBounds(const double *__restrict L, const double *__restrict a, const double
         const double u = std::abs(dC) / sc;
         const double vLo = std::sqrt(std::max(0.0, dH2 - widen)) / shHi;
         const double vHi = std::sqrt(std::max(0.0, dH2 + widen)) / shLo;
-        const double r = sinHi * 2 * ratio7(cBar);
+        const double r = sinHi * 2 * pow7ratio(cBar);
         const double lBar = 0.5 * (L[j] + qL) - 50;
         const double l50 = lBar * lBar;
         const double tl = (qL - L[j]) / (1 + 0.015 * l50 / std::sqrt(20 + l50));
